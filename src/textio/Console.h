@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "textio/OutputChannel.h"
+#include "textio/ScreenDevice.h"
+#include "textio/ScreenImage.h"
+
+namespace leafturn {
+
+// The 80x25 screen model: cells, cursor with its pending wrap column 81, and the text window that
+// confines clearing, line ends and scrolling.
+class Console final : public OutputChannel {
+ public:
+  explicit Console(ScreenDevice& device);
+
+  void clear();
+  void clearTextWindow();
+  void setTextWindow(int top, int bottom);  // Fault 5 unless 1 <= top <= bottom <= 25
+  void locate(int row, int column);         // Fault 5 outside the window (or row 25 below it)
+
+  int column() const override;
+  int width() const override { return kScreenColumns; }
+  void endLine() override;
+  void writeChar(std::uint8_t byte) override;
+  void writeText(std::string_view text) override;
+
+  void bell();
+  void setCursorShape(CursorShape shape);
+  // Show the model on the device; called before every wait for a key and at the end.
+  void refresh();
+  bool isConsole() const { return device_.isConsole(); }
+
+  // The model, for line input and for tests.
+  std::uint8_t cell(int row, int column) const { return image_[row - 1][column - 1]; }
+  std::string rowText(int row) const;
+  const ScreenImage& image() const { return image_; }
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }  // 1 to 81
+  int windowTop() const { return top_; }
+  int windowBottom() const { return bottom_; }
+
+ private:
+  void newLine();
+  void scrollWindow();
+  void blankRows(int first, int last);
+  void putGlyph(std::uint8_t byte);
+
+  ScreenDevice& device_;
+  ScreenImage image_{};
+  int row_ = 1;
+  int column_ = 1;
+  int top_ = 1;
+  int bottom_ = 24;
+  CursorShape shape_ = CursorShape::Hidden;
+};
+
+}  // namespace leafturn

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "textio/Console.h"
+#include "textio/InputForm.h"
+#include "textio/KeyboardDevice.h"
+
+namespace leafturn {
+
+// Asks one question on the console and returns exactly one item, refusing a line that does not
+// parse with "Redo from start". Throws Fault 62 at the end of a redirected input and
+// BreakRequested (after writing "*Break*") on the break key.
+class KeyboardInput {
+ public:
+  // `beforeKeyWait` runs each time line input is about to block for a key (the printer uses it
+  // to hand over a finished job).
+  KeyboardInput(Console& console, KeyboardDevice& keyboard,
+                std::function<void()> beforeKeyWait = {});
+
+  std::string readText(std::string_view prompt, InputForm form);
+  double readNumber(std::string_view prompt, InputForm form);
+};
+
+}  // namespace leafturn

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "textio/ItemSeparator.h"
+
+namespace leafturn {
+
+// The rules that build a line from items and separators: the fit rule, 14-column print zones and
+// the number form. Its two devices, the console and the printer, supply the hooks.
+class OutputChannel {
+ public:
+  static constexpr int kZoneWidth = 14;
+  static constexpr int kUnlimitedWidth = 255;
+
+  virtual ~OutputChannel() = default;
+
+  void printItem(std::string_view text, ItemSeparator separator);
+  void printItem(double number, ItemSeparator separator);
+
+  // Device hooks.
+  virtual int column() const = 0;  // 0-based column of the next byte on the current line
+  virtual int width() const = 0;   // 1 to 255; 255 means unlimited
+  virtual void endLine() = 0;
+  virtual void writeChar(std::uint8_t byte) = 0;
+  virtual void writeText(std::string_view text) = 0;
+
+ private:
+  void fitOrBreak(int length);
+  void nextZone();
+  void applySeparator(ItemSeparator separator);
+};
+
+}  // namespace leafturn

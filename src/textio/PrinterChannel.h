@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "textio/OutputChannel.h"
+#include "textio/PrinterDevice.h"
+
+namespace leafturn {
+
+// The output stream to the printer: its own column, CR LF line ends, the automatic break after
+// 80 printable bytes, one transfer per byte, and the device's conditions raised as faults.
+class PrinterChannel final : public OutputChannel {
+ public:
+  explicit PrinterChannel(PrinterDevice& device);
+
+  int column() const override;
+  int width() const override;
+  void endLine() override;
+  void writeChar(std::uint8_t byte) override;
+  void writeText(std::string_view text) override;
+
+  // A job boundary (every wait for a key); nothing happens while the device is not open.
+  void endJob();
+  // Closes the device if it was opened; sends nothing.
+  void close();
+  bool isOpen() const;
+};
+
+}  // namespace leafturn

@@ -1,0 +1,15 @@
+#include "FakeScreenDevice.h"
+
+namespace leafturn::testing {
+
+void FakeScreenDevice::show(const ScreenImage& image, const CursorState& cursor) {
+  ++shows;
+  shown = image;
+  shownCursor = cursor;
+}
+
+void FakeScreenDevice::scrolledUp(int top, int bottom) { scrolls.emplace_back(top, bottom); }
+
+void FakeScreenDevice::lineCompleted(std::string_view row) { completedLines.emplace_back(row); }
+
+}  // namespace leafturn::testing

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "textio/ScreenDevice.h"
+
+namespace leafturn::testing {
+
+// Records what the console model asks of the screen.
+class FakeScreenDevice : public ScreenDevice {
+ public:
+  void show(const ScreenImage& image, const CursorState& cursor) override;
+  void scrolledUp(int top, int bottom) override;
+  void lineCompleted(std::string_view row) override;
+  void bell() override { ++bells; }
+  bool isConsole() const override { return console; }
+
+  bool console = true;
+  int bells = 0;
+  int shows = 0;
+  ScreenImage shown{};
+  CursorState shownCursor;
+  std::vector<std::pair<int, int>> scrolls;
+  std::vector<std::string> completedLines;
+};
+
+}  // namespace leafturn::testing
