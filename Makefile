@@ -24,3 +24,8 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# libFuzzer targets, each for FUZZ_SECONDS (default 30).
+fuzz: deps
+	sh tools/run-fuzzers.sh
+.PHONY: fuzz
