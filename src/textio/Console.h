@@ -41,6 +41,8 @@ class Console final : public OutputChannel {
   int cursorColumn() const { return column_; }  // 1 to 81
   int windowTop() const { return top_; }
   int windowBottom() const { return bottom_; }
+  // How often the text window has scrolled; line input follows its entry's origin by it.
+  std::uint64_t scrollCount() const { return scrolls_; }
 
  private:
   void newLine();
@@ -55,6 +57,7 @@ class Console final : public OutputChannel {
   int top_ = 1;
   int bottom_ = 24;
   CursorShape shape_ = CursorShape::Hidden;
+  std::uint64_t scrolls_ = 0;
 };
 
 }  // namespace leafturn

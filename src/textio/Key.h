@@ -29,6 +29,7 @@ enum class ExtendedKey : std::uint8_t {
   FunctionKey,       // F1 to F12
   ModifiedFunction,  // Shift, Ctrl or Alt with F1 to F12
   Other,             // every other extended key, or a sequence the decoder does not know
+  Unmappable,        // a typed character that code page 437 lacks: refused with a beep
 };
 
 // One key press as line input sees it.
