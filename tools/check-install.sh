@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs a build into a scratch DESTDIR and checks what lands there: the program and a man page
+# that renders without a warning.
+set -eu
+build=$1
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
+test -x "$dest/usr/bin/leafturn"
+page="$dest/usr/share/man/man1/leafturn.1"
+test -f "$page"
+warnings=$(groff -ww -z -man "$page" 2>&1)
+if [ -n "$warnings" ]; then
+  echo "$warnings"
+  exit 1
+fi
+grep -q '"leafturn 2.5"' "$page"
+echo "installed: usr/bin/leafturn, usr/share/man/man1/leafturn.1"
