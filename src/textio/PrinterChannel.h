@@ -25,6 +25,17 @@ class PrinterChannel final : public OutputChannel {
   // Closes the device if it was opened; sends nothing.
   void close();
   bool isOpen() const;
+
+ private:
+  void openIfClosed();
+  int send(std::uint8_t byte, int fromColumn);
+  void transfer(std::uint8_t byte);
+
+  static constexpr int kWidth = 80;
+
+  PrinterDevice& device_;
+  int column_ = 0;
+  bool isOpen_ = false;
 };
 
 }  // namespace leafturn

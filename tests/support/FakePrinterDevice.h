@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "textio/PrinterDevice.h"
+
+namespace leafturn::testing {
+
+// An in-memory printer: records every byte it accepts and each job handed over, and fails the
+// transfers and opens it is told to.
+class FakePrinterDevice : public PrinterDevice {
+ public:
+  bool open() override;
+  std::optional<PrinterCondition> write(std::uint8_t byte) override;
+  void endJob() override;
+  void close() override;
+
+  // The transfer attempt number `attempt` (0-based, counting failed attempts too) reports
+  // `condition`; the byte is not recorded. Each call adds one failing attempt.
+  void failAttempt(std::size_t attempt, PrinterCondition condition);
+  // Every transfer from now on reports `condition`, until cleared with std::nullopt.
+  void failEveryWrite(std::optional<PrinterCondition> condition);
+
+  int refuseOpens = 0;  // the next this many opens fail
+  bool isOpen = false;
+  int opens = 0;  // successful opens
+  int refusedOpens = 0;
+  int closes = 0;
+  int jobBoundaries = 0;          // every endJob call, empty or not
+  std::size_t attempts = 0;       // transfer attempts so far
+  std::string bytes;              // every byte accepted, in order
+  std::vector<std::string> jobs;  // the bytes of each job handed over (empty jobs are not kept)
+
+ private:
+  std::map<std::size_t, PrinterCondition> failures_;
+  std::optional<PrinterCondition> failEvery_;
+  std::size_t jobStart_ = 0;
+};
+
+}  // namespace leafturn::testing
