@@ -49,6 +49,10 @@ class Console final : public OutputChannel {
   void scrollWindow();
   void blankRows(int first, int last);
   void putGlyph(std::uint8_t byte);
+  void home();
+  void tab();
+  void cursorRight();
+  void cursorLeft();
 
   ScreenDevice& device_;
   ScreenImage image_{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -27,7 +28,8 @@ class OutputChannel {
   virtual void writeText(std::string_view text) = 0;
 
  private:
-  void fitOrBreak(int length);
+  // True when `length` more columns fit; otherwise the line is ended unless it is empty.
+  bool fitOrBreak(std::size_t length);
   void nextZone();
   void applySeparator(ItemSeparator separator);
 };
