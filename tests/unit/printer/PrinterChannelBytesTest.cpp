@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "support/FakePrinterDevice.h"
+#include "textio/PrinterChannel.h"
+
+namespace leafturn {
+namespace {
+
+using testing::FakePrinterDevice;
+
+struct Item {
+  std::variant<std::string, double> value;
+  ItemSeparator separator;
+};
+
+struct BytesCase {
+  const char* name;
+  std::vector<Item> items;
+  std::string expected;
+};
+
+std::string run(const std::string& c, int n) {
+  return std::string(n, c[0]);
+}
+const std::string kLineEnd = "\r\n";
+
+void PrintTo(const BytesCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PrinterChannelBytes : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(PrinterChannelBytes, SendsExactlyTheseBytes) {
+  FakePrinterDevice device;
+  PrinterChannel channel(device);
+  for (const Item& item : GetParam().items) {
+    std::visit([&](const auto& value) { channel.printItem(value, item.separator); }, item.value);
+  }
+  EXPECT_EQ(device.bytes, GetParam().expected);
+  EXPECT_EQ(channel.column(), 0);
+}
+
+const auto E = ItemSeparator::LineEnd;
+const auto A = ItemSeparator::Adjacent;
+const auto Z = ItemSeparator::NextZone;
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, PrinterChannelBytes,
+    ::testing::Values(
+        BytesCase{"EmptyTextLine", {{"", E}}, "\r\n"},
+        BytesCase{"Exactly80", {{run("a", 80), E}}, run("a", 80) + kLineEnd + kLineEnd},
+        BytesCase{"Exactly81", {{run("b", 81), E}}, run("b", 80) + kLineEnd + "b" + kLineEnd},
+        BytesCase{"Bytes200",
+                  {{run("c", 200), E}},
+                  run("c", 80) + kLineEnd + run("c", 80) + kLineEnd + run("c", 40) + kLineEnd},
+        BytesCase{"TabDoesNotCount",
+                  {{run("d", 40) + "\t" + run("d", 40), E}},
+                  run("d", 40) + "\t" + run("d", 40) + kLineEnd + kLineEnd},
+        BytesCase{"FormFeedDoesNotCount",
+                  {{run("e", 79) + "\f" + "e", E}},
+                  run("e", 79) + "\fe" + kLineEnd + kLineEnd},
+        BytesCase{"LineFeedInTextIsSentAndDoesNotCount",
+                  {{"f\n" + run("f", 79), E}},
+                  "f\n" + run("f", 79) + kLineEnd + kLineEnd},
+        BytesCase{"BackspaceAtColumnZeroStaysAtZero",
+                  {{"\b" + run("g", 80), E}},
+                  "\b" + run("g", 80) + kLineEnd + kLineEnd},
+        BytesCase{"BackspaceInsideTakesOneOff",
+                  {{run("h", 10) + "\b" + run("h", 71), E}},
+                  run("h", 10) + "\b" + run("h", 71) + kLineEnd + kLineEnd},
+        BytesCase{"CarriageReturnInsideRestartsTheCount",
+                  {{run("i", 50) + "\r" + run("i", 50), E}},
+                  run("i", 50) + kLineEnd + run("i", 50) + kLineEnd},
+        BytesCase{
+            "LineFeedAfterCarriageReturnInTextIsStillSent", {{"j\r\nj", E}}, "j\r\n\nj" + kLineEnd},
+        BytesCase{"FormFeedLine", {{"\f", E}}, "\f\r\n"},
+        BytesCase{"PageNumberAfter27BlanksPage1",
+                  {{run(" ", 27), Z}, {1.0, E}},
+                  run(" ", 29) + "1 " + kLineEnd},
+        BytesCase{"PageNumberAfter27BlanksPage12",
+                  {{run(" ", 27), Z}, {12.0, E}},
+                  run(" ", 29) + "12 " + kLineEnd},
+        BytesCase{"PageNumberAfter28BlanksPage5",
+                  {{run(" ", 28), Z}, {5.0, E}},
+                  run(" ", 43) + "5 " + kLineEnd},
+        BytesCase{"NumberAtColumn77TooLongStartsANewLine",
+                  {{run("k", 77), A}, {123.0, E}},
+                  run("k", 77) + kLineEnd + " 123 " + kLineEnd},
+        BytesCase{"NumberAtColumn77FillingTheLineBreaksAfterIt",
+                  {{run("l", 77), A}, {7.0, E}},
+                  run("l", 77) + " 7 " + kLineEnd + kLineEnd},
+        BytesCase{"ZoneFrom56EndsTheLine",
+                  {{run("m", 56), Z}, {"n", E}},
+                  run("m", 56) + kLineEnd + "n" + kLineEnd}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrinterChannel, EmptyStringSendsNothingAndDoesNotOpen) {
+  FakePrinterDevice device;
+  PrinterChannel channel(device);
+  channel.writeText("");
+  channel.printItem("", ItemSeparator::Adjacent);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(device.opens + device.refusedOpens, 0);
+  EXPECT_EQ(device.bytes, "");
+}
+
+TEST(PrinterChannel, EveryByteValuePassesUnchangedAndCarriageReturnGainsALineFeed) {
+  FakePrinterDevice device;
+  PrinterChannel channel(device);
+  std::string expected;
+  for (int b = 0; b < 256; ++b) {
+    channel.writeChar(static_cast<std::uint8_t>(b));
+    expected.push_back(static_cast<char>(b));
+    if (b == '\r') expected.push_back('\n');
+    if (channel.column() == 0 && b >= 32) expected += kLineEnd;
+  }
+  EXPECT_EQ(device.bytes, expected);
+  EXPECT_EQ(device.bytes.size(), 256u + 1u + 2u * 2u);  // the CR's LF and two automatic breaks
+}
+
+TEST(PrinterChannel, KeepsItsColumnAcrossLinesOnlyByTheBytesSent) {
+  FakePrinterDevice device;
+  PrinterChannel channel(device);
+  EXPECT_EQ(channel.width(), 80);
+  channel.writeText("abc");
+  EXPECT_EQ(channel.column(), 3);
+  channel.writeText("\t\f\n\x01");
+  EXPECT_EQ(channel.column(), 3);
+  channel.writeText("\b\b\b\b");
+  EXPECT_EQ(channel.column(), 0);
+  channel.writeText(run("x", 79));
+  EXPECT_EQ(channel.column(), 79);
+  channel.writeChar('x');
+  EXPECT_EQ(channel.column(), 0);
+}
+
+TEST(PrinterChannel, OpensOnceAtTheFirstByteAndStaysOpenAcrossJobs) {
+  FakePrinterDevice device;
+  PrinterChannel channel(device);
+  channel.endJob();
+  channel.close();
+  EXPECT_EQ(device.opens, 0) << "a channel that never printed must not open the printer";
+  EXPECT_EQ(device.jobBoundaries, 0);
+  EXPECT_EQ(device.closes, 0);
+
+  channel.endLine();
+  EXPECT_TRUE(channel.isOpen()) << "an empty line as the first output opens the printer";
+  channel.endJob();
+  channel.printItem("page two", ItemSeparator::LineEnd);
+  channel.endJob();
+  channel.endJob();
+  channel.printItem("tail", ItemSeparator::LineEnd);
+  channel.close();
+
+  EXPECT_EQ(device.opens, 1);
+  EXPECT_EQ(device.closes, 1);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(device.jobs, (std::vector<std::string>{"\r\n", "page two\r\n", "tail\r\n"}))
+      << "close hands over the pending job before closing";
+}
+
+}  // namespace
+}  // namespace leafturn

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/FakePrinterDevice.h"
+#include "textio/Fault.h"
+#include "textio/PrinterChannel.h"
+
+namespace leafturn {
+namespace {
+
+using testing::FakePrinterDevice;
+
+FaultCode faultOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Fault& fault) {
+    return fault.code();
+  }
+  return FaultCode::None;
+}
+
+class PrinterChannelFault : public ::testing::Test {
+ protected:
+  FakePrinterDevice device;
+  PrinterChannel channel{device};
+};
+
+struct ConditionCase {
+  PrinterCondition condition;
+  FaultCode code;
+};
+
+class ConditionToCode : public PrinterChannelFault,
+                        public ::testing::WithParamInterface<ConditionCase> {};
+
+TEST_P(ConditionToCode, FirstFailingTransferRaisesItsCodeAndWhatWasSentStaysSent) {
+  device.failAttempt(3, GetParam().condition);
+  EXPECT_EQ(faultOf([&] { channel.printItem("abcdef", ItemSeparator::LineEnd); }), GetParam().code);
+  EXPECT_EQ(device.bytes, "abc");
+  EXPECT_EQ(device.attempts, 4u) << "no retry and nothing after the failing byte";
+  EXPECT_EQ(channel.column(), 3);
+  EXPECT_TRUE(channel.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, ConditionToCode,
+    ::testing::Values(ConditionCase{PrinterCondition::NotReady, FaultCode::DeviceTimeout},
+                      ConditionCase{PrinterCondition::WriteFault, FaultCode::DeviceFault},
+                      ConditionCase{PrinterCondition::OutOfPaper, FaultCode::OutOfPaper},
+                      ConditionCase{PrinterCondition::UnknownUnit, FaultCode::DeviceUnavailable},
+                      ConditionCase{PrinterCondition::Refused, FaultCode::DeviceUnavailable},
+                      ConditionCase{PrinterCondition::AccessRefused, FaultCode::PermissionDenied},
+                      ConditionCase{PrinterCondition::OtherFailure, FaultCode::DeviceIOError}));
+
+struct KeptColumnCase {
+  const char* name;
+  std::size_t failingAttempt;
+  int columnAfterFault;
+  std::size_t bytesSent;
+};
+
+void PrintTo(const KeptColumnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KeptColumn : public PrinterChannelFault,
+                   public ::testing::WithParamInterface<KeptColumnCase> {};
+
+// 85 printable bytes: the automatic break after the 80th is a CR LF pair the byte must get
+// through before its column counts.
+TEST_P(KeptColumn, ColumnIsTheOneBeforeTheFailingByte) {
+  device.failAttempt(GetParam().failingAttempt, PrinterCondition::WriteFault);
+  EXPECT_EQ(faultOf([&] { channel.writeText(std::string(85, 'x')); }), FaultCode::DeviceFault);
+  EXPECT_EQ(channel.column(), GetParam().columnAfterFault);
+  EXPECT_EQ(device.bytes.size(), GetParam().bytesSent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KeptColumn,
+                         ::testing::Values(KeptColumnCase{"FirstByte", 0, 0, 0},
+                                           KeptColumnCase{"EightiethByte", 79, 79, 79},
+                                           KeptColumnCase{"CarriageReturnOfTheBreak", 80, 79, 80},
+                                           KeptColumnCase{"LineFeedOfTheBreak", 81, 79, 81},
+                                           KeptColumnCase{"FirstByteOfTheNextLine", 82, 0, 82}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrinterChannelFault, FailedLineEndKeepsTheColumn) {
+  channel.writeText("abc");
+  device.failAttempt(4, PrinterCondition::OutOfPaper);  // the LF after the CR
+  EXPECT_EQ(faultOf([&] { channel.endLine(); }), FaultCode::OutOfPaper);
+  EXPECT_EQ(channel.column(), 3);
+  EXPECT_EQ(device.bytes, "abc\r");
+}
+
+struct ResumeCase {
+  const char* name;
+  std::size_t length;
+  std::string expectedAfterPartialLine;
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AfterAFault : public PrinterChannelFault, public ::testing::WithParamInterface<ResumeCase> {};
+
+// A fault after 30 bytes leaves a partial line; the next item obeys the fit rule from column 30.
+TEST_P(AfterAFault, NextItemContinuesOrBreaksThePartialLine) {
+  device.failAttempt(30, PrinterCondition::NotReady);
+  EXPECT_EQ(faultOf([&] { channel.printItem(std::string(40, 'a'), ItemSeparator::LineEnd); }),
+            FaultCode::DeviceTimeout);
+  channel.printItem(std::string(GetParam().length, 'b'), ItemSeparator::LineEnd);
+  EXPECT_EQ(device.bytes, std::string(30, 'a') + GetParam().expectedAfterPartialLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FitRule, AfterAFault,
+    ::testing::Values(ResumeCase{"FitsExactly", 50, std::string(50, 'b') + "\r\n\r\n"},
+                      ResumeCase{"OneTooMany", 51, "\r\n" + std::string(51, 'b') + "\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrinterChannelFault, FailedOpenRaises68SendsNothingAndIsTriedAgain) {
+  device.refuseOpens = 2;
+  EXPECT_EQ(faultOf([&] { channel.printItem("one", ItemSeparator::LineEnd); }),
+            FaultCode::DeviceUnavailable);
+  EXPECT_EQ(faultOf([&] { channel.endLine(); }), FaultCode::DeviceUnavailable);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(device.attempts, 0u);
+  channel.endJob();
+  channel.close();
+  EXPECT_EQ(device.jobBoundaries + device.closes, 0) << "a channel never opened does nothing";
+
+  channel.printItem("two", ItemSeparator::LineEnd);
+  EXPECT_TRUE(channel.isOpen());
+  EXPECT_EQ(device.refusedOpens, 2);
+  EXPECT_EQ(device.opens, 1);
+  EXPECT_EQ(device.bytes, "two\r\n");
+}
+
+TEST_F(PrinterChannelFault, TransferFaultsLeaveTheDeviceOpen) {
+  device.failEveryWrite(PrinterCondition::WriteFault);
+  EXPECT_EQ(faultOf([&] { channel.writeChar('a'); }), FaultCode::DeviceFault);
+  EXPECT_EQ(faultOf([&] { channel.writeChar('b'); }), FaultCode::DeviceFault);
+  device.failEveryWrite(std::nullopt);
+  channel.writeChar('c');
+  EXPECT_EQ(device.opens, 1);
+  EXPECT_EQ(device.closes, 0);
+  EXPECT_EQ(device.bytes, "c");
+  EXPECT_EQ(channel.column(), 1);
+}
+
+}  // namespace
+}  // namespace leafturn
