@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "host/TerminalSize.h"
+
+namespace leafturn::host {
+
+class TerminalCapabilities;
+
+// The process's hold on its terminal for the whole run: raw mode on standard input, keypad mode,
+// the signal handlers, and the one routine that puts everything back. Only one exists at a time,
+// because signal handlers reach it through process-wide state.
+class TerminalSession {
+ public:
+  enum class Wait { Ready, Timeout, Interrupt };
+
+  // What the screen does when the terminal has to be drawn afresh (after SIGCONT or SIGWINCH).
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    // Whatever the terminal showed is gone or has moved; the next paint is a full one.
+    virtual void terminalChanged(TerminalSize size) = 0;
+    // Paint the last image now (a key wait is in progress, no refresh will come by itself).
+    virtual void repaint() = 0;
+  };
+
+  // Takes the terminal over when standard input and output both are one: raw mode, keypad mode.
+  // The signal handlers are installed in every case, so that an end by signal restores.
+  explicit TerminalSession(const TerminalCapabilities& capabilities);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Blocks until `fd` is readable or `timeoutMs` passes (-1: no limit). While it waits it acts on
+  // the signals that arrived: SIGTSTP (restore, stop, on SIGCONT raw again and a full redraw),
+  // SIGWINCH (new size, redraw), SIGTERM/SIGHUP (restore, exit 0). Interrupt: a SIGINT arrived.
+  // A hung-up `fd` counts as readable: the read that follows reports it.
+  Wait waitForInput(int fd, int timeoutMs);
+  void discardInput();         // tcflush of the terminal's pending input
+  [[noreturn]] void hangUp();  // the terminal went away: restore what can be restored, exit 0
+  bool isTerminal() const;     // stdin and stdout are a terminal
+
+  // Puts the terminal back as it was found (termios, scrolling region, attributes, cursor
+  // visibility and shape, keypad mode). Idempotent; the only way out of raw mode.
+  void restore();
+  // Restores, then ends the process with `status`.
+  [[noreturn]] void exitProcess(int status);
+
+  // Acts on SIGCONT (raw mode again) and SIGWINCH (new size) if they arrived, telling the observer.
+  void actOnSignals();
+  void setObserver(Observer* observer) { observer_ = observer; }
+  TerminalSize size() const { return size_; }
+
+ private:
+  void enterRawMode();
+  void rebuildRestoreBytes();
+  void readSize();
+
+  const TerminalCapabilities& capabilities_;
+  Observer* observer_ = nullptr;
+  TerminalSize size_;
+  bool terminal_ = false;
+};
+
+}  // namespace leafturn::host
