@@ -11,7 +11,8 @@ inline constexpr std::string_view kDirectoryQuestion =
 inline constexpr std::string_view kWhichDrive = "Which drive or directory";
 inline constexpr std::string_view kDrivePrompt = "A:\\path - E:\\path......? ";
 inline constexpr std::string_view kEnterTextFile = "     Enter the TEXT file to print";
-inline constexpr std::string_view kFileNamePrompt = "     Drive:\\Path\\Filename.ext. <ENTER> exits: ";
+inline constexpr std::string_view kFileNamePrompt =
+    "     Drive:\\Path\\Filename.ext. <ENTER> exits: ";
 inline constexpr std::string_view kLinesPerHead = "     Enter the number of lines per";
 inline constexpr std::string_view kLinesPerPagePrompt =
     "     printed page. Default is 60............: ";
@@ -28,7 +29,8 @@ inline constexpr std::string_view kPrintingOdd =
     "                         Now printing all of the ODD pages";
 inline constexpr std::string_view kTurnStack =
     "                       Turn PRINTED side up and put it back";
-inline constexpr std::string_view kIntoPrinter = "                                 into the printer";
+inline constexpr std::string_view kIntoPrinter =
+    "                                 into the printer";
 inline constexpr std::string_view kPressAnyKey =
     "                           Press any <key> to continue";
 inline constexpr std::string_view kPrintingEven =

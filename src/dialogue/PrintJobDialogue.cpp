@@ -1,0 +1,162 @@
+#include "dialogue/PrintJobDialogue.h"
+
+#include "dialogue/ScreenTexts.h"
+#include "dialogue/YesNo.h"
+#include "textio/BreakRequested.h"
+#include "textio/Fault.h"
+
+namespace leafturn {
+
+namespace {
+constexpr double kDefaultLinesPerPage = 60;
+constexpr int kTextWindowTop = 7;
+constexpr int kTextWindowBottom = 25;
+constexpr int kLastRow = 12;
+}  // namespace
+
+PrintJobDialogue::PrintJobDialogue(TextIo io)
+    : io_(io),
+      pages_(io.files, io.printer),
+      end_(io.console, io.keyboard, io.files, io.printer, io.process),
+      handler_(io.console, io.input, io.files, settings_),
+      trap_(io.console, end_) {}
+
+// The only place that catches faults: the stack of the failed step is left behind, the handler
+// runs from here, and a fault inside the handler comes back here to stop the program.
+void PrintJobDialogue::run() {
+  trap_.arm(handler_);
+  startUp();
+  ResumePoint point = ResumePoint::Top;
+  for (;;) {
+    try {
+      if (trap_.isHandling()) point = trap_.runHandler();
+      runFrom(point);
+    } catch (const Fault& fault) {
+      trap_.raise(fault);
+    } catch (const BreakRequested&) {
+      end_.stop();
+    }
+  }
+}
+
+void PrintJobDialogue::startUp() {
+  io_.console.clear();
+  for (std::string_view line : texts::kBanner) printLine(line);
+  io_.console.setTextWindow(kTextWindowTop, kTextWindowBottom);
+}
+
+void PrintJobDialogue::runFrom(ResumePoint point) {
+  for (;;) point = point == ResumePoint::Top ? top() : ready();
+}
+
+ResumePoint PrintJobDialogue::top() {
+  directoryAnswer_.clear();
+  io_.console.clearTextWindow();
+  printLine("");
+  directoryAnswer_ = ask(texts::kDirectoryQuestion);
+  if (isYes(directoryAnswer_)) askForListing();
+  askForFile();
+  askLinesPerPage();
+  printLine("");
+  settings_.pageNumberAnswer = ask(texts::kPageNumbersQuestion);
+  if (settings_.pageNumberAnswer.empty()) settings_.pageNumberAnswer = "N";
+  return confirm();
+}
+
+void PrintJobDialogue::askForListing() {
+  io_.console.clear();
+  printLine(texts::kWhichDrive);
+  pathAnswer_ = ask(texts::kDrivePrompt);
+  io_.console.clear();
+  // Plain concatenation: "C:\DOCS\" lists DOCS, "C:\DOCS" the root's names beginning with DOCS.
+  if (!pathAnswer_.empty()) io_.lister.listDirectory(pathAnswer_ + "*.*");
+}
+
+void PrintJobDialogue::askForFile() {
+  settings_.fileName.clear();
+  printLine("");
+  printLine(texts::kEnterTextFile);
+  settings_.fileName = ask(texts::kFileNamePrompt);
+  if (settings_.fileName.empty()) {
+    io_.console.clearTextWindow();
+    end_.endProgram();
+  }
+  // Opened at once, so that a missing file is reported before the other questions.
+  io_.files.open(settings_.fileName, PagePrinter::kFileNumber);
+}
+
+void PrintJobDialogue::askLinesPerPage() {
+  settings_.linesPerPage = 0;
+  printLine("");
+  printLine(texts::kLinesPerHead);
+  settings_.linesPerPage = io_.input.readNumber(texts::kLinesPerPagePrompt, InputForm{});
+  if (settings_.linesPerPage <= 0) settings_.linesPerPage = kDefaultLinesPerPage;
+  if (settings_.linesPerPage >= kDefaultLinesPerPage) {
+    settings_.linesPerPage = kDefaultLinesPerPage;
+  }
+  io_.console.printItem(texts::kLinesPerPageEcho, ItemSeparator::NextZone);
+  io_.console.printItem(settings_.linesPerPage, ItemSeparator::LineEnd);
+}
+
+ResumePoint PrintJobDialogue::confirm() {
+  printLine("");
+  confirmAnswer_ = ask(texts::kConfirmQuestion);
+  if (!isNo(confirmAnswer_)) return ResumePoint::Ready;
+  io_.console.clear();
+  io_.files.close(PagePrinter::kFileNumber);
+  return ResumePoint::Top;
+}
+
+ResumePoint PrintJobDialogue::ready() {
+  io_.console.clearTextWindow();
+  printLine("");
+  printLine(texts::kPrinterOnLine);
+  readyAnswer_ = ask(texts::kPressReturn);
+  printOddPages();
+  printEvenPages();
+  io_.console.clearTextWindow();
+  printLine("");
+  anotherAnswer_ = ask(texts::kAnotherDocument);
+  if (isYes(anotherAnswer_)) return ResumePoint::Top;
+  endAfterLastDocument();
+}
+
+void PrintJobDialogue::printOddPages() {
+  printLine("");
+  printLine(texts::kPrintingOdd);
+  // From where the file stands: its start, or where a printer fault left it.
+  pages_.printOddPages(settings_);
+  io_.files.close(PagePrinter::kFileNumber);
+}
+
+void PrintJobDialogue::printEvenPages() {
+  io_.console.clearTextWindow();
+  printLine("");
+  printLine(texts::kTurnStack);
+  printLine(texts::kIntoPrinter);
+  printLine("");
+  waitAnswer_ = ask(texts::kPressAnyKey);
+  printLine("");
+  printLine(texts::kPrintingEven);
+  // Read afresh by name: a file changed since the odd pages is printed as it now stands.
+  io_.files.open(settings_.fileName, PagePrinter::kFileNumber);
+  pages_.printEvenPages(settings_);
+  io_.files.close(PagePrinter::kFileNumber);
+}
+
+void PrintJobDialogue::endAfterLastDocument() {
+  io_.console.clearTextWindow();
+  io_.console.locate(kLastRow, 1);
+  printLine("");
+  end_.endProgram();
+}
+
+void PrintJobDialogue::printLine(std::string_view text) {
+  io_.console.printItem(text, ItemSeparator::LineEnd);
+}
+
+std::string PrintJobDialogue::ask(std::string_view prompt) {
+  return io_.input.readText(prompt, InputForm{});
+}
+
+}  // namespace leafturn

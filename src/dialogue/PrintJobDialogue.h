@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dialogue/FaultHandler.h"
+#include "dialogue/FaultTrap.h"
+#include "dialogue/JobSettings.h"
+#include "dialogue/PagePrinter.h"
+#include "dialogue/ProgramEnd.h"
+#include "dialogue/ResumePoint.h"
+#include "dialogue/TextIo.h"
+
+namespace leafturn {
+
+// The program: the banner, then document after document the questions, the odd pages, the
+// turn-over prompt and the even pages. Every fault of the text I/O layer is caught here, at the
+// top, and the fault handler says where the dialogue resumes.
+class PrintJobDialogue {
+ public:
+  explicit PrintJobDialogue(TextIo io);
+
+  // Never returns: the process ends inside.
+  [[noreturn]] void run();
+
+ private:
+  void startUp();
+  [[noreturn]] void runFrom(ResumePoint point);
+  ResumePoint top();
+  void askForListing();
+  void askForFile();
+  void askLinesPerPage();
+  ResumePoint confirm();
+  ResumePoint ready();
+  void printOddPages();
+  void printEvenPages();
+  void askForAnother();
+  [[noreturn]] void endAfterLastDocument();
+
+  void printLine(std::string_view text);
+  std::string ask(std::string_view prompt);
+
+  TextIo io_;
+  JobSettings settings_;
+  std::string directoryAnswer_;
+  std::string pathAnswer_;
+  std::string confirmAnswer_;
+  std::string anotherAnswer_;
+  std::string readyAnswer_;
+  std::string waitAnswer_;
+  PagePrinter pages_;
+  ProgramEnd end_;
+  FaultHandler handler_;
+  FaultTrap trap_;
+};
+
+}  // namespace leafturn
