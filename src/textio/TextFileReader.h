@@ -1,19 +1,53 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "textio/HostFileSystem.h"
 
 namespace leafturn {
 
 // Sequential line-by-line reading of text files by number (1 to 255).
-// Constructed on the host file system interface (declared by its own header).
 class TextFileReader {
  public:
+  static constexpr int kMaxFileNumber = 255;
+  static constexpr std::size_t kMaxLineLength = 32767;
+  // The room for a line under assembly, charged in pieces of kPieceSize bytes: 64 KiB, the size
+  // of a data segment of the machine this reproduces, so that only a smaller budget given by the
+  // caller can run out before the line length limit is reached.
+  static constexpr std::size_t kDefaultStringSpace = 65536;
+  static constexpr std::size_t kPieceSize = 255;
+
+  explicit TextFileReader(HostFileSystem& host, std::size_t stringSpace = kDefaultStringSpace);
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
   void open(std::string_view name, int fileNumber);
   bool atEnd(int fileNumber);
   std::string readLine(int fileNumber);
   void close(int fileNumber);  // a number that is not open is passed over
   void closeAll();
+
+ private:
+  struct OpenFile;
+
+  OpenFile& openFile(int fileNumber);
+  std::optional<std::uint8_t> fetch(OpenFile& file);
+  bool load(OpenFile& file);
+  void takeRun(OpenFile& file, std::string& line);
+  void append(std::string& line, std::string_view bytes);
+  void endAfterCarriageReturn(OpenFile& file);
+  bool lineFeedEndsLine(OpenFile& file, std::string& line);
+
+  HostFileSystem& host_;
+  std::size_t stringSpace_;
+  std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
 };
 
 }  // namespace leafturn

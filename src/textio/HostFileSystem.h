@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "textio/DirectoryEntry.h"
+#include "textio/FreeSpace.h"
+#include "textio/HostError.h"
+#include "textio/HostResult.h"
+
+namespace leafturn {
+
+using FileHandle = int;
+
+// The few queries the text I/O layer makes of the host's file system, which it sees as drives
+// named by letters (A is drive 1), each with a current directory, holding 8.3 names.
+// Full names are qualified names: drive letter, ":", then components separated by "\" or "/".
+class HostFileSystem {
+ public:
+  static constexpr std::size_t kMaxRead = 512;
+
+  virtual ~HostFileSystem() = default;
+
+  // A letter A to Z.
+  virtual char currentDrive() = 0;
+  // The path of the drive's current directory without drive and leading separator, components
+  // separated by "\", empty for the root; nothing when the drive does not exist.
+  virtual std::optional<std::string> currentDirectory(int drive) = 0;
+
+  // Opens the file for reading only.
+  virtual HostResult<FileHandle> openForReading(std::string_view fullName) = 0;
+  virtual bool isCharacterDevice(FileHandle file) = 0;
+  // Switches a character device to unchanged transfer of every byte.
+  virtual void enterRawMode(FileHandle file) = 0;
+  // Reads up to kMaxRead bytes into `buffer`; 0 bytes means the end of the data.
+  virtual HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) = 0;
+  virtual std::optional<HostError> close(FileHandle file) = 0;
+
+  // A directory search for entries matching the last component of a full pattern by the 8.3
+  // wildcard rule. Hidden and system entries and the volume label are never reported. An empty
+  // value means no (further) entry matches, which is also the answer for a missing directory.
+  // One search runs at a time; findFirst starts a new one.
+  virtual HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view pattern) = 0;
+  virtual HostResult<std::optional<DirectoryEntry>> findNext() = 0;
+
+  virtual HostResult<FreeSpace> freeSpace(int drive) = 0;
+};
+
+}  // namespace leafturn

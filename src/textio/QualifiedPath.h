@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "textio/HostFileSystem.h"
+
+namespace leafturn {
+
+// The full name of a file or pattern: drive letter, ":", separator, components.
+struct QualifiedPath {
+  static constexpr std::size_t kMaxLength = 128;
+
+  std::string text;
+  int drive = 0;  // letter code minus 64: A is 1
+  bool lastComponentEmpty = false;
+  bool hasWildcards = false;
+
+  bool operator==(const QualifiedPath&) const = default;
+};
+
+// Qualifies a typed name: supplies the current drive and its current directory, upper-cases,
+// resolves "." and "..", places the dot before a ninth name byte and refuses bad bytes.
+// Fault 64 for a bad name, 68 when the drive's current directory cannot be obtained.
+QualifiedPath qualifyPath(std::string_view typed, HostFileSystem& host);
+
+// True for "\" and "/".
+bool isPathSeparator(char c);
+
+}  // namespace leafturn

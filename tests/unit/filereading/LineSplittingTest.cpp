@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FakeHostFileSystem.h"
+#include "textio/Fault.h"
+#include "textio/TextFileReader.h"
+
+namespace leafturn {
+namespace {
+
+using testing::FakeHostFileSystem;
+
+struct Outcome {
+  std::vector<std::string> lines;
+  std::optional<FaultCode> fault;
+};
+
+// Reads the file the way the dialogue does: atEnd before every readLine.
+Outcome readAll(FakeHostFileSystem& host, TextFileReader& reader) {
+  Outcome outcome;
+  reader.open("C:\\T.TXT", 1);
+  try {
+    while (!reader.atEnd(1)) outcome.lines.push_back(reader.readLine(1));
+  } catch (const Fault& fault) {
+    outcome.fault = fault.code();
+  }
+  reader.close(1);
+  EXPECT_EQ(host.openCount(), 0);
+  return outcome;
+}
+
+std::string times(std::size_t count, char c) {
+  return std::string(count, c);
+}
+
+std::string lfLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += times(59, static_cast<char>('a' + i % 26)) + "\n";
+  return text;
+}
+
+std::vector<std::string> expectedLfLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(times(59, static_cast<char>('a' + i % 26)));
+  return lines;
+}
+
+struct SplitCase {
+  const char* label;
+  std::string bytes;
+  std::vector<std::string> lines;
+  std::optional<FaultCode> fault = std::nullopt;
+};
+
+TEST(LineSplitting, EveryLineRule) {
+  const std::string across = times(511, 'x') + "\r\nB";
+  const SplitCase cases[] = {
+      {"LF lines", "A\nB\n", {"A", "B"}},
+      {"LF LF", "A\n\nB", {"A", "", "B"}},
+      {"LF lines beyond the line limit", lfLines(1000), expectedLfLines(1000)},
+      {"empty file", "", {}},
+      {"0x1A first",
+       "\x1A"
+       "ABC\r\n",
+       {}},
+      {"CR LF at the end", "A\r\n", {"A"}},
+      {"CR LF 0x1A", "A\r\n\x1A", {"A"}},
+      {"text 0x1A text",
+       "AB\x1A"
+       "CD\r\n",
+       {"AB"}},
+      {"0x1A ends the line", "AB\x1A\r\n", {"AB"}},
+      {"A CR LF CR LF B", "A\r\n\r\nB", {"A", "", "B"}},
+      {"A CR CR B", "A\r\rB", {"A", "", "B"}},
+      {"A LF CR B CR LF", "A\n\rB\r\n", {"A\n\rB"}},
+      {"LF LF CR", "A\n\n\rB", {"A", "\n\rB"}},
+      {"CR then text", "A\rB", {"A", "B"}},
+      {"CR LF only", "\r\n", {""}},
+      {"last line without line end", "A\r\nlast", {"A", "last"}},
+      {"tab and form feed", "\tA\fB\x1B\xFE\r\n", {"\tA\fB\x1B\xFE"}},
+      {"NUL dropped", std::string("A\0B\0\r\0\n", 7), {"AB", ""}},
+      {"only NULs", std::string(3, '\0'), {""}},
+      {"300-byte line", times(300, 'q') + "\r\n", {times(300, 'q')}},
+      {"32767-byte line", times(32767, 'z'), {times(32767, 'z')}},
+      {"32768-byte line", times(32768, 'z'), {}, FaultCode::IllegalFunctionCall},
+      {"32768 bytes after a short line",
+       "ok\n" + times(40000, 'z'),
+       {"ok"},
+       FaultCode::IllegalFunctionCall},
+      {"CR LF split across a load", across, {times(511, 'x'), "B"}},
+      {"line across two loads", times(700, 'y') + "\r\n", {times(700, 'y')}},
+  };
+  for (const SplitCase& c : cases) {
+    FakeHostFileSystem host;
+    host.addFile("C:\\T.TXT", c.bytes);
+    TextFileReader reader(host);
+    Outcome outcome = readAll(host, reader);
+    EXPECT_EQ(outcome.lines, c.lines) << c.label;
+    EXPECT_EQ(outcome.fault, c.fault) << c.label;
+  }
+}
+
+TEST(LineSplitting, OneHostReadOf512BytesPerLoad) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", times(1100, 'a'));
+  TextFileReader reader(host);
+  Outcome outcome = readAll(host, reader);
+  ASSERT_EQ(outcome.lines.size(), 1u);
+  EXPECT_EQ(host.reads, 4);  // 512, 512, 76, then the empty read that ends the data
+  for (std::size_t size : host.requestedSizes) EXPECT_EQ(size, 512u);
+}
+
+TEST(LineSplitting, AtEndAndTheLookAheadCostNoReadInsideALoad) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", "A\r\nB\rC\n");
+  TextFileReader reader(host);
+  reader.open("T.TXT", 1);
+  EXPECT_FALSE(reader.atEnd(1));
+  EXPECT_FALSE(reader.atEnd(1));
+  EXPECT_EQ(reader.readLine(1), "A");
+  EXPECT_EQ(reader.readLine(1), "B");
+  EXPECT_EQ(reader.readLine(1), "C");
+  EXPECT_EQ(host.reads, 2);
+  EXPECT_TRUE(reader.atEnd(1));
+  EXPECT_TRUE(reader.atEnd(1));
+  EXPECT_EQ(host.reads, 2);  // the end of the data, once seen, is not read again
+}
+
+TEST(LineSplitting, ShortLoadsFromTheHostSplitNothing) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", "AB\r\nC\n\rD\r\n");
+  host.readSizes = {3, 1, 1, 2, 1, 1};
+  TextFileReader reader(host);
+  Outcome outcome = readAll(host, reader);
+  EXPECT_EQ(outcome.lines, (std::vector<std::string>{"AB", "C\n\rD"}));
+}
+
+TEST(LineSplitting, ReadingPastTheEndIsFault62AndTheEndStays) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT",
+               "only\x1A"
+               "after");
+  TextFileReader reader(host);
+  reader.open("T.TXT", 1);
+  EXPECT_EQ(reader.readLine(1), "only");
+  try {
+    reader.readLine(1);
+    FAIL() << "no fault";
+  } catch (const Fault& fault) {
+    EXPECT_EQ(fault.code(), FaultCode::InputPastEndOfFile);
+  }
+  EXPECT_TRUE(reader.atEnd(1));
+}
+
+TEST(LineSplitting, StringSpaceIsTakenIn255BytePieces) {
+  const struct {
+    std::size_t length;
+    std::optional<FaultCode> fault;
+  } cases[] = {{510, std::nullopt}, {511, FaultCode::OutOfStringSpace}};
+  for (const auto& c : cases) {
+    FakeHostFileSystem host;
+    host.addFile("C:\\T.TXT", times(c.length, 's') + "\r\n");
+    TextFileReader reader(host, 510);
+    Outcome outcome = readAll(host, reader);
+    EXPECT_EQ(outcome.fault, c.fault) << c.length;
+  }
+}
+
+TEST(LineSplitting, ACharacterDeviceIsReadByteByByteInRawModeWith0x1AOrdinary) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\DEV\\TTY",
+               "A\x1A"
+               "B\r\n");
+  host.files["C:\\DEV\\TTY"].characterDevice = true;
+  TextFileReader reader(host);
+  reader.open("C:\\DEV\\TTY", 1);
+  EXPECT_EQ(host.rawModeSwitches, 1);
+  EXPECT_EQ(reader.readLine(1),
+            "A\x1A"
+            "B");
+  EXPECT_TRUE(reader.atEnd(1));
+  for (std::size_t size : host.requestedSizes) EXPECT_EQ(size, 1u);
+  EXPECT_EQ(host.reads, 6);
+}
+
+TEST(LineSplitting, ClosingAndOpeningAgainStartsAtTheFirstByte) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", "one\r\ntwo\x1A");
+  TextFileReader reader(host);
+  for (int pass = 0; pass < 2; ++pass) {
+    reader.open("t.txt", 1);
+    EXPECT_EQ(reader.readLine(1), "one");
+    EXPECT_EQ(reader.readLine(1), "two");
+    EXPECT_TRUE(reader.atEnd(1));
+    reader.close(1);
+  }
+}
+
+}  // namespace
+}  // namespace leafturn
