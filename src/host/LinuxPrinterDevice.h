@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "textio/PrinterDevice.h"
+
+namespace leafturn::host {
+
+// The Linux printer that stands for the first parallel port, chosen at each open until one
+// succeeds: the parallel-port driver's node when it is a character device, else the USB
+// printer's, else the CUPS scheduler's default destination.
+class LinuxPrinterDevice final : public PrinterDevice {
+ public:
+  LinuxPrinterDevice(std::string parallelPort = "/dev/lp0", std::string usbPort = "/dev/usb/lp0");
+
+  bool open() override;
+  std::optional<PrinterCondition> write(std::uint8_t byte) override;
+  void endJob() override;
+  void close() override;
+
+ private:
+  std::unique_ptr<PrinterDevice> choose() const;
+
+  std::string parallelPort_;
+  std::string usbPort_;
+  std::unique_ptr<PrinterDevice> chosen_;
+};
+
+}  // namespace leafturn::host

@@ -1,0 +1,292 @@
+#include "support/CupsSandbox.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace leafturn::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kScheduler = "/usr/sbin/cupsd";
+constexpr const char* kAdministration = "/usr/sbin/lpadmin";
+constexpr auto kPoll = std::chrono::milliseconds(20);
+constexpr auto kStartTimeout = std::chrono::seconds(10);
+constexpr auto kCommandTimeout = std::chrono::seconds(15);
+constexpr auto kStopTimeout = std::chrono::seconds(5);
+constexpr const char* kJobPrefix = "printer.out.job-";
+
+// The backend is named after its URI scheme, "capture:<file>". Owned by root with mode 0700,
+// cupsd runs it as root.
+constexpr const char* kBackend = R"(#!/bin/sh
+# Appends each raw job unchanged to the file named by the device URI; keeps a copy per job.
+if [ $# -eq 0 ]; then
+  echo 'direct capture "Unknown" "Capture raw jobs"'
+  exit 0
+fi
+out=${DEVICE_URI#capture:}
+job=$out.job-$(printf '%06d' "$1")
+if [ -n "$6" ]; then
+  cat -- "$6" > "$job" || exit 1
+else
+  cat > "$job" || exit 1
+fi
+cat -- "$job" >> "$out"
+)";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("CupsSandbox: cannot write " + path.string());
+}
+
+// Waits for a child until the deadline; a child still running then is killed.
+int waitForChild(pid_t pid, Clock::duration timeout) {
+  auto deadline = Clock::now() + timeout;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a forked child: the sandbox's scheduler for libcups, output to `log`, never the terminal.
+[[noreturn]] void execInChild(const std::string& socket, const std::string& log,
+                              const std::vector<std::string>& arguments) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  ::unsetenv("PRINTER");
+  ::unsetenv("LPDEST");
+  int in = ::open("/dev/null", O_RDONLY);
+  int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  ::dup2(in, STDIN_FILENO);
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(out, STDERR_FILENO);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+pid_t spawn(const std::string& socket, const std::string& log,
+            const std::vector<std::string>& arguments) {
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("CupsSandbox: fork failed");
+  if (pid == 0) execInChild(socket, log, arguments);
+  return pid;
+}
+
+struct HttpClose {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+
+}  // namespace
+
+std::string CupsSandbox::whyUnavailable() {
+  if (::geteuid() != 0) {
+    return "the CUPS tests start a private root-run cupsd: run them as root (CI does)";
+  }
+  if (::access(kScheduler, X_OK) != 0 || ::access(kAdministration, X_OK) != 0) {
+    return "cupsd or lpadmin is missing: install cups-daemon and cups-client (make test does)";
+  }
+  return {};
+}
+
+CupsSandbox::CupsSandbox() {
+  char folder[] = "/tmp/leafturn-cups.XXXXXX";
+  if (!::mkdtemp(folder)) throw std::runtime_error("CupsSandbox: mkdtemp failed");
+  root_ = folder;
+  socket_ = root_ + "/cups.sock";
+  output_ = root_ + "/out/printer.out";
+  try {
+    ::chmod(root_.c_str(), 0755);
+    writeConfiguration();
+    writeBackend();
+    writeFile(output_, "");
+    startScheduler();
+    administer(
+        {"-p", kQueue, "-E", "-v", "capture:" + output_, "-o", "printer-error-policy=abort-job"});
+    administer({"-d", kQueue});
+  } catch (...) {
+    stop();
+    throw;
+  }
+}
+
+CupsSandbox::~CupsSandbox() {
+  stop();
+}
+
+std::vector<std::string> CupsSandbox::environment() const {
+  return {"CUPS_SERVER=" + socket_};
+}
+
+void CupsSandbox::useInThisProcess() const {
+  ::setenv("CUPS_SERVER", socket_.c_str(), 1);
+  ::unsetenv("PRINTER");
+  ::unsetenv("LPDEST");
+}
+
+bool CupsSandbox::waitUntilIdle(std::chrono::milliseconds timeout) const {
+  std::unique_ptr<http_t, HttpClose> http(httpConnect2(
+      socket_.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr));
+  if (!http) return false;
+  auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    cups_job_t* jobs = nullptr;
+    int active = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(active, jobs);
+    if (active == 0) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
+std::string CupsSandbox::capturedBytes() const {
+  return readFile(output_);
+}
+
+std::vector<std::string> CupsSandbox::capturedJobs() const {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(output_).parent_path())) {
+    if (entry.path().filename().string().starts_with(kJobPrefix)) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> jobs;
+  for (const fs::path& file : files) jobs.push_back(readFile(file));
+  return jobs;
+}
+
+int CupsSandbox::jobCount() const {
+  std::unique_ptr<http_t, HttpClose> http(httpConnect2(
+      socket_.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr));
+  if (!http) throw std::runtime_error("CupsSandbox: the scheduler does not answer");
+  cups_job_t* jobs = nullptr;
+  int count = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  cupsFreeJobs(count, jobs);
+  return count;
+}
+
+void CupsSandbox::rejectJobs() const {
+  administer({"-p", kQueue, "-o", "printer-is-accepting-jobs=false"});
+}
+
+void CupsSandbox::acceptJobs() const {
+  administer({"-p", kQueue, "-o", "printer-is-accepting-jobs=true"});
+}
+
+void CupsSandbox::removeQueue() const {
+  administer({"-x", kQueue});
+}
+
+void CupsSandbox::stop() {
+  if (scheduler_ > 0) {
+    ::kill(scheduler_, SIGTERM);
+    if (waitForChild(scheduler_, kStopTimeout) < 0) ::waitpid(scheduler_, nullptr, WNOHANG);
+    scheduler_ = -1;
+  }
+  if (!root_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+    root_.clear();
+  }
+}
+
+void CupsSandbox::writeConfiguration() const {
+  for (const char* folder :
+       {"etc", "serverbin/backend", "spool/tmp", "cache", "state", "log", "out", "ssl"}) {
+    fs::create_directories(root_ + "/" + folder);
+  }
+  // Only the backends are private; cupsd's helper programs are the system's.
+  for (const char* helper : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"}) {
+    fs::create_symlink(std::string("/usr/lib/cups/") + helper, root_ + "/serverbin/" + helper);
+  }
+  std::ostringstream files;
+  files << "ServerRoot " << root_ << "/etc\nServerBin " << root_ << "/serverbin\nRequestRoot "
+        << root_ << "/spool\nTempDir " << root_ << "/spool/tmp\nCacheDir " << root_
+        << "/cache\nStateDir " << root_ << "/state\nServerKeychain " << root_ << "/ssl\nPrintcap "
+        << root_ << "/printcap\nErrorLog " << root_ << "/log/error_log\nAccessLog " << root_
+        << "/log/access_log\nPageLog " << root_
+        << "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n";
+  writeFile(root_ + "/etc/cups-files.conf", files.str());
+  writeFile(root_ + "/etc/cupsd.conf", "Listen " + socket_ +
+                                           "\nLogLevel info\nBrowsing No\nDefaultShared No\n"
+                                           "WebInterface No\nMaxLogSize 0\n<Location />\n"
+                                           "  Order allow,deny\n  Allow localhost\n</Location>\n");
+}
+
+void CupsSandbox::writeBackend() const {
+  std::string backend = root_ + "/serverbin/backend/capture";
+  writeFile(backend, kBackend);
+  if (::chown(backend.c_str(), 0, 0) != 0 || ::chmod(backend.c_str(), 0700) != 0) {
+    throw std::runtime_error("CupsSandbox: cannot make the backend root's");
+  }
+}
+
+void CupsSandbox::startScheduler() {
+  std::string log = root_ + "/log/cupsd.stdout";
+  scheduler_ = spawn(
+      socket_, log,
+      {kScheduler, "-f", "-c", root_ + "/etc/cupsd.conf", "-s", root_ + "/etc/cups-files.conf"});
+  auto deadline = Clock::now() + kStartTimeout;
+  while (!schedulerAnswers()) {
+    if (::waitpid(scheduler_, nullptr, WNOHANG) == scheduler_) {
+      scheduler_ = -1;
+      throw std::runtime_error("CupsSandbox: cupsd died: " + readFile(log) +
+                               readFile(root_ + "/log/error_log"));
+    }
+    if (Clock::now() > deadline) throw std::runtime_error("CupsSandbox: cupsd does not answer");
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+bool CupsSandbox::schedulerAnswers() const {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_.c_str(), sizeof address.sun_path - 1);
+  bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return answers;
+}
+
+void CupsSandbox::administer(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> command{kAdministration};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::string log = root_ + "/log/lpadmin.log";
+  if (waitForChild(spawn(socket_, log, command), kCommandTimeout) != 0) {
+    throw std::runtime_error("CupsSandbox: lpadmin failed: " + readFile(log));
+  }
+}
+
+}  // namespace leafturn::testing

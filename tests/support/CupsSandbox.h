@@ -1,0 +1,69 @@
+#pragma once
+
+#include <sys/types.h>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace leafturn::testing {
+
+// A private CUPS scheduler for one test program: a root-run cupsd with its own configuration,
+// backends, spool and socket under a temporary folder, and a default raw queue "lpt" whose
+// backend appends each job's bytes to a file. CUPS_SERVER must point at server() for libcups
+// (useInThisProcess() sets it here; pass environment() to a child process).
+//
+//   if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+//   CupsSandbox cups;
+//   cups.useInThisProcess();
+//
+// Failures to start or to run an administration command throw std::runtime_error. Every wait is
+// bounded; the destructor stops the scheduler and removes the folder.
+class CupsSandbox {
+ public:
+  static constexpr const char* kQueue = "lpt";
+
+  // Empty when a sandbox can be started here; else why not (not root, cupsd missing).
+  static std::string whyUnavailable();
+
+  CupsSandbox();
+  ~CupsSandbox();
+  CupsSandbox(const CupsSandbox&) = delete;
+  CupsSandbox& operator=(const CupsSandbox&) = delete;
+
+  // The value of CUPS_SERVER: the scheduler's socket.
+  const std::string& server() const { return socket_; }
+  // "CUPS_SERVER=..." for a child's environment; PRINTER and LPDEST must not be passed on.
+  std::vector<std::string> environment() const;
+  // Sets CUPS_SERVER and clears PRINTER and LPDEST in this process.
+  void useInThisProcess() const;
+
+  // True once no job is pending, held or processing (so every backend has finished).
+  bool waitUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // Every byte the queue has printed so far, jobs in order.
+  std::string capturedBytes() const;
+  // The bytes of each printed job, in job order.
+  std::vector<std::string> capturedJobs() const;
+  // The number of jobs the scheduler knows in any state, finished or not.
+  int jobCount() const;
+
+  void rejectJobs() const;
+  void acceptJobs() const;
+  // Deletes the queue, leaving the scheduler without any destination.
+  void removeQueue() const;
+
+  void stop();
+
+ private:
+  void writeConfiguration() const;
+  void writeBackend() const;
+  void startScheduler();
+  bool schedulerAnswers() const;
+  void administer(const std::vector<std::string>& arguments) const;
+
+  std::string root_;
+  std::string socket_;
+  std::string output_;
+  pid_t scheduler_ = -1;
+};
+
+}  // namespace leafturn::testing
