@@ -111,9 +111,16 @@ Result decodeUtf8(std::string_view bytes, bool complete) {
   return found(Key::character(entry->second), length);
 }
 
+// The Linux console's Esc [ [ and one letter.
+Result decodeLinuxFunctionKey(std::string_view bytes, bool complete) {
+  if (bytes.size() == 3) return complete ? otherKey(3) : partial();
+  return otherKey(isFinalByte(byteAt(bytes, 3)) ? 4 : 3);
+}
+
 // Esc [ parameters, intermediates, a final byte: a key the table does not know, swallowed whole.
 // A byte that cannot belong to it ends it early and starts the next key.
 Result decodeControlSequence(std::string_view bytes, bool complete) {
+  if (bytes.size() > 2 && bytes[2] == '[') return decodeLinuxFunctionKey(bytes, complete);
   std::size_t i = 2;
   for (; i < bytes.size() && i < kLongest; ++i) {
     const std::uint8_t b = byteAt(bytes, i);
