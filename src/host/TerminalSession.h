@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "host/TerminalSize.h"
 
 namespace leafturn::host {
@@ -25,9 +23,10 @@ class TerminalSession {
     virtual void repaint() = 0;
   };
 
-  // Takes the terminal over when standard input and output both are one: raw mode, keypad mode.
+  // Takes the terminal over when `inputFd` and `outputFd` both are one: raw mode, keypad mode.
   // The signal handlers are installed in every case, so that an end by signal restores.
-  explicit TerminalSession(const TerminalCapabilities& capabilities);
+  explicit TerminalSession(const TerminalCapabilities& capabilities, int inputFd = 0,
+                           int outputFd = 1);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -51,15 +50,21 @@ class TerminalSession {
   void actOnSignals();
   void setObserver(Observer* observer) { observer_ = observer; }
   TerminalSize size() const { return size_; }
+  // Standard output is a terminal: escape sequences may be sent.
+  bool outputIsTerminal() const { return outputTerminal_; }
 
  private:
+  bool takeSignals();
   void enterRawMode();
   void rebuildRestoreBytes();
   void readSize();
 
   const TerminalCapabilities& capabilities_;
   Observer* observer_ = nullptr;
+  int inputFd_;
+  int outputFd_;
   TerminalSize size_;
+  bool outputTerminal_ = false;
   bool terminal_ = false;
 };
 

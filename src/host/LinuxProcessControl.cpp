@@ -1,0 +1,26 @@
+#include "host/LinuxProcessControl.h"
+
+#include <ctime>
+
+#include "host/TerminalSession.h"
+
+namespace leafturn::host {
+
+namespace {
+
+constexpr long kPauseNanoseconds = 500'000'000;
+
+}  // namespace
+
+void LinuxProcessControl::pauseBriefly() {
+  timespec left{0, kPauseNanoseconds};
+  // A signal that interrupts the pause does not shorten it.
+  while (nanosleep(&left, &left) != 0) {
+  }
+}
+
+void LinuxProcessControl::exitProcess(int status) {
+  session_.exitProcess(status);
+}
+
+}  // namespace leafturn::host

@@ -1,0 +1,26 @@
+#include "host/Terminal.h"
+
+#include <unistd.h>
+
+namespace leafturn::host {
+
+namespace {
+
+// terminfo is read only for a terminal; a transcript needs no capabilities.
+TerminalCapabilities capabilitiesOfStandardOutput() {
+  return isatty(STDOUT_FILENO) == 1 ? TerminalCapabilities::fromTerminfo(STDOUT_FILENO)
+                                    : TerminalCapabilities::ansi();
+}
+
+}  // namespace
+
+Terminal::Terminal()
+    : capabilities_(capabilitiesOfStandardOutput()),
+      session_(capabilities_, STDIN_FILENO, STDOUT_FILENO),
+      glyphs_(TerminalGlyphs::forLocale(capabilities_)),
+      output_(STDOUT_FILENO, session_),
+      screen_(capabilities_, glyphs_, output_, session_.outputIsTerminal(), session_.size(),
+              &session_),
+      processControl_(session_) {}
+
+}  // namespace leafturn::host

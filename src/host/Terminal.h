@@ -1,0 +1,33 @@
+#pragma once
+
+#include "host/LinuxProcessControl.h"
+#include "host/TerminalCapabilities.h"
+#include "host/TerminalGlyphs.h"
+#include "host/TerminalOutput.h"
+#include "host/TerminalScreen.h"
+#include "host/TerminalSession.h"
+
+namespace leafturn::host {
+
+// The program's terminal on standard input and output, set up in the order its parts need:
+// capabilities, the session (raw mode, signals), the glyphs, the screen, the way out.
+class Terminal {
+ public:
+  Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  TerminalSession& session() { return session_; }
+  ScreenDevice& screen() { return screen_; }
+  ProcessControl& processControl() { return processControl_; }
+
+ private:
+  TerminalCapabilities capabilities_;
+  TerminalSession session_;
+  TerminalGlyphs glyphs_;
+  TerminalFdOutput output_;
+  TerminalScreen screen_;
+  LinuxProcessControl processControl_;
+};
+
+}  // namespace leafturn::host

@@ -1,0 +1,100 @@
+#include "host/TerminalCapabilities.h"
+
+#include <term.h>
+
+#include <utility>
+
+namespace leafturn::host {
+
+namespace {
+
+// terminfo names, in the order of Capability.
+constexpr std::array<const char*, kCapabilityCount> kNames = {
+    "clear", "cup", "csr", "ind",  "indn", "bel", "smkx",  "rmkx",  "civis", "cnorm",
+    "cvvis", "Ss",  "Se",  "sgr0", "sc",   "rc",  "smacs", "rmacs", "acsc",
+};
+
+std::string stringCapability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+}  // namespace
+
+TerminalCapabilities TerminalCapabilities::fromTerminfo(int fd) {
+  int status = 0;
+  if (setupterm(nullptr, fd, &status) != 0 || stringCapability("cup").empty()) {
+    return ansi();
+  }
+  Table table;
+  for (std::size_t i = 0; i < kCapabilityCount; ++i) table[i] = stringCapability(kNames[i]);
+  return TerminalCapabilities(std::move(table));
+}
+
+TerminalCapabilities TerminalCapabilities::ansi() {
+  Table table;
+  auto set = [&table](Capability capability, const char* value) {
+    table[static_cast<std::size_t>(capability)] = value;
+  };
+  set(Capability::ClearScreen, "\x1b[H\x1b[2J");
+  set(Capability::CursorAddress, "\x1b[%i%p1%d;%p2%dH");
+  set(Capability::ChangeScrollRegion, "\x1b[%i%p1%d;%p2%dr");
+  set(Capability::ScrollForward, "\n");
+  set(Capability::ParmIndex, "\x1b[%p1%dS");
+  set(Capability::Bell, "\a");
+  set(Capability::CursorInvisible, "\x1b[?25l");
+  set(Capability::CursorNormal, "\x1b[?25h");
+  set(Capability::ExitAttributes, "\x1b[m");
+  set(Capability::SaveCursor,
+      "\x1b"
+      "7");
+  set(Capability::RestoreCursor,
+      "\x1b"
+      "8");
+  return TerminalCapabilities(std::move(table));
+}
+
+std::string TerminalCapabilities::format(Capability capability, int first, int second) const {
+  if (!has(capability)) return {};
+  const char* result = tiparm(get(capability).c_str(), first, second);
+  return result == nullptr ? std::string() : std::string(result);
+}
+
+std::string TerminalCapabilities::moveTo(int row, int column) const {
+  return format(Capability::CursorAddress, row - 1, column - 1);
+}
+
+std::string TerminalCapabilities::scrollRegion(int top, int bottom) const {
+  return format(Capability::ChangeScrollRegion, top - 1, bottom - 1);
+}
+
+std::string TerminalCapabilities::scrollUp(int count) const {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += get(Capability::ScrollForward);
+  if (count == 1 && !repeated.empty()) return repeated;
+  std::string parm = format(Capability::ParmIndex, count);
+  if (!parm.empty() && (repeated.empty() || parm.size() < repeated.size())) return parm;
+  return repeated;
+}
+
+std::string TerminalCapabilities::cursorStyle(int style) const {
+  if (has(Capability::SetCursorStyle)) return format(Capability::SetCursorStyle, style);
+  return "\x1b[" + std::to_string(style) + " q";
+}
+
+std::string TerminalCapabilities::resetCursorStyle() const {
+  if (has(Capability::ResetCursorStyle)) return get(Capability::ResetCursorStyle);
+  return "\x1b[0 q";
+}
+
+char TerminalCapabilities::lineDrawing(char vt100) const {
+  const std::string& pairs = get(Capability::AltCharsetPairs);
+  if (!has(Capability::EnterAltCharset)) return 0;
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    if (pairs[i] == vt100) return pairs[i + 1];
+  }
+  return 0;
+}
+
+}  // namespace leafturn::host

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace leafturn::host {
+
+// The terminal abilities the screen uses, each named after its terminfo capability.
+enum class Capability {
+  ClearScreen,         // clear
+  CursorAddress,       // cup
+  ChangeScrollRegion,  // csr
+  ScrollForward,       // ind
+  ParmIndex,           // indn
+  Bell,                // bel
+  KeypadXmit,          // smkx
+  KeypadLocal,         // rmkx
+  CursorInvisible,     // civis
+  CursorNormal,        // cnorm
+  CursorVisible,       // cvvis
+  SetCursorStyle,      // Ss
+  ResetCursorStyle,    // Se
+  ExitAttributes,      // sgr0
+  SaveCursor,          // sc
+  RestoreCursor,       // rc
+  EnterAltCharset,     // smacs
+  ExitAltCharset,      // rmacs
+  AltCharsetPairs,     // acsc
+};
+inline constexpr std::size_t kCapabilityCount = 19;
+
+// The capability table of the terminal, read once from terminfo; an absent capability is empty.
+class TerminalCapabilities {
+ public:
+  using Table = std::array<std::string, kCapabilityCount>;
+
+  explicit TerminalCapabilities(Table table) : table_(std::move(table)) {}
+  // The entry of $TERM for the terminal on `fd`; the ANSI set when terminfo does not know it.
+  static TerminalCapabilities fromTerminfo(int fd);
+  // The sequences of the ANSI standard terminal, without keypad mode or line drawing.
+  static TerminalCapabilities ansi();
+
+  const std::string& get(Capability capability) const {
+    return table_[static_cast<std::size_t>(capability)];
+  }
+  bool has(Capability capability) const { return !get(capability).empty(); }
+
+  // Rows and columns counted from 1.
+  std::string moveTo(int row, int column) const;
+  // Empty when the terminal has no scrolling region.
+  std::string scrollRegion(int top, int bottom) const;
+  // Scrolls the region up by `count` rows; the cursor must stand on its bottom row.
+  std::string scrollUp(int count) const;
+  // DECSCUSR style: 1 blinking block, 3 blinking underline ...
+  std::string cursorStyle(int style) const;
+  std::string resetCursorStyle() const;
+  // The character that shows the VT100 line-drawing character `vt100` in the alternate set, or
+  // 0 when the terminal has none for it.
+  char lineDrawing(char vt100) const;
+
+ private:
+  std::string format(Capability capability, int first, int second = 0) const;
+
+  Table table_;
+};
+
+}  // namespace leafturn::host

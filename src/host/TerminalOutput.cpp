@@ -1,0 +1,26 @@
+#include "host/TerminalOutput.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/TerminalSession.h"
+
+namespace leafturn::host {
+
+void TerminalFdOutput::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd ready{fd_, POLLOUT, 0};
+      ::poll(&ready, 1, -1);
+    } else if (written == 0 || errno != EINTR) {
+      session_.hangUp();
+    }
+  }
+}
+
+}  // namespace leafturn::host
