@@ -1,0 +1,185 @@
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ConsoleFixture.h"
+#include "textio/Fault.h"
+
+namespace leafturn {
+namespace {
+
+using testing::ConsoleFixture;
+using Position = std::pair<int, int>;
+const std::string kBlankRow(kScreenColumns, ' ');
+
+struct ClearCase {
+  const char* name;
+  int top, bottom;
+  void (*clear)(Console&);
+  std::vector<int> blanked;  // every other row keeps its mark
+};
+
+void clearScreen(Console& console) {
+  console.clear();
+}
+void clearWindow(Console& console) {
+  console.clearTextWindow();
+}
+
+std::vector<int> rows(int first, int last) {
+  std::vector<int> result;
+  for (int row = first; row <= last; ++row) result.push_back(row);
+  return result;
+}
+
+std::vector<int> rowsAnd25(int first, int last) {
+  auto result = rows(first, last);
+  result.push_back(25);
+  return result;
+}
+
+class Clearing : public ConsoleFixture, public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(Clearing, BlanksItsRowsAndHomesTheCursor) {
+  const ClearCase& c = GetParam();
+  fillScreen(c.top, c.bottom);
+  placeCursor(c.bottom, 40);
+  c.clear(console);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const bool blanked = std::find(c.blanked.begin(), c.blanked.end(), row) != c.blanked.end();
+    EXPECT_EQ(console.rowText(row), blanked ? kBlankRow : marked(row)) << "row " << row;
+  }
+  EXPECT_EQ(cursor(), Position(c.top, 1));
+  EXPECT_EQ(console.windowTop(), c.top);
+  EXPECT_EQ(console.windowBottom(), c.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Clearing,
+    ::testing::Values(ClearCase{"ClearStartUpWindow", 1, 24, clearScreen, rows(1, 25)},
+                      ClearCase{"ClearWindowStartUpWindow", 1, 24, clearWindow, rows(1, 24)},
+                      ClearCase{"Clear7To25", 7, 25, clearScreen, rows(7, 25)},
+                      ClearCase{"ClearWindow7To25", 7, 25, clearWindow, rows(7, 25)},
+                      ClearCase{"Clear7To20", 7, 20, clearScreen, rowsAnd25(7, 20)},
+                      ClearCase{"ClearWindow7To20", 7, 20, clearWindow, rows(7, 20)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleFixture, SettingTheWindowBlanksNothingAndHomesTheCursor) {
+  fillScreen();
+  placeCursor(3, 40);
+  const ScreenImage before = console.image();
+  console.setTextWindow(7, 25);
+  EXPECT_EQ(console.image(), before);
+  EXPECT_EQ(cursor(), Position(7, 1));
+}
+
+TEST_F(ConsoleFixture, ScrollingMovesOnlyTheWindowRows) {
+  fillScreen(7, 25);
+  placeCursor(25, 10);
+  console.endLine();
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(console.rowText(row), marked(row)) << row;
+  for (int row = 7; row <= 24; ++row) EXPECT_EQ(console.rowText(row), marked(row + 1)) << row;
+  EXPECT_EQ(console.rowText(25), kBlankRow);
+  EXPECT_EQ(cursor(), Position(25, 1));
+  EXPECT_EQ(device.scrolls, (std::vector<std::pair<int, int>>{{7, 25}}));
+  EXPECT_EQ(console.scrollCount(), 1u);
+  // The device hears of the row being left before it scrolls away.
+  EXPECT_EQ(device.completedLines, std::vector<std::string>{marked(25)});
+}
+
+TEST_F(ConsoleFixture, ANewLineOnRow25BelowTheWindowScrollsTheWindowOnly) {
+  fillScreen(3, 20);
+  placeCursor(25, 10);
+  console.writeChar('\n');
+  EXPECT_EQ(console.rowText(2), marked(2));
+  EXPECT_EQ(console.rowText(19), marked(20));
+  EXPECT_EQ(console.rowText(20), kBlankRow);
+  for (int row = 21; row <= 25; ++row) EXPECT_EQ(console.rowText(row), marked(row)) << row;
+  EXPECT_EQ(cursor(), Position(20, 1));
+  EXPECT_EQ(device.scrolls, (std::vector<std::pair<int, int>>{{3, 20}}));
+}
+
+TEST_F(ConsoleFixture, AOneRowWindowScrollsByBlankingItsRow) {
+  fillScreen(9, 9);
+  console.writeText("abc\r");
+  EXPECT_EQ(console.rowText(8), marked(8));
+  EXPECT_EQ(console.rowText(9), kBlankRow);
+  EXPECT_EQ(console.rowText(10), marked(10));
+  EXPECT_EQ(cursor(), Position(9, 1));
+  EXPECT_EQ(console.scrollCount(), 1u);
+}
+
+TEST_F(ConsoleFixture, ScrollCountFollowsEveryScroll) {
+  console.setTextWindow(7, 25);
+  for (int i = 0; i < 18 + 5; ++i) console.endLine();
+  EXPECT_EQ(console.scrollCount(), 5u);
+  EXPECT_EQ(device.scrolls.size(), 5u);
+}
+
+// Each refused call must leave window, cursor and cells exactly as they were.
+struct RefusedCall {
+  const char* name;
+  int top, bottom;  // the window in force
+  std::function<void(Console&)> call;
+  const char* origin;
+};
+
+class Refused : public ConsoleFixture, public ::testing::WithParamInterface<RefusedCall> {};
+
+TEST_P(Refused, RaisesIllegalFunctionCallAndChangesNothing) {
+  const RefusedCall& c = GetParam();
+  fillScreen(c.top, c.bottom);
+  placeCursor(c.top + 1, 81);
+  const ScreenImage before = console.image();
+  try {
+    c.call(console);
+    FAIL() << "no fault";
+  } catch (const Fault& fault) {
+    EXPECT_EQ(fault.code(), FaultCode::IllegalFunctionCall);
+    EXPECT_STREQ(fault.origin(), c.origin);
+  }
+  EXPECT_EQ(console.image(), before);
+  EXPECT_EQ(console.windowTop(), c.top);
+  EXPECT_EQ(console.windowBottom(), c.bottom);
+  EXPECT_EQ(cursor(), Position(c.top + 1, 81));
+}
+
+auto window(int top, int bottom) {
+  return [=](Console& console) { console.setTextWindow(top, bottom); };
+}
+auto locateAt(int row, int column) {
+  return [=](Console& console) { console.locate(row, column); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refused,
+    ::testing::Values(RefusedCall{"WindowTopZero", 7, 25, window(0, 10), "setTextWindow"},
+                      RefusedCall{"WindowTopAfterBottom", 7, 25, window(5, 4), "setTextWindow"},
+                      RefusedCall{"WindowBottom26", 7, 25, window(1, 26), "setTextWindow"},
+                      RefusedCall{"WindowAllNegative", 7, 25, window(-3, -1), "setTextWindow"},
+                      RefusedCall{"LocateAboveWindow", 7, 25, locateAt(6, 1), "locate"},
+                      RefusedCall{"LocateRow26", 7, 25, locateAt(26, 1), "locate"},
+                      RefusedCall{"LocateColumn0", 7, 25, locateAt(12, 0), "locate"},
+                      RefusedCall{"LocateColumn81", 7, 25, locateAt(12, 81), "locate"},
+                      RefusedCall{"LocateBetweenWindowAnd25", 7, 20, locateAt(21, 1), "locate"},
+                      RefusedCall{"LocateBelowWindowBadColumn", 7, 20, locateAt(25, 81), "locate"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleFixture, LocateAcceptsTheWindowAndRow25BelowIt) {
+  struct Case {
+    int top, bottom, row, column;
+  };
+  for (const Case& c : {Case{7, 25, 7, 1}, Case{7, 25, 25, 80}, Case{7, 25, 12, 1},
+                        Case{1, 24, 25, 1}, Case{7, 20, 25, 40}, Case{1, 25, 25, 1}}) {
+    fillScreen(c.top, c.bottom);
+    const ScreenImage before = console.image();
+    console.locate(c.row, c.column);
+    EXPECT_EQ(cursor(), Position(c.row, c.column));
+    EXPECT_EQ(console.image(), before);
+  }
+}
+
+}  // namespace
+}  // namespace leafturn
