@@ -22,6 +22,14 @@ class KeyboardInput {
 
   std::string readText(std::string_view prompt, InputForm form);
   double readNumber(std::string_view prompt, InputForm form);
+
+ private:
+  std::string askLine(std::string_view prompt, InputForm form, const char* operation);
+  void refuse(std::string_view faultMessage);
+
+  Console& console_;
+  KeyboardDevice& keyboard_;
+  std::function<void()> beforeKeyWait_;
 };
 
 }  // namespace leafturn

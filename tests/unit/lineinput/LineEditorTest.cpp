@@ -1,0 +1,314 @@
+#include "textio/LineEditor.h"
+
+#include <string>
+
+#include "textio/BreakRequested.h"
+#include "textio/Fault.h"
+
+#include "LineInputFixture.h"
+
+namespace leafturn {
+namespace {
+
+using testing::LineInputRig;
+using testing::Step;
+using E = ExtendedKey;
+
+Key ch(std::uint8_t code) {
+  return Key::character(code);
+}
+
+// Edits entries from wherever the cursor stands (row 7, column 1 unless moved).
+struct EditorRig : LineInputRig {
+  // Plays the script and Enter, and edits one entry.
+  std::string edit(const std::vector<Step>& steps) {
+    playLine(steps);
+    return LineEditor(console, keyboard, noHook, "readText").edit();
+  }
+  // The editing position when Enter was pressed, from where the cursor was left.
+  int position() const { return (console.cursorRow() - 7) * 80 + console.cursorColumn() - 1; }
+
+  std::function<void()> noHook;
+};
+
+class LineEditorTest : public ::testing::Test, public EditorRig {};
+
+struct KeyCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::string entry;
+  int position;
+  int bells = 0;
+};
+
+TEST(LineEditor, KeysEditTheEntry) {
+  const KeyCase cases[] = {
+      {"typing appends", {"abc"}, "abc", 3},
+      {"overwrite replaces", {"abc", E::Home, "X"}, "Xbc", 1},
+      {"insert moves the rest right", {"abc", E::Home, E::Insert, "X"}, "Xabc", 1},
+      {"Ctrl-R toggles insert", {"abc", E::Home, ch(0x12), "X"}, "Xabc", 1},
+      {"Ins twice is overwrite", {"abc", E::Home, E::Insert, E::Insert, "X"}, "Xbc", 1},
+      {"Home clears insert", {"abc", E::Insert, E::Home, "X"}, "Xbc", 1},
+      {"Backspace removes the byte before", {"abc", ch(0x08)}, "ab", 2},
+      {"Backspace at 0 removes the byte under", {"abc", E::Home, ch(0x08)}, "bc", 0},
+      {"Backspace on empty does nothing", {ch(0x08), "a"}, "a", 1},
+      {"Backspace keeps insert", {"abc", E::Left, E::Insert, ch(0x08), "X"}, "aXc", 2},
+      {"Del removes the byte under", {"abc", E::Home, E::Delete}, "bc", 0},
+      {"Del at the end does nothing", {"abc", E::Delete}, "abc", 3},
+      {"Del keeps insert", {"abc", E::Home, E::Insert, E::Delete, "X"}, "Xbc", 1},
+      {"Esc empties", {"abc", ch(0x1B), "d"}, "d", 1},
+      {"Ctrl-U empties", {"abc", ch(0x15)}, "", 0},
+      {"Ctrl-E cuts to the end", {"abcdef", E::Left, E::Left, E::Left, ch(0x05)}, "abc", 3},
+      {"Ctrl-End cuts to the end", {"abcdef", E::Home, E::Right, E::CtrlEnd}, "a", 1},
+      {"Ctrl-E clears insert",
+       {"abcd", E::Left, E::Left, E::Insert, ch(0x05), E::Home, E::Right, "X"},
+       "aX",
+       2},
+      {"End", {"abc", E::Home, E::End, "d"}, "abcd", 4},
+      {"Ctrl-K and Ctrl-N", {"abc", ch(0x0B), "X", ch(0x0E), "Y"}, "XbcY", 4},
+      {"Left at 0 stays", {"abc", E::Home, E::Left, "X"}, "Xbc", 1},
+      {"Ctrl-] is Left", {"abc", ch(0x1D), "X"}, "abX", 3},
+      {"Right moves", {"abc", E::Home, E::Right, "X"}, "aXc", 2},
+      {"Right at the end enters a blank", {"ab", E::Right, "c"}, "ab c", 4},
+      {"Ctrl-\\ at the end enters a blank", {"ab", ch(0x1C), ch(0x1C)}, "ab  ", 4},
+      {"Right clears insert", {"abc", E::Home, E::Insert, E::Right, "X"}, "aXc", 2},
+      {"Tab to the next multiple of 8", {"ab", ch(0x09), "c"}, "ab      c", 9},
+      {"Tab at a multiple of 8 enters 8", {"12345678", ch(0x09)}, "12345678        ", 16},
+      {"Tab overwrites", {"abcdefghij", E::Home, ch(0x09)}, "        ij", 8},
+      {"Tab keeps insert", {"abc", E::Home, E::Insert, ch(0x09)}, "        abc", 8},
+      {"Ctrl-J does nothing and clears insert",
+       {"abc", E::Home, E::Insert, ch(0x0A), "X"},
+       "Xbc",
+       1},
+      {"Ctrl-T does nothing and keeps insert",
+       {"abc", E::Home, E::Insert, ch(0x14), "X"},
+       "Xabc",
+       1},
+      {"beep keys keep insert", {"abc", E::Home, E::Insert, E::Up, "X"}, "Xabc", 1, 1},
+      {"every beep key beeps",
+       {"a", ch(0x07), ch(0x0C), ch(0x1E), ch(0x1F), E::Up, E::Down, E::CtrlHome, E::CtrlPageDown,
+        E::PageUp, E::PageDown, E::ShiftTab, E::CtrlPageUp, E::CtrlPrintScreen, E::Ctrl2, E::AltKey,
+        E::ModifiedFunction, E::Unmappable},
+       "a",
+       1,
+       17},
+      {"function keys and unknown keys do nothing", {"a", E::FunctionKey, E::Other}, "a", 1},
+      {"unclaimed control codes are typed",
+       {"\x01\x04\x0F\x10\x11\x13\x16\x17\x18\x19\x1A\x7F\xFF"},
+       "\x01\x04\x0F\x10\x11\x13\x16\x17\x18\x19\x1A\x7F\xFF",
+       13},
+  };
+  for (const KeyCase& c : cases) {
+    EditorRig rig;
+    EXPECT_EQ(rig.edit(c.steps), c.entry) << c.name;
+    EXPECT_EQ(rig.position(), c.position) << c.name;
+    EXPECT_EQ(rig.screen.bells, c.bells) << c.name;
+    EXPECT_EQ(rig.row(7), c.entry.substr(0, c.entry.find_last_not_of(' ') + 1)) << c.name;
+  }
+}
+
+TEST(LineEditor, WordKeysJumpOverLettersAndDigitsOnly) {
+  const KeyCase cases[] = {
+      {"word left to the last word's start", {"one two  three", E::CtrlLeft}, "", 9},
+      {"word left twice", {"one two  three", E::CtrlLeft, ch(0x02)}, "", 4},
+      {"word left from inside a word", {"one two", E::Left, E::CtrlLeft}, "", 4},
+      {"word left stops at 0", {"  ab", E::CtrlLeft, E::CtrlLeft}, "", 0},
+      {"word right to the next word", {"one two  three", E::Home, E::CtrlRight}, "", 4},
+      {"word right twice", {"one two  three", E::Home, ch(0x06), ch(0x06)}, "", 9},
+      {"word right stops at the end", {"one two..", E::Home, E::CtrlRight, E::CtrlRight}, "", 9},
+      {"punctuation separates words", {"a.b-c", E::Home, E::CtrlRight, E::CtrlRight}, "", 4},
+      {"code page 437 letters are not letters",
+       {"ab\x82\x99"
+        "cd",
+        E::Home, E::CtrlRight},
+       "",
+       4},
+      {"digits belong to words", {"x 12y3 z", E::CtrlLeft, E::CtrlLeft}, "", 2},
+  };
+  for (const KeyCase& c : cases) {
+    EditorRig rig;
+    rig.edit(c.steps);
+    EXPECT_EQ(rig.position(), c.position) << c.name;
+  }
+}
+
+TEST(LineEditor, WordKeysClearInsert) {
+  EditorRig rig;
+  EXPECT_EQ(rig.edit({"ab cd", E::Insert, E::CtrlLeft, "X"}), "ab Xd");
+}
+
+TEST_F(LineEditorTest, RewritesFromTheFirstChangedByteAndBlanksRemovedCells) {
+  console.locate(7, 20);
+  console.writeText("KEEP");
+  console.locate(7, 1);
+  edit({"abcdef", E::Home, E::Delete});
+  EXPECT_EQ(console.rowText(7).substr(0, 23), "bcdef              KEEP");
+}
+
+TEST_F(LineEditorTest, EscBlanksTheEntryAndReturnsToTheOrigin) {
+  const std::string hundred(100, 'x');
+  console.writeText("Name: ");
+  playLine({hundred, ch(0x1B)});
+  EXPECT_EQ(LineEditor(console, keyboard, noHook, "readText").edit(), "");
+  EXPECT_EQ(row(7), "Name:");
+  EXPECT_EQ(row(8), "");
+  EXPECT_EQ(cursor(), std::make_pair(7, 7));
+}
+
+TEST_F(LineEditorTest, EditsAcrossRows) {
+  console.locate(7, 75);
+  edit({"0123456789", E::Home, E::Insert, "ab", E::Right, E::Right, E::Right, E::Right, ch(0x08)});
+  // "ab0123456789", then the "3" before the cursor removed: the second row shifts left.
+  EXPECT_EQ(console.rowText(7).substr(74), "ab0124");
+  EXPECT_EQ(row(8), "56789");
+  EXPECT_EQ(cursor(), std::make_pair(7, 80));
+}
+
+TEST_F(LineEditorTest, AnEntryEndingInColumn80PutsTheCursorOnTheNextRow) {
+  console.locate(7, 76);
+  edit({"abcde"});
+  EXPECT_EQ(console.rowText(7).substr(75), "abcde");
+  EXPECT_EQ(cursor(), std::make_pair(8, 1));
+}
+
+TEST_F(LineEditorTest, APromptEndingInColumn80MovesTheOriginToTheNextRow) {
+  console.writeText(std::string(80, 'P'));
+  edit({"abc", E::Home, "X"});
+  EXPECT_EQ(row(8), "Xbc");
+  EXPECT_EQ(cursor(), std::make_pair(8, 2));
+  EXPECT_EQ(screen.cursors.front(), (CursorState{8, 1, CursorShape::Underline}));
+}
+
+TEST_F(LineEditorTest, APromptEndingInColumn80OfTheLastRowScrollsFirst) {
+  console.locate(25, 1);
+  console.writeText(std::string(80, 'P'));
+  edit({"abc"});
+  EXPECT_EQ(row(24), std::string(80, 'P'));
+  EXPECT_EQ(row(25), "abc");
+  EXPECT_EQ(screen.cursors.front(), (CursorState{25, 1, CursorShape::Underline}));
+}
+
+// On the window's last row the entry scrolls the window as it grows; the cells it keeps
+// editing move up with it.
+TEST_F(LineEditorTest, FollowsItsEntryWhenEchoingScrollsTheWindow) {
+  console.locate(25, 76);
+  const std::string more(170, 'm');
+  edit({"abcde", ch(0x08), "E", more, E::Home, "X", E::End});
+  // abcdE ends row 25 and moves up to row 22 as the 170 bytes after it fill rows 23 to 25.
+  EXPECT_EQ(console.rowText(22).substr(75),
+            "Xbcd"
+            "E");
+  EXPECT_EQ(row(23), std::string(80, 'm'));
+  EXPECT_EQ(row(24), std::string(80, 'm'));
+  EXPECT_EQ(row(25), std::string(10, 'm'));
+  EXPECT_EQ(cursor(), std::make_pair(25, 11));
+  EXPECT_EQ(console.scrollCount(), 3u);
+}
+
+TEST_F(LineEditorTest, BackspaceAfterAScrollAtColumn80ReturnsToTheEntry) {
+  console.locate(25, 76);
+  edit({"abcde", ch(0x08)});
+  EXPECT_EQ(console.rowText(24).substr(75), "abcd ");
+  EXPECT_EQ(cursor(), std::make_pair(24, 80));
+}
+
+TEST_F(LineEditorTest, TheEntryHoldsAtMost255Bytes) {
+  const std::string full(255, 'a');
+  EXPECT_EQ(edit({full, "b", E::Right, ch(0x09), E::Home, "X"}), "X" + full.substr(1));
+  EXPECT_EQ(screen.bells, 3);
+}
+
+TEST_F(LineEditorTest, InsertIntoAFullEntryBeeps) {
+  const std::string full(255, 'a');
+  EXPECT_EQ(edit({full, E::Home, E::Insert, "b"}), full);
+  EXPECT_EQ(screen.bells, 1);
+}
+
+TEST_F(LineEditorTest, TabEntersTheBlanksThatFitAndBeeps) {
+  const std::string almost(250, 'a');
+  EXPECT_EQ(edit({almost, ch(0x09)}), almost + "     ");
+  EXPECT_EQ(screen.bells, 1);
+}
+
+TEST_F(LineEditorTest, TypedAheadCharactersAreEnteredInGroupsOf16) {
+  // 240 bytes typed slowly, then 20 pasted: the first group of 16 would pass 255 and is refused
+  // whole with one beep; the last 4 fit.
+  keyboard.typeSlowly(std::string(240, 'a'));
+  keyboard.type("0123456789ABCDEFwxyz");
+  keyboard.press(Key::character('\r'));
+  EXPECT_EQ(LineEditor(console, keyboard, noHook, "readText").edit(),
+            std::string(240, 'a') + "wxyz");
+  EXPECT_EQ(screen.bells, 1);
+}
+
+TEST_F(LineEditorTest, AnEditingKeyEndsAGroupAndActsInOrder) {
+  keyboard.type("abc");
+  keyboard.alsoPress(E::Left);
+  keyboard.alsoType("XY");
+  keyboard.alsoPress(E::Home);
+  keyboard.alsoType("Z");
+  keyboard.press(Key::character('\r'));
+  EXPECT_EQ(LineEditor(console, keyboard, noHook, "readText").edit(), "ZbXY");
+}
+
+TEST_F(LineEditorTest, APastedLineIsShownWithOneWaitForKeys) {
+  int waits = 0;
+  std::function<void()> countWaits = [&] { ++waits; };
+  keyboard.type(std::string(100, 'p') + "\r");
+  EXPECT_EQ(LineEditor(console, keyboard, countWaits, "readText").edit(), std::string(100, 'p'));
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(screen.shows, 1);
+}
+
+TEST_F(LineEditorTest, TheCursorIsAnUnderlineInOverwriteABlockInInsertHiddenAfter) {
+  keyboard.typeSlowly("a");
+  keyboard.press(E::Insert);
+  keyboard.typeSlowly("b");
+  keyboard.press(ch(0x12));
+  keyboard.press(Key::character('\r'));
+  LineEditor(console, keyboard, noHook, "readText").edit();
+  console.refresh();
+  std::vector<CursorShape> shapes;
+  for (const CursorState& c : screen.cursors) shapes.push_back(c.shape);
+  using S = CursorShape;
+  EXPECT_EQ(shapes, (std::vector<S>{S::Underline, S::Underline, S::Block, S::Block, S::Underline,
+                                    S::Hidden}));
+  EXPECT_EQ(screen.cursors[1], (CursorState{7, 2, S::Underline}));
+}
+
+TEST_F(LineEditorTest, EnterLeavesTheOutputAtTheCursorsCell) {
+  const std::string twoRows(100, 'e');
+  edit({twoRows, E::Home});
+  EXPECT_EQ(cursor(), std::make_pair(7, 1));
+}
+
+TEST_F(LineEditorTest, BreakWritesBreakAfterTheEntryAndDiscardsTypeAhead) {
+  for (Key breakKey : {Key::breakKey(), ch(0x03), ch(0x00)}) {
+    EditorRig rig;
+    rig.keyboard.type("hello");
+    rig.keyboard.press(E::Home);
+    rig.keyboard.press(breakKey);
+    rig.keyboard.alsoType("typed ahead");
+    rig.keyboard.type("later");
+    EXPECT_THROW(LineEditor(rig.console, rig.keyboard, rig.noHook, "readText").edit(),
+                 BreakRequested);
+    EXPECT_EQ(rig.row(7), "hello*Break*");
+    EXPECT_EQ(rig.keyboard.discards, 1);
+    EXPECT_EQ(rig.keyboard.keysLeft(), 5u);
+    EXPECT_EQ(rig.screen.shownCursor, (CursorState{7, 13, CursorShape::Hidden}));
+  }
+}
+
+TEST_F(LineEditorTest, TheEndOfTheInputIsFault62) {
+  keyboard.type("abc");
+  try {
+    LineEditor(console, keyboard, noHook, "readNumber").edit();
+    FAIL() << "no fault";
+  } catch (const Fault& fault) {
+    EXPECT_EQ(fault.code(), FaultCode::InputPastEndOfFile);
+    EXPECT_STREQ(fault.origin(), "readNumber");
+  }
+}
+
+}  // namespace
+}  // namespace leafturn
