@@ -205,6 +205,10 @@ void CupsSandbox::acceptJobs() const {
   administer({"-p", kQueue, "-o", "printer-is-accepting-jobs=true"});
 }
 
+void CupsSandbox::setStateReasons(const std::string& reasons) const {
+  administer({"-p", kQueue, "-o", "printer-state-reasons=" + reasons});
+}
+
 void CupsSandbox::removeQueue() const {
   administer({"-x", kQueue});
 }

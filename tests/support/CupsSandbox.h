@@ -48,6 +48,8 @@ class CupsSandbox {
 
   void rejectJobs() const;
   void acceptJobs() const;
+  // Sets the queue's printer-state-reasons, a comma-separated keyword list ("none" clears it).
+  void setStateReasons(const std::string& reasons) const;
   // Deletes the queue, leaving the scheduler without any destination.
   void removeQueue() const;
 

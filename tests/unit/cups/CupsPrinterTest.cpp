@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/LinuxPrinterDevice.h"
+#include "support/CupsSandbox.h"
+#include "support/FakePrinterDevice.h"
+#include "textio/Fault.h"
+#include "textio/PrinterChannel.h"
+
+namespace leafturn {
+namespace {
+
+using testing::CupsSandbox;
+using testing::FakePrinterDevice;
+
+constexpr const char* kNoPort = "/nonexistent/lp0";
+
+FaultCode faultOf(PrinterChannel& channel, std::string_view text) {
+  try {
+    channel.printItem(text, ItemSeparator::LineEnd);
+  } catch (const Fault& fault) {
+    return fault.code();
+  }
+  return FaultCode::None;
+}
+
+// One page as the passes print it: text lines (one of them holding every byte value), an empty
+// line, a long line that breaks, the page-number line and the form-feed line.
+void printPage(OutputChannel& out, int page) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  out.printItem("Page " + std::to_string(page) + " first line", ItemSeparator::LineEnd);
+  out.printItem(everyByte, ItemSeparator::LineEnd);
+  out.printItem("", ItemSeparator::LineEnd);
+  out.printItem(std::string(81, '='), ItemSeparator::LineEnd);
+  out.printItem(std::string(27, ' '), ItemSeparator::NextZone);
+  out.printItem(static_cast<double>(page), ItemSeparator::LineEnd);
+  out.printItem("\f", ItemSeparator::LineEnd);
+}
+
+std::string expectedPage(int page) {
+  FakePrinterDevice device;
+  PrinterChannel channel(device);
+  printPage(channel, page);
+  return device.bytes;
+}
+
+// One scheduler for the whole program; each test leaves its queue accepting and idle.
+class CupsPrinting : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (CupsSandbox::whyUnavailable().empty()) sandbox = std::make_unique<CupsSandbox>();
+  }
+  static void TearDownTestSuite() { sandbox.reset(); }
+
+  void SetUp() override {
+    if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    sandbox->useInThisProcess();
+    ASSERT_TRUE(sandbox->waitUntilIdle());
+    jobsBefore = sandbox->jobCount();
+    capturedBefore = sandbox->capturedJobs().size();
+  }
+
+  std::vector<std::string> newJobs() const {
+    EXPECT_TRUE(sandbox->waitUntilIdle());
+    std::vector<std::string> jobs = sandbox->capturedJobs();
+    return {jobs.begin() + static_cast<long>(capturedBefore), jobs.end()};
+  }
+
+  static inline std::unique_ptr<CupsSandbox> sandbox;
+  host::LinuxPrinterDevice device{kNoPort, kNoPort};
+  PrinterChannel channel{device};
+  int jobsBefore = 0;
+  std::size_t capturedBefore = 0;
+};
+
+TEST_F(CupsPrinting, APageStreamArrivesUnchangedAsOneJob) {
+  printPage(channel, 1);
+  channel.close();
+  EXPECT_EQ(newJobs(), std::vector<std::string>{expectedPage(1)});
+}
+
+TEST_F(CupsPrinting, EachPassBecomesOneJobInOrderAndEmptyBoundariesMakeNoJob) {
+  channel.endJob();
+  printPage(channel, 1);
+  printPage(channel, 3);
+  channel.endJob();
+  channel.endJob();
+  printPage(channel, 2);
+  channel.close();
+  EXPECT_EQ(newJobs(),
+            (std::vector<std::string>{expectedPage(1) + expectedPage(3), expectedPage(2)}));
+  EXPECT_EQ(sandbox->jobCount(), jobsBefore + 2);
+}
+
+TEST_F(CupsPrinting, AJobIsInThePrintersHandsAtTheBoundaryBeforeTheChannelCloses) {
+  printPage(channel, 1);
+  channel.endJob();
+  EXPECT_EQ(newJobs(), std::vector<std::string>{expectedPage(1)});
+  channel.close();
+}
+
+TEST_F(CupsPrinting, AQueueRejectingJobsRaises24LeavesNoJobAndTheNextItemPrints) {
+  sandbox->rejectJobs();
+  EXPECT_EQ(faultOf(channel, "refused"), FaultCode::DeviceTimeout);
+  EXPECT_EQ(faultOf(channel, "refused again"), FaultCode::DeviceTimeout);
+  EXPECT_TRUE(channel.isOpen());
+  EXPECT_EQ(sandbox->jobCount(), jobsBefore);
+  sandbox->acceptJobs();
+
+  channel.printItem("accepted", ItemSeparator::LineEnd);
+  channel.close();
+  EXPECT_EQ(newJobs(), std::vector<std::string>{"accepted\r\n"});
+}
+
+struct ReasonsCase {
+  const char* reasons;
+  FaultCode code;
+};
+
+class StateReasons : public CupsPrinting, public ::testing::WithParamInterface<ReasonsCase> {
+ protected:
+  void TearDown() override {
+    if (sandbox) sandbox->setStateReasons("none");
+  }
+};
+
+TEST_P(StateReasons, AreCheckedWhenAJobIsCreated) {
+  sandbox->setStateReasons(GetParam().reasons);
+  EXPECT_EQ(faultOf(channel, "line"), GetParam().code);
+  channel.close();
+  if (GetParam().code != FaultCode::None) {
+    EXPECT_EQ(sandbox->jobCount(), jobsBefore) << "no job is left behind";
+  } else {
+    EXPECT_EQ(newJobs(), std::vector<std::string>{"line\r\n"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, StateReasons,
+    ::testing::Values(ReasonsCase{"media-empty-error", FaultCode::OutOfPaper},
+                      ReasonsCase{"media-empty", FaultCode::OutOfPaper},
+                      ReasonsCase{"cover-open-error,media-empty-warning", FaultCode::OutOfPaper},
+                      ReasonsCase{"cover-open-error", FaultCode::DeviceFault},
+                      ReasonsCase{"toner-low-warning,other-error", FaultCode::DeviceFault},
+                      ReasonsCase{"toner-low-warning", FaultCode::None}));
+
+TEST(CupsDestination, NoDestinationRaises68AtEveryByte) {
+  if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  CupsSandbox empty;
+  empty.removeQueue();
+  empty.useInThisProcess();
+  host::LinuxPrinterDevice device(kNoPort, kNoPort);
+  PrinterChannel channel(device);
+  EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
+  EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(empty.jobCount(), 0);
+}
+
+TEST(CupsDestination, AnUnreachableSchedulerRaises68) {
+  ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+  host::LinuxPrinterDevice device(kNoPort, kNoPort);
+  PrinterChannel channel(device);
+  EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
+  EXPECT_FALSE(channel.isOpen());
+}
+
+}  // namespace
+}  // namespace leafturn
