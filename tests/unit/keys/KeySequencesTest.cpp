@@ -117,7 +117,8 @@ TEST(KeySequencesTest, UnknownTerminalKeepsTheCommonForms) {
 
 // A sequence that is the start of another would end that one early: the rest would be typed.
 TEST(KeySequencesTest, NoCommonFormIsTheStartOfAnother) {
-  const auto& entries = KeySequences::builtIn().entries();
+  const KeySequences table = KeySequences::builtIn();
+  const auto& entries = table.entries();
   for (auto it = entries.begin(); it != entries.end(); ++it) {
     const auto next = std::next(it);
     if (next == entries.end()) break;
