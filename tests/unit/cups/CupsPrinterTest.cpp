@@ -161,6 +161,20 @@ TEST(CupsDestination, NoDestinationRaises68AtEveryByte) {
   EXPECT_EQ(empty.jobCount(), 0);
 }
 
+TEST(CupsDestination, ASchedulerGoneInTheMiddleOfAJobRaises57) {
+  if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  auto gone = std::make_unique<CupsSandbox>();
+  gone->useInThisProcess();
+  host::LinuxPrinterDevice device(kNoPort, kNoPort);
+  PrinterChannel channel(device);
+  channel.printItem("before", ItemSeparator::LineEnd);
+  gone.reset();
+  FaultCode code = FaultCode::None;
+  for (int i = 0; i < 100000 && code == FaultCode::None; ++i) code = faultOf(channel, "after");
+  EXPECT_EQ(code, FaultCode::DeviceIOError);
+  channel.close();
+}
+
 TEST(CupsDestination, AnUnreachableSchedulerRaises68) {
   ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
   host::LinuxPrinterDevice device(kNoPort, kNoPort);
