@@ -1,0 +1,200 @@
+#include "host/LinuxFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "host/HostPath.h"
+#include "host/ShortNames.h"
+#include "textio/ShortNamePattern.h"
+
+namespace leafturn::host {
+
+namespace {
+
+// A disk file is read from the host in large reads and handed out 512 bytes per load, so that
+// a long file costs few system calls. A character device is read exactly as asked.
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+std::uint8_t attributesOf(const std::string& path, const std::string& hostName) {
+  std::uint8_t hidden = hostName.front() == '.' ? DirectoryEntry::kHidden : 0;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return hidden | DirectoryEntry::kArchive;
+  if (S_ISDIR(info.st_mode)) return hidden | DirectoryEntry::kDirectory;
+  if (!S_ISREG(info.st_mode)) return hidden | DirectoryEntry::kSystem;
+  // A file marked unwritable is read-only even for root, whom access() lets write anything.
+  bool writable = access(path.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
+  std::uint8_t readOnly = writable ? 0 : DirectoryEntry::kReadOnly;
+  return hidden | readOnly | DirectoryEntry::kArchive;
+}
+
+constexpr std::uint8_t kNeverReported =
+    DirectoryEntry::kHidden | DirectoryEntry::kSystem | DirectoryEntry::kVolumeLabel;
+
+// The reported entries of a host directory, sorted by 8.3 name, "." and ".." first below the
+// root.
+std::vector<DirectoryEntry> listedEntries(const std::string& directory,
+                                          std::vector<std::string> names) {
+  std::vector<DirectoryEntry> entries;
+  ShortNames shortNames(std::move(names));
+  for (const NamedEntry& named : shortNames.entries()) {
+    std::uint8_t attributes = attributesOf(joinedPath(directory, named.hostName), named.hostName);
+    if ((attributes & kNeverReported) == 0) entries.push_back({named.shortName, attributes});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  if (directory != "/") {
+    entries.insert(entries.begin(),
+                   {{".", DirectoryEntry::kDirectory}, {"..", DirectoryEntry::kDirectory}});
+  }
+  return entries;
+}
+
+HostResult<FileHandle> openResolved(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return HostResult<FileHandle>::failed(hostErrorOf(errno));
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return HostResult<FileHandle>::failed(HostError::AccessRefused);
+  }
+  // Opened without waiting (a FIFO with no writer would block); reads wait as usual.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return {fd, std::nullopt};
+}
+
+}  // namespace
+
+LinuxFileSystem::~LinuxFileSystem() {
+  while (!streams_.empty()) close(streams_.begin()->first);
+}
+
+std::optional<std::string> LinuxFileSystem::currentDirectory(int drive) {
+  if (drive != kDriveNumber) return std::nullopt;
+  char buffer[PATH_MAX];
+  if (!getcwd(buffer, sizeof buffer)) return std::nullopt;
+  return shortPathOf(buffer);
+}
+
+HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName) {
+  std::optional<std::vector<std::string>> components = qualifiedComponents(fullName);
+  if (!components) return HostResult<FileHandle>::failed(HostError::UnknownUnit);
+  std::string last = components->back();
+  components->pop_back();
+  HostResult<std::string> directory = resolveDirectory(*components);
+  if (directory.error) return HostResult<FileHandle>::failed(*directory.error);
+  if (last.empty()) return HostResult<FileHandle>::failed(HostError::AccessRefused);
+  std::optional<std::string> path = resolveComponent(directory.value, last);
+  if (!path) return HostResult<FileHandle>::failed(HostError::NotFound);
+
+  HostResult<FileHandle> opened = openResolved(*path);
+  if (!opened.error) {
+    struct stat info;
+    fstat(opened.value, &info);
+    streams_[opened.value] = Stream{S_ISCHR(info.st_mode), {}, 0, std::nullopt};
+  }
+  return opened;
+}
+
+bool LinuxFileSystem::isCharacterDevice(FileHandle file) {
+  return streams_.at(file).device;
+}
+
+void LinuxFileSystem::enterRawMode(FileHandle file) {
+  Stream& stream = streams_.at(file);
+  termios mode;
+  if (stream.savedMode || tcgetattr(file, &mode) != 0) return;
+  stream.savedMode = mode;
+  cfmakeraw(&mode);
+  tcsetattr(file, TCSANOW, &mode);
+}
+
+HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
+  Stream& stream = streams_.at(file);
+  buffer = buffer.first(std::min(buffer.size(), kMaxRead));
+  if (stream.device) {
+    ssize_t got;
+    do got = ::read(file, buffer.data(), buffer.size());
+    while (got < 0 && errno == EINTR);
+    if (got < 0) return HostResult<std::size_t>::failed(hostErrorOf(errno));
+    return {static_cast<std::size_t>(got), std::nullopt};
+  }
+  if (stream.position == stream.readAhead.size()) {
+    HostResult<std::size_t> filled = readAhead(file, stream);
+    if (filled.error || filled.value == 0) return filled;
+  }
+  std::size_t count = std::min(buffer.size(), stream.readAhead.size() - stream.position);
+  std::memcpy(buffer.data(), stream.readAhead.data() + stream.position, count);
+  stream.position += count;
+  return {count, std::nullopt};
+}
+
+HostResult<std::size_t> LinuxFileSystem::readAhead(FileHandle file, Stream& stream) {
+  stream.readAhead.resize(kReadAheadBytes);
+  ssize_t got;
+  do got = ::read(file, stream.readAhead.data(), stream.readAhead.size());
+  while (got < 0 && errno == EINTR);
+  stream.readAhead.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  stream.position = 0;
+  if (got < 0) {
+    HostError error = hostErrorOf(errno);
+    return HostResult<std::size_t>::failed(error == HostError::NotFound ? HostError::AccessRefused
+                                                                        : error);
+  }
+  return {stream.readAhead.size(), std::nullopt};
+}
+
+std::optional<HostError> LinuxFileSystem::close(FileHandle file) {
+  auto found = streams_.find(file);
+  if (found == streams_.end()) return std::nullopt;
+  if (found->second.savedMode) tcsetattr(file, TCSANOW, &*found->second.savedMode);
+  streams_.erase(found);
+  if (::close(file) != 0 && errno == EIO) return HostError::DeviceError;
+  return std::nullopt;
+}
+
+HostResult<std::optional<DirectoryEntry>> LinuxFileSystem::findFirst(std::string_view pattern) {
+  found_.clear();
+  nextFound_ = 0;
+  std::optional<std::vector<std::string>> components = qualifiedComponents(pattern);
+  if (!components) {
+    return HostResult<std::optional<DirectoryEntry>>::failed(HostError::UnknownUnit);
+  }
+  std::string last = components->back();
+  components->pop_back();
+  HostResult<std::string> directory = resolveDirectory(*components);
+  if (directory.error && *directory.error != HostError::PathMissing) {
+    return HostResult<std::optional<DirectoryEntry>>::failed(*directory.error);
+  }
+  if (directory.error) return {};
+  std::optional<std::vector<std::string>> names = hostDirectoryNames(directory.value);
+  if (!names) {
+    HostError error = hostErrorOf(errno);
+    if (error == HostError::NotFound || error == HostError::PathMissing) return {};
+    return HostResult<std::optional<DirectoryEntry>>::failed(error);
+  }
+  for (DirectoryEntry& entry : listedEntries(directory.value, std::move(*names))) {
+    if (matchesShortName(entry.name, last)) found_.push_back(std::move(entry));
+  }
+  return findNext();
+}
+
+HostResult<std::optional<DirectoryEntry>> LinuxFileSystem::findNext() {
+  if (nextFound_ == found_.size()) return {};
+  return {found_[nextFound_++], std::nullopt};
+}
+
+HostResult<FreeSpace> LinuxFileSystem::freeSpace(int drive) {
+  if (drive != kDriveNumber) return HostResult<FreeSpace>::failed(HostError::UnknownUnit);
+  struct statvfs info;
+  if (statvfs("/", &info) != 0) return HostResult<FreeSpace>::failed(hostErrorOf(errno));
+  return {FreeSpace{info.f_bavail, 1, info.f_frsize}, std::nullopt};
+}
+
+}  // namespace leafturn::host

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <termios.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "textio/HostFileSystem.h"
+
+namespace leafturn::host {
+
+// The Linux file system as one drive, C:, standing for the whole tree "/", whose current
+// directory is the process's working directory. Host names appear as 8.3 names (ShortNames);
+// a qualified name is resolved component by component: the exact host name, then a
+// case-insensitive match, then an alias.
+class LinuxFileSystem final : public HostFileSystem {
+ public:
+  static constexpr char kDriveLetter = 'C';
+  static constexpr int kDriveNumber = 3;
+
+  LinuxFileSystem() = default;
+  ~LinuxFileSystem() override;
+  LinuxFileSystem(const LinuxFileSystem&) = delete;
+  LinuxFileSystem& operator=(const LinuxFileSystem&) = delete;
+
+  char currentDrive() override { return kDriveLetter; }
+  std::optional<std::string> currentDirectory(int drive) override;
+  HostResult<FileHandle> openForReading(std::string_view fullName) override;
+  bool isCharacterDevice(FileHandle file) override;
+  void enterRawMode(FileHandle file) override;
+  HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
+  std::optional<HostError> close(FileHandle file) override;
+  HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view pattern) override;
+  HostResult<std::optional<DirectoryEntry>> findNext() override;
+  HostResult<FreeSpace> freeSpace(int drive) override;
+
+ private:
+  // An open file; a disk file is read ahead in large host reads and handed out in loads.
+  struct Stream {
+    bool device = false;
+    std::vector<std::uint8_t> readAhead;
+    std::size_t position = 0;
+    std::optional<termios> savedMode;
+  };
+
+  HostResult<std::size_t> readAhead(FileHandle file, Stream& stream);
+
+  std::map<FileHandle, Stream> streams_;
+  std::vector<DirectoryEntry> found_;
+  std::size_t nextFound_ = 0;
+};
+
+}  // namespace leafturn::host
