@@ -57,7 +57,7 @@ void TerminalKeyboard::discardTypeAhead() {
 Wait TerminalKeyboard::fill(int timeoutMs) {
   const Wait wait = session_.waitForInput(fd_, timeoutMs);
   if (wait != Wait::Ready) return wait;
-  std::array<char, 256> chunk;
+  std::array<char, kReadSize> chunk;
   const ssize_t count = ::read(fd_, chunk.data(), chunk.size());
   if (count > 0) {
     pending_.append(chunk.data(), static_cast<std::size_t>(count));

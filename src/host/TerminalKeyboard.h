@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "host/KeyDecoder.h"
@@ -15,6 +16,8 @@ class TerminalKeyboard : public KeyboardDevice {
  public:
   // How long the rest of a sequence may take after its first bytes; a lone Esc waits this long.
   static constexpr int kSequenceWaitMs = 30;
+  // Bytes taken from the terminal by one read.
+  static constexpr std::size_t kReadSize = 256;
 
   TerminalKeyboard(TerminalSession& session, const KeySequences& sequences, int fd)
       : session_(session), decoder_(sequences), fd_(fd) {}
