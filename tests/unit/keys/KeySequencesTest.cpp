@@ -60,28 +60,40 @@ const std::vector<Capability> kKeyCapabilities = {
     {"kf48", ext(ModifiedFunction)},
 };
 
-// The sequence a terminal's terminfo entry gives for a key, read here independently of the
-// table under test; empty when the entry has none.
-std::string terminfoSequence(const char* capability) {
-  const char* value = tigetstr(const_cast<char*>(capability));
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
-}
+// The terminfo entry of one terminal, read here independently of the table under test.
+class TerminfoEntry {
+ public:
+  explicit TerminfoEntry(const char* terminal) {
+    int status = 0;
+    found_ = setupterm(terminal, STDOUT_FILENO, &status) == OK;
+  }
+  ~TerminfoEntry() {
+    if (found_) del_curterm(cur_term);
+  }
+  bool found() const { return found_; }
+  // Empty when the entry has no such key.
+  std::string sequence(const char* capability) const {
+    const char* value = tigetstr(const_cast<char*>(capability));
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+  }
+
+ private:
+  bool found_ = false;
+};
 
 class TerminfoKeysTest : public ::testing::TestWithParam<const char*> {};
 
 // Each key sequence of the real terminfo entry decodes, as a whole, to its key of the table.
 TEST_P(TerminfoKeysTest, EntrySequencesMapToTheKeyTable) {
   const char* terminal = GetParam();
-  int status = 0;
-  if (setupterm(terminal, STDOUT_FILENO, &status) != OK) {
-    GTEST_SKIP() << "no terminfo entry for " << terminal;
-  }
+  const TerminfoEntry entry(terminal);
+  if (!entry.found()) GTEST_SKIP() << "no terminfo entry for " << terminal;
   const KeySequences table = KeySequences::forTerminal(terminal);
   const KeyDecoder decoder(table);
   int checked = 0;
   for (const Capability& capability : kKeyCapabilities) {
-    const std::string bytes = terminfoSequence(capability.name);
+    const std::string bytes = entry.sequence(capability.name);
     if (bytes.empty()) continue;
     ++checked;
     const auto result = decoder.decode(bytes, false);
@@ -97,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoKeysTest,
 
 // The Linux console's own entry brings keys the common forms lack.
 TEST(KeySequencesTest, TerminfoAddsTheTerminalsOwnKeys) {
-  int status = 0;
-  if (setupterm("linux", STDOUT_FILENO, &status) != OK) GTEST_SKIP() << "no linux entry";
+  if (!TerminfoEntry("linux").found()) GTEST_SKIP() << "no linux entry";
   const KeySequences common = KeySequences::builtIn();
   const KeySequences linux = KeySequences::forTerminal("linux");
   const std::string shiftTab = "\x1b\t";
