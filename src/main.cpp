@@ -1,4 +1,6 @@
 // leafturn: prints a text file as odd pages, then even pages, for double-sided output by hand.
+#include <unistd.h>
+
 #include "dialogue/ScreenTexts.h"
 #include "host/Terminal.h"
 #include "textio/Console.h"
@@ -12,5 +14,10 @@ int main() {
   }
   console.setTextWindow(7, 25);
   console.refresh();
+  // Until the dialogue runs here, the start-up screen stays until a key is pressed.
+  if (terminal.session().isTerminal()) {
+    terminal.session().waitForInput(STDIN_FILENO, -1);
+    terminal.session().discardInput();
+  }
   terminal.processControl().exitProcess(0);
 }

@@ -13,7 +13,7 @@ constexpr std::string_view kAsciiRows =
     "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 60
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 80
     "aiounNao?--//!<>###|++++++|+++++"   // A0
-    "++++-+++++++++=++++++++++++#####"   // C0
+    "++++-++++++++=+++++++++++++#####"   // C0
     "aBGpSsutFOOd8fen=+><()/~o..vn2# ";  // E0
 static_assert(kAsciiRows.size() == 256);
 
