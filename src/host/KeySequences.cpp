@@ -7,7 +7,9 @@
 #include <string>
 #include <utility>
 
-// term.h defines many lower-case macros; it comes last so that it cannot rename anything above.
+// curses.h and term.h define many lower-case macros; they come last so that they cannot rename
+// anything above, and without curses' function macros.
+#define NCURSES_NOMACROS
 #include <curses.h>
 #include <term.h>
 
@@ -47,9 +49,12 @@ ExtendedKey withCtrl(ExtendedKey base) {
 // key as it is, as on the PC keyboard; Ctrl makes the Ctrl form; Alt or Meta make a key the
 // table does not know.
 Key modified(ExtendedKey base, int parameter) {
+  constexpr int kAltBit = 2;
+  constexpr int kCtrlBit = 4;
+  constexpr int kMetaBit = 8;
   const int bits = parameter - 1;
-  if (bits & (2 | 8)) return ext(Other);
-  if (bits & 4) return ext(withCtrl(base));
+  if (bits & (kAltBit | kMetaBit)) return ext(Other);
+  if (bits & kCtrlBit) return ext(withCtrl(base));
   return ext(base);
 }
 
