@@ -1,4 +1,4 @@
-#include "FakeHostFileSystem.h"
+#include "support/FakeHostFileSystem.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeHostFileSystem.h"
+#include "support/FakeHostFileSystem.h"
 #include "textio/Fault.h"
 #include "textio/TextFileReader.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "FakeHostFileSystem.h"
+#include "support/FakeHostFileSystem.h"
 #include "textio/Fault.h"
 #include "textio/QualifiedPath.h"
 

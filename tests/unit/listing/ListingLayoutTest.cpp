@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ListingScreen.h"
+#include "support/FakeHostFileSystem.h"
+#include "textio/DirectoryLister.h"
+#include "textio/Fault.h"
+
+namespace leafturn {
+namespace {
+
+using testing::FakeHostFileSystem;
+using testing::ListingScreen;
+
+class ListingLayout : public ::testing::Test {
+ protected:
+  void SetUp() override { host.currentDirectories[3] = "WORK"; }
+
+  std::optional<FaultCode> list(const std::string& pattern) {
+    try {
+      lister.listDirectory(pattern);
+    } catch (const Fault& fault) {
+      return fault.code();
+    }
+    return std::nullopt;
+  }
+
+  void addFiles(const std::string& directory, int count) {
+    host.addDirectory(directory);
+    for (int i = 0; i < count; ++i) {
+      host.addFile(directory + "\\F" + std::to_string(i) + ".TXT", "");
+    }
+  }
+
+  FakeHostFileSystem host;
+  ListingScreen screen;
+  DirectoryLister lister{screen.console, host};
+};
+
+TEST_F(ListingLayout, FieldsCellByCell) {
+  host.addDirectory("C:\\D");
+  host.addEntry("C:\\D", {"ABCDEFGH.XYZ", 32});
+  host.addEntry("C:\\D", {"NOEXT", 48});
+  host.addEntry("C:\\D", {"SUB", 16});
+  host.addEntry("C:\\D", {"RO.C", 33});
+  host.addEntry("C:\\D", {"X.Y", 17});
+  host.space = {980, 1, 1};
+  ASSERT_EQ(list("C:\\D\\*.*"), std::nullopt);
+  const std::string row2 =
+      //        1         2         3         4         5         6         7
+      // 3456789012345678901234567890123456789012345678901234567890123456789012
+      "        .   <DIR>         ..  <DIR> ABCDEFGH.XYZ      NOEXT             ";
+  const std::string row3 = "SUB         <DIR> RO      .C        X       .Y";
+  EXPECT_EQ(screen.rows(5), (std::vector<std::string>{"C:\\WORK", row2.substr(0, 59), row3,
+                                                      " 980 Bytes free", ""}));
+  EXPECT_EQ(screen.console.cell(2, 13), '<');  // "<DIR>" at columns 12 to 16 of the field
+  EXPECT_EQ(screen.console.cell(2, 19 + 8), '.');
+  EXPECT_EQ(screen.console.cell(3, 1 + 18 + 8), '.');
+  EXPECT_EQ(screen.console.cursorRow(), 5);
+  EXPECT_EQ(screen.console.cursorColumn(), 1);
+}
+
+TEST_F(ListingLayout, FourToALineByTheColumnRule) {
+  const std::string f = ListingScreen::field("F0", ".TXT", false);
+  const struct {
+    int files;  // besides "." and ".."
+    std::vector<std::string> rows;
+  } cases[] = {
+      {1,
+       {"C:\\WORK",
+        ListingScreen::line({ListingScreen::field("", ".", true),
+                             ListingScreen::field("", "..", true),
+                             ListingScreen::field("F0", ".TXT", false)}),
+        " 0 Bytes free", ""}},
+      {2,
+       {"C:\\WORK",
+        ListingScreen::line({ListingScreen::field("", ".", true),
+                             ListingScreen::field("", "..", true), f,
+                             ListingScreen::field("F1", ".TXT", false)}),
+        "", " 0 Bytes free"}},
+      {3,
+       {"C:\\WORK",
+        ListingScreen::line({ListingScreen::field("", ".", true),
+                             ListingScreen::field("", "..", true), f,
+                             ListingScreen::field("F1", ".TXT", false)}),
+        ListingScreen::line({ListingScreen::field("F2", ".TXT", false)}), " 0 Bytes free"}},
+  };
+  for (const auto& c : cases) {
+    ListingScreen fresh;
+    FakeHostFileSystem fakeHost;
+    fakeHost.currentDirectories[3] = "WORK";
+    host = fakeHost;
+    addFiles("C:\\D" + std::to_string(c.files), c.files);
+    DirectoryLister freshLister(fresh.console, host);
+    freshLister.listDirectory("C:\\D" + std::to_string(c.files) + "\\*.*");
+    EXPECT_EQ(fresh.rows(4), c.rows) << c.files;
+  }
+}
+
+TEST_F(ListingLayout, TheTrueFreeByteCount) {
+  const struct {
+    FreeSpace space;
+    const char* line;
+  } cases[] = {
+      {{0, 8, 512}, " 0 Bytes free"},
+      {{980, 1, 1}, " 980 Bytes free"},
+      {{5, 2, 98}, " 980 Bytes free"},
+      {{1u << 20, 8, 512}, " 4294967296 Bytes free"},  // 2^32, not wrapped to 32 bits
+      {{2441406250, 8, 512}, " 10000000000000 Bytes free"},
+  };
+  host.addFile("C:\\WORK\\A.TXT", "");
+  for (const auto& c : cases) {
+    ListingScreen fresh;
+    host.space = c.space;
+    DirectoryLister freshLister(fresh.console, host);
+    freshLister.listDirectory("*.*");
+    EXPECT_EQ(fresh.rows(3)[2], c.line);
+  }
+}
+
+TEST_F(ListingLayout, AnEmptyLastComponentListsTheWholeDirectory) {
+  addFiles("C:\\WORK\\D", 1);
+  ASSERT_EQ(list("d\\"), std::nullopt);
+  EXPECT_EQ(host.openedNames.size(), 0u);
+  EXPECT_EQ(screen.rows(2)[1].substr(36, 6), "F0    ");
+}
+
+TEST_F(ListingLayout, FaultsAndWhatStaysOnTheScreen) {
+  const struct {
+    const char* pattern;
+    std::optional<HostError> searchError;
+    std::optional<HostError> freeSpaceError;
+    FaultCode fault;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"C:\\DOCUMENT*.*", {}, {}, FaultCode::BadFileName, {"", ""}},
+      {"B:*.*", {}, {}, FaultCode::DeviceUnavailable, {"", ""}},
+      {"NOSUCH\\*.*", {}, {}, FaultCode::FileNotFound, {"C:\\WORK", ""}},
+      {"Z*.*", {}, {}, FaultCode::FileNotFound, {"C:\\WORK", ""}},
+      {"*.*", HostError::NotReady, {}, FaultCode::DiskNotReady, {"C:\\WORK", ""}},
+      {"*.*", HostError::UnknownMedium, {}, FaultCode::DiskMediaError, {"C:\\WORK", ""}},
+      {"*.*", HostError::LockConflict, {}, FaultCode::PermissionDenied, {"C:\\WORK", ""}},
+      {"*.*", HostError::UnknownUnit, {}, FaultCode::DeviceUnavailable, {"C:\\WORK", ""}},
+      {"*.*", HostError::WriteFault, {}, FaultCode::DeviceFault, {"C:\\WORK", ""}},
+      {"*.*", HostError::OutOfPaper, {}, FaultCode::OutOfPaper, {"C:\\WORK", ""}},
+      {"*.*", HostError::DeviceError, {}, FaultCode::DeviceIOError, {"C:\\WORK", ""}},
+      {"*.*",
+       {},
+       HostError::NotReady,
+       FaultCode::DiskNotReady,
+       {"C:\\WORK", ListingScreen::line({ListingScreen::field("", ".", true),
+                                         ListingScreen::field("", "..", true),
+                                         ListingScreen::field("A", ".TXT", false)})}},
+  };
+  host.addFile("C:\\WORK\\A.TXT", "");
+  for (const auto& c : cases) {
+    ListingScreen fresh;
+    host.searchError = c.searchError;
+    host.freeSpaceError = c.freeSpaceError;
+    DirectoryLister freshLister(fresh.console, host);
+    try {
+      freshLister.listDirectory(c.pattern);
+      ADD_FAILURE() << c.pattern << ": no fault";
+    } catch (const Fault& fault) {
+      EXPECT_EQ(fault.code(), c.fault) << c.pattern;
+    }
+    EXPECT_EQ(fresh.rows(2), c.rows) << c.pattern;
+  }
+}
+
+TEST_F(ListingLayout, TheHeaderNamesTheCurrentDirectoryOfThePatternsDrive) {
+  host.currentDirectories[1] = "";
+  host.addFile("A:\\X.TXT", "");
+  host.directories["A:\\"] = {{"X.TXT", 32}};
+  host.addDirectory("C:\\OTHER");
+  ASSERT_EQ(list("C:\\OTHER\\*.*"), std::nullopt);
+  ASSERT_EQ(list("a:*.*"), std::nullopt);
+  EXPECT_EQ(screen.rows(6)[0], "C:\\WORK");
+  EXPECT_EQ(screen.rows(6)[3], "A:\\");
+  EXPECT_EQ(screen.rows(6)[4], "X       .TXT");
+  EXPECT_EQ(screen.rows(6)[5], " 0 Bytes free");
+}
+
+}  // namespace
+}  // namespace leafturn
