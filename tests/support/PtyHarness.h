@@ -17,8 +17,8 @@ namespace leafturn::testing {
 struct PtyOptions {
   int rows = 25;
   int columns = 80;
-  std::string workingDirectory;          // empty: the test's own
-  std::vector<std::string> environment;  // extra "NAME=value" entries, e.g. CUPS_SERVER
+  std::string workingDirectory{};          // empty: the test's own
+  std::vector<std::string> environment{};  // extra "NAME=value" entries, e.g. CUPS_SERVER
   // The program under test; test programs are built with its path in LEAFTURN_BINARY.
 #ifdef LEAFTURN_BINARY
   std::string binary = LEAFTURN_BINARY;

@@ -1,0 +1,136 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/PtyHarness.h"
+
+namespace leafturn::testing {
+namespace {
+
+std::string repeated(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+const std::string kBlanks21(21, ' ');
+const std::string kBannerRows[5] = {
+    kBlanks21 + "╔" + repeated("═", 40) + "╗",
+    kBlanks21 + "║  LEAFTURN                              ║",
+    kBlanks21 + "║ CONTINUOUS TEXT TO PRINTER   VER. 2.5  ║",
+    kBlanks21 + "╚" + repeated("═", 40) + "╝",
+    repeated("─", 79),
+};
+
+bool bannerShown(const PtyHarness& harness) {
+  for (int row = 1; row <= 5; ++row) {
+    if (harness.row(row) != kBannerRows[row - 1]) return false;
+  }
+  return true;
+}
+
+// The modes a terminal has before any program touches it.
+void expectCookedModes(const termios& modes) {
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u);
+  EXPECT_NE(modes.c_lflag & ISIG, 0u);
+  EXPECT_NE(modes.c_lflag & IEXTEN, 0u);
+  EXPECT_NE(modes.c_iflag & ICRNL, 0u);
+  EXPECT_NE(modes.c_iflag & IXON, 0u);
+  EXPECT_NE(modes.c_cc[VQUIT], _POSIX_VDISABLE);
+}
+
+TEST(StartupTest, ShowsTheBannerAndWaitsInTheTextWindow) {
+  PtyHarness harness;
+  ASSERT_TRUE(harness.waitUntil([&] { return bannerShown(harness); }))
+      << harness.screen().screenText();
+  harness.settle();
+  for (int row = 1; row <= 5; ++row) EXPECT_EQ(harness.row(row), kBannerRows[row - 1]);
+  for (int row = 6; row <= 25; ++row) EXPECT_EQ(harness.row(row), "") << "row " << row;
+  EXPECT_EQ(harness.cursorRow(), 7);
+  EXPECT_EQ(harness.cursorColumn(), 1);
+
+  const termios raw = harness.terminalModes();
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "raw while running";
+  EXPECT_EQ(harness.screen().upKeyBytes(), "\x1bOA") << "keypad mode while running";
+  EXPECT_EQ(harness.output().find("\x1b[?1049h"), std::string::npos) << "no alternate screen";
+}
+
+TEST(StartupTest, EndsWithTheScreenStandingAndTheTerminalRestored) {
+  PtyHarness harness;
+  ASSERT_TRUE(harness.waitUntil([&] { return bannerShown(harness); }));
+  harness.type("\r");
+  const auto status = harness.waitForExit();
+  ASSERT_TRUE(PtyHarness::exitedWith(status, 0));
+
+  for (int row = 1; row <= 5; ++row) EXPECT_EQ(harness.row(row), kBannerRows[row - 1]);
+  EXPECT_EQ(harness.cursorRow(), 7) << "the prompt follows where the model's cursor is";
+  EXPECT_EQ(harness.cursorColumn(), 1);
+  expectCookedModes(harness.terminalModes());
+  EXPECT_EQ(harness.screen().upKeyBytes(), "\x1b[A") << "keypad mode off";
+  EXPECT_TRUE(harness.screen().cursorVisible());
+
+  // The whole screen scrolls again, as the shell expects.
+  harness.screen().feed("\x1b[25;1H\n");
+  EXPECT_EQ(harness.row(1), kBannerRows[1]);
+}
+
+TEST(StartupTest, ALargerTerminalShowsTheScreenAtItsTopLeft) {
+  PtyHarness harness({.rows = 40, .columns = 132});
+  ASSERT_TRUE(harness.waitUntil([&] { return bannerShown(harness); }))
+      << harness.screen().screenText();
+  harness.settle();
+  EXPECT_EQ(harness.cursorRow(), 7);
+  EXPECT_EQ(harness.cursorColumn(), 1);
+}
+
+TEST(StartupTest, ANonUtf8LocaleDrawsTheBoxWithTheTerminalsLineDrawingSet) {
+  PtyHarness harness({.environment = {"LC_ALL=C"}});
+  ASSERT_TRUE(harness.waitForRow(5, repeated("─", 79))) << harness.screen().screenText();
+  EXPECT_EQ(harness.row(1), kBlanks21 + "┌" + repeated("─", 40) + "┐");
+  EXPECT_EQ(harness.row(2), kBlanks21 + "│  LEAFTURN                              │");
+}
+
+TEST(StartupTest, WithoutLineDrawingTheBoxIsAscii) {
+  PtyHarness harness({.environment = {"LC_ALL=C", "TERM=dumb"}});
+  ASSERT_TRUE(harness.waitForRow(5, std::string(79, '-'))) << harness.screen().screenText();
+  EXPECT_EQ(harness.row(1), kBlanks21 + "+" + std::string(40, '=') + "+");
+  EXPECT_EQ(harness.row(3), kBlanks21 + "| CONTINUOUS TEXT TO PRINTER   VER. 2.5  |");
+}
+
+// Standard output into a pipe: the completed lines as plain UTF-8, not one escape sequence.
+TEST(StartupTest, RedirectedOutputIsATranscriptOfCompletedLines) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, STDIN_FILENO);
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    execl(LEAFTURN_BINARY, LEAFTURN_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string transcript;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    transcript.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(PtyHarness::exitedWith(status, 0));
+
+  std::string expected;
+  for (const std::string& row : kBannerRows) expected += row + "\n";
+  EXPECT_EQ(transcript, expected);
+}
+
+}  // namespace
+}  // namespace leafturn::testing
