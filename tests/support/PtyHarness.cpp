@@ -68,7 +68,10 @@ void PtyHarness::type(std::string_view bytes) {
 }
 
 bool PtyHarness::readOnce(int timeoutMs) {
-  if (master_ < 0) return false;
+  if (master_ < 0) {
+    poll(nullptr, 0, timeoutMs);
+    return false;
+  }
   pollfd ready{master_, POLLIN, 0};
   if (poll(&ready, 1, timeoutMs) <= 0 || (ready.revents & POLLIN) == 0) return false;
   char buffer[4096];
