@@ -1,0 +1,125 @@
+// Reads arbitrary bytes as a text file, with arbitrary load boundaries, and checks that the lines
+// joined with their line ends give back the file's bytes up to a 0x1A, NULs aside.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/Fault.h"
+#include "textio/TextFileReader.h"
+
+namespace {
+
+using namespace leafturn;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// One file, C:\F, answering each read with at most the next of the given load sizes.
+class OneFile final : public HostFileSystem {
+ public:
+  OneFile(std::string_view bytes, std::vector<std::size_t> loads, bool device)
+      : bytes_(bytes), loads_(std::move(loads)), device_(device) {}
+
+  char currentDrive() override { return 'C'; }
+  std::optional<std::string> currentDirectory(int drive) override {
+    if (drive == 3) return "";
+    return std::nullopt;
+  }
+  HostResult<FileHandle> openForReading(std::string_view name) override {
+    check(name == "C:\\F");
+    return {1, std::nullopt};
+  }
+  bool isCharacterDevice(FileHandle) override { return device_; }
+  void enterRawMode(FileHandle) override {}
+  HostResult<std::size_t> read(FileHandle, std::span<std::uint8_t> buffer) override {
+    check(buffer.size() == (device_ ? 1u : kMaxRead));
+    std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
+    if (reads_ < loads_.size()) count = std::min(count, loads_[reads_]);
+    ++reads_;
+    std::memcpy(buffer.data(), bytes_.data() + position_, count);
+    position_ += count;
+    return {count, std::nullopt};
+  }
+  std::optional<HostError> close(FileHandle) override { return std::nullopt; }
+  HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view) override { return {}; }
+  HostResult<std::optional<DirectoryEntry>> findNext() override { return {}; }
+  HostResult<FreeSpace> freeSpace(int) override { return {}; }
+
+ private:
+  std::string_view bytes_;
+  std::vector<std::size_t> loads_;
+  bool device_;
+  std::size_t position_ = 0;
+  std::size_t reads_ = 0;
+};
+
+// Walks the file's bytes along the lines read: each line must be the next bytes with NULs
+// left out, followed by its line end (CR, CR LF or LF) or the end of the data.
+class Walk {
+ public:
+  explicit Walk(std::string_view data) : data_(data) {}
+
+  void line(std::string_view text) {
+    for (char c : text) {
+      skipNuls();
+      check(i_ < data_.size() && data_[i_] == c);
+      ++i_;
+    }
+    skipNuls();
+    if (i_ == data_.size()) return;
+    if (data_[i_] == '\r') {
+      ++i_;
+      if (i_ < data_.size() && data_[i_] == '\n') ++i_;
+      return;
+    }
+    check(data_[i_] == '\n');
+    ++i_;
+    check(i_ == data_.size() || data_[i_] != '\r');
+  }
+
+  bool done() const { return i_ == data_.size(); }
+
+ private:
+  void skipNuls() {
+    while (i_ < data_.size() && data_[i_] == '\0') ++i_;
+  }
+
+  std::string_view data_;
+  std::size_t i_ = 0;
+};
+
+}  // namespace
+
+// The first byte: bit 7 makes the file a character device, bits 0-3 the number of load sizes
+// that follow, one byte each; the rest is the file.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  bool device = (data[0] & 0x80) != 0;
+  std::size_t loadCount = std::min<std::size_t>(data[0] & 0x0F, size - 1);
+  // A host read of no byte is the end of the data, so every load holds one byte at least.
+  std::vector<std::size_t> loads;
+  for (std::size_t i = 1; i <= loadCount; ++i) loads.push_back(std::max<std::size_t>(data[i], 1));
+  std::string_view bytes(reinterpret_cast<const char*>(data + 1 + loadCount), size - 1 - loadCount);
+
+  OneFile host(bytes, loads, device);
+  TextFileReader reader(host);
+  reader.open("F", 1);
+  std::string_view expected = device ? bytes : bytes.substr(0, bytes.find('\x1A'));
+  Walk walk(expected);
+  try {
+    while (!reader.atEnd(1)) walk.line(reader.readLine(1));
+  } catch (const Fault& fault) {
+    // Only a line beyond the length limit may stop the reading.
+    check(fault.code() == FaultCode::IllegalFunctionCall);
+    check(expected.size() > TextFileReader::kMaxLineLength);
+    return 0;
+  }
+  check(walk.done());
+  reader.closeAll();
+  return 0;
+}
