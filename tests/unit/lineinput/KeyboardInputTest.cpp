@@ -1,0 +1,167 @@
+#include "textio/KeyboardInput.h"
+
+#include <string>
+
+#include "LineInputFixture.h"
+#include "textio/BreakRequested.h"
+#include "textio/Fault.h"
+
+namespace leafturn {
+namespace {
+
+using testing::LineInputFixture;
+using testing::LineInputRig;
+
+constexpr InputForm kPlain{};
+constexpr InputForm kQuestion{true, false};
+
+class KeyboardInputTest : public LineInputFixture {};
+
+TEST_F(KeyboardInputTest, ShowsThePromptAndTheQuestionMarkAndEndsTheLine) {
+  keyboard.type("Y\r");
+  EXPECT_EQ(input.readText("Page numbers (Y/N) ", kPlain), "Y");
+  keyboard.type("\r");
+  EXPECT_EQ(input.readText("", kQuestion), "");
+  EXPECT_EQ(row(7), "Page numbers (Y/N) Y");
+  EXPECT_EQ(console.rowText(8).substr(0, 3), "?  ");
+  EXPECT_EQ(cursor(), std::make_pair(9, 1));
+}
+
+TEST_F(KeyboardInputTest, StayOnLineLeavesTheCursorAfterTheEntry) {
+  keyboard.type("12\r");
+  EXPECT_EQ(input.readNumber("n", InputForm{false, true}), 12);
+  EXPECT_EQ(cursor(), std::make_pair(7, 4));
+}
+
+TEST_F(KeyboardInputTest, ReturnsTheItemOfTheEntry) {
+  const struct {
+    const char* entry;
+    const char* text;
+  } texts[] = {{"", ""}, {"  y  ", "y"}, {"\"Y\"", "Y"}, {"yes", "yes"}, {"\"a,b\"", "a,b"}};
+  for (const auto& c : texts) {
+    LineInputRig rig;
+    rig.keyboard.type(std::string(c.entry) + "\r");
+    EXPECT_EQ(rig.input.readText("?", kPlain), c.text) << c.entry;
+  }
+  const struct {
+    const char* entry;
+    double number;
+  } numbers[] = {{"", 0}, {"60", 60}, {"-3", -3}, {"1 2 3", 123}, {"&H20", 32}, {"1D2", 100}};
+  for (const auto& c : numbers) {
+    LineInputRig rig;
+    rig.keyboard.type(std::string(c.entry) + "\r");
+    EXPECT_EQ(rig.input.readNumber("?", kPlain), c.number) << c.entry;
+  }
+}
+
+// A refused entry on row 10: the rows below it, then the question again with the same prompt.
+TEST(KeyboardInput, ARefusedEntryIsAskedAgainBelowItsMessages) {
+  const struct {
+    bool number;
+    const char* entry;
+    std::vector<std::string> rows;  // rows 10 to 14
+  } cases[] = {
+      {false, "y,n", {"Answer y,n", "", "Redo from start", "Answer ok", ""}},
+      {true, "12abc", {"Answer 12abc", "", "Redo from start", "Answer 7", ""}},
+      {true, "1E999", {"Answer 1E999", "", "Overflow", "Redo from start", "Answer 7"}},
+      {true, "40000%", {"Answer 40000%", "", "Type mismatch", "Redo from start", "Answer 7"}},
+      {true, "1.0%", {"Answer 1.0%", "", "Type mismatch", "Redo from start", "Answer 7"}},
+  };
+  for (const auto& c : cases) {
+    LineInputRig rig;
+    rig.console.locate(10, 1);
+    rig.keyboard.type(std::string(c.entry) + "\r");
+    if (c.number) {
+      rig.keyboard.type("7\r");
+      EXPECT_EQ(rig.input.readNumber("Answer ", kPlain), 7) << c.entry;
+    } else {
+      rig.keyboard.type("ok\r");
+      EXPECT_EQ(rig.input.readText("Answer ", kPlain), "ok") << c.entry;
+    }
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(rig.row(10 + r), c.rows[r]) << c.entry << " row " << r;
+  }
+}
+
+TEST_F(KeyboardInputTest, ARefusalOnTheLastRowScrollsTheWindow) {
+  console.locate(25, 1);
+  keyboard.type("a,b\r");
+  keyboard.type("c\r");
+  EXPECT_EQ(input.readText("Q? ", kPlain), "c");
+  EXPECT_EQ(row(21), "Q? a,b");
+  EXPECT_EQ(row(22), "");
+  EXPECT_EQ(row(23), "Redo from start");
+  EXPECT_EQ(row(24), "Q? c");
+  EXPECT_EQ(row(25), "");
+}
+
+TEST_F(KeyboardInputTest, NothingOfARefusedAttemptCarriesOver) {
+  keyboard.type("a,b");
+  keyboard.press(Key::extendedKey(ExtendedKey::Insert));
+  keyboard.type("\r");
+  keyboard.type("c");
+  keyboard.type("\r");
+  EXPECT_EQ(input.readText("", kPlain), "c");
+  ASSERT_EQ(screen.cursors.size(), 5u);
+  EXPECT_EQ(screen.cursors[2].shape, CursorShape::Block);
+  EXPECT_EQ(screen.cursors[3], (CursorState{10, 1, CursorShape::Underline}));
+}
+
+TEST_F(KeyboardInputTest, AnEntryEndingInColumn80LeavesAnEmptyRowBeforeTheNextOutput) {
+  keyboard.type("abcde\r");
+  EXPECT_EQ(input.readText(std::string(75, 'P'), kPlain), "abcde");
+  console.writeText("next");
+  EXPECT_EQ(row(8), "");
+  EXPECT_EQ(row(9), "next");
+}
+
+TEST_F(KeyboardInputTest, EnterOnAnEarlierRowOfTheEntryGoesOnFromTheRowBelowTheCursor) {
+  keyboard.type(std::string(100, 'e'));
+  keyboard.press(Key::extendedKey(ExtendedKey::Home));
+  keyboard.type("\r");
+  EXPECT_EQ(input.readText("", kPlain), std::string(100, 'e'));
+  console.writeText("Q");
+  EXPECT_EQ(row(7), std::string(80, 'e'));
+  EXPECT_EQ(row(8), "Q" + std::string(19, 'e'));
+}
+
+TEST_F(KeyboardInputTest, TheEndOfARedirectedInputIsFault62NamedAfterTheCall) {
+  keyboard.console = false;
+  keyboard.type("5\r");
+  EXPECT_EQ(input.readNumber("", kPlain), 5);
+  const struct {
+    bool number;
+    const char* origin;
+  } cases[] = {{false, "readText"}, {true, "readNumber"}};
+  for (const auto& c : cases) {
+    try {
+      c.number ? input.readNumber("", kPlain) : (input.readText("", kPlain), 0.0);
+      ADD_FAILURE() << "no fault from " << c.origin;
+    } catch (const Fault& fault) {
+      EXPECT_EQ(fault.code(), FaultCode::InputPastEndOfFile);
+      EXPECT_STREQ(fault.origin(), c.origin);
+    }
+  }
+}
+
+TEST_F(KeyboardInputTest, BreakEndsTheQuestion) {
+  keyboard.type("abc");
+  keyboard.press(Key::breakKey());
+  EXPECT_THROW(input.readText("Name ", kPlain), BreakRequested);
+  EXPECT_EQ(row(7), "Name abc*Break*");
+}
+
+TEST_F(KeyboardInputTest, TheHookRunsBeforeEveryWaitForAKey) {
+  int hooks = 0;
+  KeyboardInput hooked(console, keyboard, [&] {
+    ++hooks;
+    EXPECT_EQ(hooks, screen.shows + 1) << "the hook runs before the screen is shown";
+  });
+  keyboard.typeSlowly("ab");
+  keyboard.type("c\r");
+  hooked.readText("", kPlain);
+  EXPECT_EQ(hooks, 3);
+  EXPECT_EQ(keyboard.blockingReads, 3);
+}
+
+}  // namespace
+}  // namespace leafturn
