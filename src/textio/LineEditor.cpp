@@ -67,7 +67,7 @@ std::string LineEditor::edit() {
     next.reset();
     if (isTyped(key)) {
       next = typeGroup(key);
-    } else if (key == Key::character(kEnter)) {
+    } else if (key.kind == Key::Kind::Character && key.code == kEnter) {
       // The whole entry already stands on the screen, and the output goes on from the cursor.
       return bytes_;
     } else {
