@@ -1,0 +1,116 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/PrintJobDialogue.h"
+#include "support/FakeHostFileSystem.h"
+#include "support/FakeKeyboard.h"
+#include "support/FakePrinterDevice.h"
+#include "support/FakeProcessControl.h"
+#include "support/FakeScreenDevice.h"
+#include "textio/DirectoryLister.h"
+
+namespace leafturn::testing {
+
+// The whole program on fakes of the screen, keyboard, file system, printer and process; one rig
+// is one run of the process.
+struct DialogueRig {
+  // Types each answer followed by Enter, one answer per wait.
+  void answer(std::initializer_list<std::string_view> answers) {
+    for (std::string_view a : answers) keys.type(std::string(a) + "\r");
+  }
+
+  // Runs the program to its end and returns the exit status.
+  int run() {
+    try {
+      dialogue.run();
+    } catch (const ProcessExited& exited) {
+      return exited.status;
+    }
+  }
+
+  // The rows the cursor has left, in order, with their trailing blanks removed.
+  std::vector<std::string> transcript() const {
+    std::vector<std::string> rows;
+    for (std::string row : screen.completedLines) {
+      row.erase(row.find_last_not_of(std::string_view(" \0", 2)) + 1);
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  bool showed(std::string_view row) const {
+    const auto rows = transcript();
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  }
+
+  int timesShown(std::string_view row) const {
+    const auto rows = transcript();
+    return static_cast<int>(std::count(rows.begin(), rows.end(), row));
+  }
+
+  // Some row of the screen as it stands holds `text`.
+  bool onScreen(std::string_view text) const {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (console.rowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // The program ended through the fault stop rather than in order.
+  bool stoppedByFault() const {
+    const auto rows = transcript();
+    return std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+      return row.find("Input past end of file") != std::string::npos;
+    });
+  }
+
+  FakeScreenDevice screen;
+  FakeKeyboard keys;
+  FakeHostFileSystem fs;
+  FakePrinterDevice device;
+  FakeProcessControl process;
+  // Runs at every wait for a key, after the printer job boundary.
+  std::function<void()> atKeyWait;
+
+  Console console{screen};
+  PrinterChannel printer{device};
+  KeyboardInput input{console, keys, [this] {
+                        printer.endJob();
+                        if (atKeyWait) atKeyWait();
+                      }};
+  TextFileReader files{fs};
+  DirectoryLister lister{console, fs};
+  PrintJobDialogue dialogue{TextIo{console, input, files, printer, lister, keys, process}};
+};
+
+// Printer bytes of the items a pass sends.
+inline std::string printed(std::string_view text) {
+  return std::string(text) + "\r\n";
+}
+inline const std::string kEmptyLine = "\r\n";
+inline const std::string kFormFeedLine = "\f\r\n";
+inline std::string number27(int n) {
+  return std::string(29, ' ') + std::to_string(n) + " \r\n";
+}
+inline std::string number28(int n) {
+  return std::string(43, ' ') + std::to_string(n) + " \r\n";
+}
+
+inline std::string textLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "L" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+inline std::string printedLines(int first, int last) {
+  std::string bytes;
+  for (int i = first; i <= last; ++i) bytes += printed("L" + std::to_string(i));
+  return bytes;
+}
+
+}  // namespace leafturn::testing

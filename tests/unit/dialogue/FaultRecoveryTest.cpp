@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DialogueRig.h"
+#include "dialogue/ScreenTexts.h"
+
+namespace leafturn::testing {
+namespace {
+
+using namespace texts;
+
+std::string trimmed(std::string_view text) {
+  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+}
+
+std::string answered(std::string_view prompt, std::string_view answer) {
+  return trimmed(std::string(prompt) + std::string(answer));
+}
+
+std::string missingFileRow(std::string_view name) {
+  return "      " + std::string(name) + " ....does NOT exist....try again. ?";
+}
+
+// True when `rows` follow one another somewhere in the transcript.
+bool showedInOrder(const std::vector<std::string>& transcript,
+                   const std::vector<std::string>& rows) {
+  return std::search(transcript.begin(), transcript.end(), rows.begin(), rows.end()) !=
+         transcript.end();
+}
+
+struct DocumentRig : DialogueRig {
+  DocumentRig() { fs.addFile("C:\\DOC.TXT", textLines(8)); }
+};
+
+TEST(FaultRecovery, PrinterWriteFaultWaitsThenPrintsFromTheNextUnreadLineAsPageOne) {
+  DocumentRig rig;
+  rig.device.failAttempt(5, PrinterCondition::WriteFault);  // the "2" of L2
+  rig.answer({"n", "DOC.TXT", "3", "y", "", "", "", "", "", "n"});
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_FALSE(rig.stoppedByFault());
+
+  EXPECT_TRUE(showedInOrder(
+      rig.transcript(),
+      {std::string(kPrintingOdd), "", trimmed(kPrinterNotOnLine), "", std::string(kPrinterOnLine),
+       std::string(kPressReturn), "", std::string(kPrintingOdd)}));
+  // The partly sent line keeps its column, so L3 follows it on the same printed line.
+  const std::string odd =
+      "L1\r\nL" + printedLines(3, 5) + kEmptyLine + number27(1) + kFormFeedLine + kFormFeedLine;
+  const std::string even =
+      printedLines(4, 6) + kEmptyLine + number27(2) + kFormFeedLine + kFormFeedLine;
+  EXPECT_EQ(rig.device.bytes, odd + even);
+  EXPECT_EQ(rig.fs.openCount(), 0);
+}
+
+TEST(FaultRecovery, WriteFaultInTheEvenPassPrintsTheRestAsOddPagesThenEveryEvenPage) {
+  DocumentRig rig;
+  // Odd pages take attempts 0 to 25; then L4, CR, LF, "L", and the "5" fails.
+  rig.device.failAttempt(31, PrinterCondition::WriteFault);
+  rig.answer({"n", "DOC.TXT", "3", "n", "", "", "", "", "", "", "n"});
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_FALSE(rig.stoppedByFault());
+  const std::string odd = printedLines(1, 3) + kFormFeedLine + printedLines(7, 8) + kFormFeedLine;
+  const std::string brokenEven = "L4\r\nL";
+  const std::string restAsOdd = printedLines(6, 8) + kFormFeedLine + kFormFeedLine;
+  const std::string even = printedLines(4, 6) + kFormFeedLine + kFormFeedLine;
+  EXPECT_EQ(rig.device.bytes, odd + brokenEven + restAsOdd + even);
+  EXPECT_EQ(rig.timesShown(kPressAnyKey), 2);
+}
+
+TEST(FaultRecovery, OtherPrinterFaultsWaitAtQuestionMarkAndStartOverWithTheFileClosed) {
+  const struct {
+    const char* name;
+    PrinterCondition condition;
+    bool noPrinter;
+  } cases[] = {
+      {"not ready (24)", PrinterCondition::NotReady, false},
+      {"out of paper (27)", PrinterCondition::OutOfPaper, false},
+      {"no printer (68)", PrinterCondition::OtherFailure, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentRig rig;
+    if (c.noPrinter) {
+      rig.device.refuseOpens = 1000;
+    } else {
+      rig.device.failAttempt(0, c.condition);
+    }
+    rig.answer({"n", "DOC.TXT", "3", "n", "", "", ""});
+    // The same file again opens normally: the handler has closed it.
+    rig.answer({"n", "DOC.TXT", "", "", "n", "n", ""});
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_FALSE(rig.stoppedByFault());
+    EXPECT_TRUE(showedInOrder(
+        rig.transcript(), {std::string(kPrintingOdd), "?", "", answered(kDirectoryQuestion, "n")}));
+    EXPECT_EQ(rig.timesShown("?"), 1);
+    EXPECT_EQ(rig.timesShown(kLinesPerHead), 2);
+    EXPECT_FALSE(rig.showed(trimmed(kPrinterNotOnLine)));
+    EXPECT_TRUE(rig.device.bytes.empty());
+    EXPECT_EQ(rig.fs.openCount(), 0);
+  }
+}
+
+TEST(FaultRecovery, MissingFileIsReportedAtOnceWithItsName) {
+  DocumentRig rig;
+  rig.answer({"n", "NOFILE.TXT", "", "n", ""});
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_FALSE(rig.stoppedByFault());
+  EXPECT_TRUE(showedInOrder(
+      rig.transcript(), {answered(kFileNamePrompt, "NOFILE.TXT"), "", missingFileRow("NOFILE.TXT"),
+                         "", answered(kDirectoryQuestion, "n")}));
+  EXPECT_FALSE(rig.showed(kLinesPerHead));
+}
+
+TEST(FaultRecovery, ListingFaultShowsTheFileNameEnteredLast) {
+  DocumentRig rig;
+  rig.answer({"y", "C:\\NOWHERE\\", ""});
+  rig.answer({"n", "DOC.TXT", "", "", "n"});
+  rig.answer({"y", "C:\\NOWHERE\\", ""});
+  rig.answer({"n", ""});
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_FALSE(rig.stoppedByFault());
+  const auto rows = rig.transcript();
+  // In the first document no name has been entered yet.
+  EXPECT_TRUE(showedInOrder(rows, {"C:\\", "", missingFileRow("")}));
+  EXPECT_TRUE(showedInOrder(rows, {"C:\\", "", missingFileRow("DOC.TXT")}));
+}
+
+TEST(FaultRecovery, FileNameFaultsShowOnlyTheQuestionMark) {
+  const char* names[] = {
+      "C:\\NODIR\\X.TXT",  // 76, path not found
+      "A*.TXT",            // 64, wildcard
+      "TOOLONGNAME.TXT",   // 64, name longer than eight bytes
+      "Q:X.TXT",           // 68, no such drive
+      "LPT1:",             // 68, a device
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    DocumentRig rig;
+    rig.answer({"n", name, "", "n", ""});
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_FALSE(rig.stoppedByFault());
+    EXPECT_TRUE(showedInOrder(rig.transcript(), {answered(kFileNamePrompt, name), "?", "",
+                                                 answered(kDirectoryQuestion, "n")}));
+    EXPECT_FALSE(rig.showed(missingFileRow(name)));
+  }
+}
+
+TEST(FaultRecovery, EveryFaultInARowIsHandled) {
+  DocumentRig rig;
+  rig.answer({"n", "NOFILE.TXT", "", "n", "NOFILE.TXT", "", "n", "A*.TXT", "", "n", ""});
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_FALSE(rig.stoppedByFault());
+  EXPECT_EQ(rig.timesShown(missingFileRow("NOFILE.TXT")), 2);
+  EXPECT_EQ(rig.timesShown(answered(kDirectoryQuestion, "n")), 4);
+}
+
+// The input runs out at the lines-per-page question with the file open: the handler's own wait
+// runs out too, and the program stops.
+TEST(FaultRecovery, InputRunningOutStopsWithTheMessageAndWaitsOnlyAtTheConsole) {
+  const struct {
+    bool keyboardIsConsole;
+    bool screenIsConsole;
+    bool keyWait;
+  } cases[] = {
+      {false, true, false}, {true, false, false}, {false, false, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.keyboardIsConsole << c.screenIsConsole);
+    DocumentRig rig;
+    rig.keys.console = c.keyboardIsConsole;
+    rig.screen.console = c.screenIsConsole;
+    rig.answer({"n", "DOC.TXT"});
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_TRUE(rig.showed("Input past end of file in readText"));
+    EXPECT_EQ(rig.showed("Hit any key to return to system"), c.keyWait);
+    EXPECT_EQ(rig.process.pauses, c.keyWait ? 1 : 0);
+    EXPECT_EQ(rig.fs.openCount(), 0);
+    EXPECT_FALSE(rig.showed(kPrinterOnLine));
+  }
+}
+
+TEST(FaultRecovery, BreakEndsTheProgramWithoutTheHandler) {
+  for (bool console : {false, true}) {
+    SCOPED_TRACE(console);
+    DocumentRig rig;
+    rig.keys.console = console;
+    rig.answer({"n", "DOC.TXT"});
+    rig.keys.type("12\x03");
+    rig.keys.type("z");  // the key that ends the wait at the console
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_TRUE(rig.onScreen(std::string(kLinesPerPagePrompt) + "12*Break*"));
+    EXPECT_FALSE(rig.showed("?"));
+    EXPECT_EQ(rig.showed("Hit any key to return to system"), console);
+    EXPECT_EQ(rig.keys.keysLeft(), console ? 0u : 1u);
+    EXPECT_EQ(rig.fs.openCount(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace leafturn::testing
