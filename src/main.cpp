@@ -1,23 +1,46 @@
 // leafturn: prints a text file as odd pages, then even pages, for double-sided output by hand.
 #include <unistd.h>
 
-#include "dialogue/ScreenTexts.h"
+#include <memory>
+
+#include "dialogue/PrintJobDialogue.h"
+#include "host/KeySequences.h"
+#include "host/LinuxFileSystem.h"
+#include "host/LinuxPrinterDevice.h"
+#include "host/RedirectedKeyboard.h"
 #include "host/Terminal.h"
-#include "textio/Console.h"
+#include "host/TerminalKeyboard.h"
+
+namespace {
+
+// The terminal's keys when the program holds the terminal; otherwise the standard input is read
+// as typed lines.
+std::unique_ptr<leafturn::KeyboardDevice> makeKeyboard(leafturn::host::Terminal& terminal,
+                                                       const leafturn::host::KeySequences& keys) {
+  if (terminal.session().isTerminal()) {
+    return std::make_unique<leafturn::host::TerminalKeyboard>(terminal.session(), keys,
+                                                              STDIN_FILENO);
+  }
+  return std::make_unique<leafturn::host::RedirectedKeyboard>(STDIN_FILENO);
+}
+
+}  // namespace
 
 int main() {
-  leafturn::host::Terminal terminal;
-  leafturn::Console console(terminal.screen());
-  console.clear();
-  for (std::string_view line : leafturn::texts::kBanner) {
-    console.printItem(line, leafturn::ItemSeparator::LineEnd);
-  }
-  console.setTextWindow(7, 25);
-  console.refresh();
-  // Until the dialogue runs here, the start-up screen stays until a key is pressed.
-  if (terminal.session().isTerminal()) {
-    terminal.session().waitForInput(STDIN_FILENO, -1);
-    terminal.session().discardInput();
-  }
-  terminal.processControl().exitProcess(0);
+  using namespace leafturn;
+  host::Terminal terminal;
+  const host::KeySequences keySequences = host::KeySequences::forTerminal(nullptr);
+  const std::unique_ptr<KeyboardDevice> keyboard = makeKeyboard(terminal, keySequences);
+  host::LinuxFileSystem fileSystem;
+  host::LinuxPrinterDevice printerDevice;
+
+  Console console(terminal.screen());
+  PrinterChannel printer(printerDevice);
+  // Every wait for a key is a job boundary: what was printed goes to the printer as one job.
+  KeyboardInput input(console, *keyboard, [&printer] { printer.endJob(); });
+  TextFileReader files(fileSystem);
+  DirectoryLister lister(console, fileSystem);
+  PrintJobDialogue dialogue(
+      TextIo{console, input, files, printer, lister, *keyboard, terminal.processControl()});
+  dialogue.run();
 }

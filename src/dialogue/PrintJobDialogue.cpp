@@ -124,6 +124,8 @@ ResumePoint PrintJobDialogue::ready() {
 void PrintJobDialogue::printOddPages() {
   printLine("");
   printLine(texts::kPrintingOdd);
+  // The message stands on the screen while the printer works.
+  io_.console.refresh();
   // From where the file stands: its start, or where a printer fault left it.
   pages_.printOddPages(settings_);
   io_.files.close(PagePrinter::kFileNumber);
@@ -140,6 +142,7 @@ void PrintJobDialogue::printEvenPages() {
   printLine(texts::kPrintingEven);
   // Read afresh by name: a file changed since the odd pages is printed as it now stands.
   io_.files.open(settings_.fileName, PagePrinter::kFileNumber);
+  io_.console.refresh();
   pages_.printEvenPages(settings_);
   io_.files.close(PagePrinter::kFileNumber);
 }

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <termios.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/CupsSandbox.h"
+#include "support/PtyHarness.h"
+
+namespace leafturn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for one run, removed afterwards.
+class Folder {
+ public:
+  Folder() {
+    char name[] = "/tmp/leafturn-e2e.XXXXXX";
+    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = name;
+  }
+  ~Folder() { fs::remove_all(path_); }
+
+  void write(const std::string& name, const std::string& bytes, bool executable = false) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+    if (executable) fs::permissions(path_ / name, fs::perms::owner_all);
+  }
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+std::string lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "L" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// The printer bytes of DOC.TXT (eight lines) at three lines a page with page numbers.
+std::string number(int blanks, int n) {
+  return std::string(blanks, ' ') + std::to_string(n) + " \r\n";
+}
+const std::string kOddPages =
+    "L1\r\nL2\r\nL3\r\n\r\n" + number(29, 1) + "\f\r\nL7\r\nL8\r\n\r\n" + number(43, 3) + "\f\r\n";
+const std::string kEvenPages = "L4\r\nL5\r\nL6\r\n\r\n" + number(29, 2) + "\f\r\n\f\r\n";
+
+const std::string kDirectoryQuestion = "     Do you want a directory listing (Y/n)?.:";
+const std::string kFileNamePrompt = "     Drive:\\Path\\Filename.ext. <ENTER> exits:";
+
+class DialogueEndToEnd : public ::testing::Test {
+ protected:
+  void startWithPrinter() {
+    if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    cups = std::make_unique<CupsSandbox>();
+  }
+
+  PtyOptions options() const {
+    PtyOptions o;
+    o.workingDirectory = folder.path();
+    if (cups) o.environment = cups->environment();
+    return o;
+  }
+
+  // Waits for the row to show exactly `text`, then types the answer and Enter.
+  void answerAt(PtyHarness& harness, int row, const std::string& text, const std::string& typed) {
+    ASSERT_TRUE(harness.waitForRow(row, text)) << "row " << row << " is not \"" << text << "\":\n"
+                                               << harness.screen().screenText();
+    harness.type(typed + "\r");
+  }
+
+  Folder folder;
+  std::unique_ptr<CupsSandbox> cups;
+};
+
+TEST_F(DialogueEndToEnd, OneWholeDocumentWithPageNumbers) {
+  startWithPrinter();
+  folder.write("DOC.TXT", lines(8));
+  PtyHarness harness(options());
+
+  answerAt(harness, 8, kDirectoryQuestion, "n");
+  answerAt(harness, 11, kFileNamePrompt, "doc.txt");
+  answerAt(harness, 14, "     printed page. Default is 60............:", "3");
+  ASSERT_TRUE(harness.waitForRow(15, "            LINES/PAGE =     3"));
+  answerAt(harness, 17, "     Do you want page numbers (Y/n).........:", "y");
+  answerAt(harness, 19, "     IS EVERYTHING OKAY (Y/n)...............:", "");
+  ASSERT_TRUE(
+      harness.waitForRow(8, "                      Please Make sure the PRINTER is ON-LINE"));
+  answerAt(harness, 9, "                             Press RETURN to Continue", "");
+  ASSERT_TRUE(harness.waitForRow(8, "                       Turn PRINTED side up and put it back"));
+  ASSERT_TRUE(harness.waitForRow(9, "                                 into the printer"));
+  answerAt(harness, 11, "                           Press any <key> to continue", "");
+  answerAt(harness, 8, "                  Do you want to process another document(Y/n)?", "n");
+
+  ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
+  // Shown while each pass prints; the next prompt replaces them at once.
+  EXPECT_NE(harness.output().find("Now printing all of the ODD pages"), std::string::npos);
+  EXPECT_NE(harness.output().find("Now printing all the EVEN pages"), std::string::npos);
+  EXPECT_EQ(harness.cursorRow(), 13);
+  EXPECT_EQ(harness.cursorColumn(), 1);
+  for (int row = 7; row <= 25; ++row) EXPECT_EQ(harness.row(row), "") << "row " << row;
+
+  ASSERT_TRUE(cups->waitUntilIdle());
+  EXPECT_EQ(cups->capturedJobs(), (std::vector<std::string>{kOddPages, kEvenPages}));
+}
+
+TEST_F(DialogueEndToEnd, MissingFileIsReportedAndTheDialogueStartsOver) {
+  PtyHarness harness(options());
+  answerAt(harness, 8, kDirectoryQuestion, "n");
+  answerAt(harness, 11, kFileNamePrompt, "NOFILE.TXT");
+  ASSERT_TRUE(harness.waitForRow(13, "      NOFILE.TXT ....does NOT exist....try again. ?"))
+      << harness.screen().screenText();
+  EXPECT_EQ(harness.row(12), "");
+  EXPECT_EQ(harness.cursorRow(), 13);
+  EXPECT_EQ(harness.cursorColumn(), 53);
+  harness.type("\r");
+  answerAt(harness, 8, kDirectoryQuestion, "n");
+  answerAt(harness, 11, kFileNamePrompt, "");
+  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
+}
+
+TEST_F(DialogueEndToEnd, EmptyFileNameEndsWithStatusZeroAndTheTerminalRestored) {
+  PtyHarness harness(options());
+  answerAt(harness, 8, kDirectoryQuestion, "");
+  answerAt(harness, 11, kFileNamePrompt, "");
+  ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
+  EXPECT_EQ(harness.row(2), "                     ║  LEAFTURN                              ║");
+  for (int row = 7; row <= 25; ++row) EXPECT_EQ(harness.row(row), "") << "row " << row;
+  const termios modes = harness.terminalModes();
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u);
+  EXPECT_TRUE(harness.screen().cursorVisible());
+}
+
+// The answers come from a file on the standard input; the screen is still the terminal.
+class PipedDialogue : public DialogueEndToEnd {
+ protected:
+  PtyOptions pipedOptions(const std::string& answers) {
+    folder.write("answers.txt", answers);
+    folder.write("run.sh", "#!/bin/sh\nexec '" + options().binary + "' < answers.txt\n", true);
+    PtyOptions o = options();
+    o.binary = folder.path() + "/run.sh";
+    return o;
+  }
+};
+
+TEST_F(PipedDialogue, WholeRunFromAFileOfAnswers) {
+  startWithPrinter();
+  folder.write("DOC.TXT", lines(8));
+  PtyHarness harness(pipedOptions("n\nDOC.TXT\n3\ny\n\n\n\nn\n"));
+  ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
+  EXPECT_EQ(harness.cursorRow(), 13);
+  ASSERT_TRUE(cups->waitUntilIdle());
+  // No answer is waited for, so both passes go out as one job.
+  EXPECT_EQ(cups->capturedBytes(), kOddPages + kEvenPages);
+}
+
+TEST_F(PipedDialogue, AnswersRunningOutStopWithTheMessageAndNoKeyWait) {
+  PtyHarness harness(pipedOptions("n\n"));
+  ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
+  const std::string screen = harness.screen().screenText();
+  EXPECT_NE(screen.find("Input past end of file in readText"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Hit any key"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace leafturn::testing
