@@ -70,15 +70,17 @@ void ShortNames::assignAliases(std::set<std::string>& used) {
     host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
     std::size_t dot = host.rfind('.');
     std::string base = aliasField(host.substr(0, dot), kNameBytes - 2);
-    std::string extension = dot == std::string_view::npos
-                                ? ""
-                                : "." + aliasField(host.substr(dot + 1), kExtensionBytes);
-    if (extension == ".") extension.clear();
+    std::string extension;
+    if (dot != std::string_view::npos) {
+      std::string field = aliasField(host.substr(dot + 1), kExtensionBytes);
+      if (!field.empty()) extension.append(".").append(field);
+    }
     int& n = lastNumber[base + extension];
     std::string alias;
     do {
-      std::string tail = "~" + std::to_string(++n);
-      alias = base.substr(0, kNameBytes - tail.size()) + tail + extension;
+      std::string tail = std::to_string(++n);
+      alias = base.substr(0, kNameBytes - 1 - tail.size());
+      alias.append("~").append(tail).append(extension);
     } while (!used.insert(alias).second);
     entry.shortName = alias;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "textio/Fault.h"
 #include "textio/QualifiedPath.h"
@@ -30,15 +32,40 @@ bool isDeviceName(std::string_view name) {
   return false;
 }
 
-// The bytes a line run stops at; 0x1A only on a disk file.
-constexpr std::array<bool, 256> specialBytes(bool device) {
-  std::array<bool, 256> table{};
-  table[kNul] = table[kLineFeed] = table[kCarriageReturn] = true;
-  table[kEndOfText] = !device;
-  return table;
+// The bytes a line run stops at: NUL, LF, CR, and 0x1A on a disk file.
+bool isSpecial(std::uint8_t byte, bool device) {
+  return byte == kNul || byte == kLineFeed || byte == kCarriageReturn ||
+         (byte == kEndOfText && !device);
 }
-constexpr std::array<bool, 256> kDiskSpecial = specialBytes(false);
-constexpr std::array<bool, 256> kDeviceSpecial = specialBytes(true);
+
+// Sixteen bytes at a time (one SSE2 or NEON register), since reading a long file is mostly the
+// search for the next special byte.
+using Block = std::uint8_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little);
+
+// The offset of the first special byte of the block, or 16.
+int firstSpecial(Block block, bool device) {
+  Block found = (block == kNul) | (block == kLineFeed) | (block == kCarriageReturn);
+  if (!device) found |= block == kEndOfText;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &found, sizeof halves);
+  if (halves[0] != 0) return std::countr_zero(halves[0]) / 8;
+  if (halves[1] != 0) return 8 + std::countr_zero(halves[1]) / 8;
+  return 16;
+}
+
+// The first special byte in [begin, end), or end.
+const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end, bool device) {
+  Block block;
+  while (end - begin >= static_cast<std::ptrdiff_t>(sizeof block)) {
+    std::memcpy(&block, begin, sizeof block);
+    int offset = firstSpecial(block, device);
+    if (offset < 16) return begin + offset;
+    begin += sizeof block;
+  }
+  while (begin != end && !isSpecial(*begin, device)) ++begin;
+  return begin;
+}
 
 }  // namespace
 
@@ -52,7 +79,7 @@ struct TextFileReader::OpenFile {
 };
 
 TextFileReader::TextFileReader(HostFileSystem& host, std::size_t stringSpace)
-    : host_(host), stringSpace_(stringSpace) {}
+    : host_(host), lineRoom_(stringSpace / kPieceSize * kPieceSize) {}
 
 TextFileReader::~TextFileReader() {
   for (auto& file : files_) {
@@ -157,12 +184,11 @@ bool TextFileReader::load(OpenFile& file) {
 
 // Appends the ordinary bytes up to the next byte a line rule applies to, dropping NULs.
 void TextFileReader::takeRun(OpenFile& file, std::string& line) {
-  const std::array<bool, 256>& special = file.device ? kDeviceSpecial : kDiskSpecial;
   while (file.dataLeft) {
     if (file.position == file.fill && !load(file)) return;
     const std::uint8_t* begin = file.buffer.data() + file.position;
     const std::uint8_t* end = file.buffer.data() + file.fill;
-    const std::uint8_t* stop = std::find_if(begin, end, [&](std::uint8_t b) { return special[b]; });
+    const std::uint8_t* stop = findSpecial(begin, end, file.device);
     append(line, std::string_view(reinterpret_cast<const char*>(begin), stop - begin));
     file.position += stop - begin;
     if (stop == end) continue;
@@ -171,13 +197,11 @@ void TextFileReader::takeRun(OpenFile& file, std::string& line) {
   }
 }
 
-// Adds bytes to the line under the length limit and the string space, which is taken in pieces.
+// Adds bytes to the line under the length limit and within the whole pieces of string space.
 void TextFileReader::append(std::string& line, std::string_view bytes) {
   std::size_t length = line.size() + bytes.size();
   if (length > kMaxLineLength) throw Fault(FaultCode::IllegalFunctionCall, "readLine");
-  std::size_t pieces = (length + kPieceSize - 1) / kPieceSize;
-  if (pieces * kPieceSize > stringSpace_) throw Fault(FaultCode::OutOfStringSpace, "readLine");
-  if (line.capacity() < length) line.reserve(pieces * kPieceSize);
+  if (length > lineRoom_) throw Fault(FaultCode::OutOfStringSpace, "readLine");
   line += bytes;
 }
 

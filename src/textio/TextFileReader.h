@@ -17,9 +17,9 @@ class TextFileReader {
  public:
   static constexpr int kMaxFileNumber = 255;
   static constexpr std::size_t kMaxLineLength = 32767;
-  // The room for a line under assembly, charged in pieces of kPieceSize bytes: 64 KiB, the size
-  // of a data segment of the machine this reproduces, so that only a smaller budget given by the
-  // caller can run out before the line length limit is reached.
+  // The string space a line is assembled in, taken in whole pieces of kPieceSize bytes: 64 KiB,
+  // room for the longest line allowed, so that by default the length limit (fault 5) comes first
+  // and fault 14 needs a smaller budget given to the constructor.
   static constexpr std::size_t kDefaultStringSpace = 65536;
   static constexpr std::size_t kPieceSize = 255;
 
@@ -46,7 +46,7 @@ class TextFileReader {
   bool lineFeedEndsLine(OpenFile& file, std::string& line);
 
   HostFileSystem& host_;
-  std::size_t stringSpace_;
+  std::size_t lineRoom_;  // the whole pieces that fit in the string space
   std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
 };
 
