@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,25 @@ TEST_F(DialogueEndToEnd, EmptyFileNameEndsWithStatusZeroAndTheTerminalRestored) 
   EXPECT_NE(modes.c_lflag & ICANON, 0u);
   EXPECT_NE(modes.c_lflag & ECHO, 0u);
   EXPECT_TRUE(harness.screen().cursorVisible());
+}
+
+TEST_F(DialogueEndToEnd, BreakWaitsForOneKeyAndEndsWithStatusZero) {
+  PtyHarness harness(options());
+  ASSERT_TRUE(harness.waitForRow(8, kDirectoryQuestion));
+  harness.type("ab");
+  ASSERT_TRUE(harness.waitForRow(8, kDirectoryQuestion + " ab"));
+  harness.type("\x03");
+  ASSERT_TRUE(harness.waitForRow(9, "Hit any key to return to system"))
+      << harness.screen().screenText();
+  EXPECT_EQ(harness.row(8), kDirectoryQuestion + " ab*Break*");
+  // Keys pressed during the short pause before the wait are thrown away: press until one counts.
+  std::optional<int> status;
+  for (int press = 0; press < 50 && !status; ++press) {
+    harness.type("x");
+    status = harness.waitForExit(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(PtyHarness::exitedWith(status, 0));
+  EXPECT_NE(harness.terminalModes().c_lflag & ICANON, 0u);
 }
 
 // The answers come from a file on the standard input; the screen is still the terminal.
