@@ -59,7 +59,7 @@ ResumePoint PrintJobDialogue::top() {
   askLinesPerPage();
   printLine("");
   settings_.pageNumberAnswer = ask(texts::kPageNumbersQuestion);
-  if (settings_.pageNumberAnswer.empty()) settings_.pageNumberAnswer = "N";
+  if (settings_.pageNumberAnswer.empty()) settings_.pageNumberAnswer.assign(1, 'N');
   return confirm();
 }
 
