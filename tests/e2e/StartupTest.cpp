@@ -26,6 +26,8 @@ const std::string kBannerRows[5] = {
     repeated("─", 79),
 };
 
+const std::string kDirectoryQuestion = "     Do you want a directory listing (Y/n)?.:";
+
 bool bannerShown(const PtyHarness& harness) {
   for (int row = 1; row <= 5; ++row) {
     if (harness.row(row) != kBannerRows[row - 1]) return false;
@@ -44,15 +46,23 @@ void expectCookedModes(const termios& modes) {
   EXPECT_NE(modes.c_cc[VQUIT], _POSIX_VDISABLE);
 }
 
-TEST(StartupTest, ShowsTheBannerAndWaitsInTheTextWindow) {
+// The first question stands below an empty row at the top of the text window.
+bool firstQuestionShown(const PtyHarness& harness) {
+  return bannerShown(harness) && harness.row(8) == kDirectoryQuestion;
+}
+
+TEST(StartupTest, ShowsTheBannerAndAsksTheFirstQuestionInTheTextWindow) {
   PtyHarness harness;
-  ASSERT_TRUE(harness.waitUntil([&] { return bannerShown(harness); }))
+  ASSERT_TRUE(harness.waitUntil([&] { return firstQuestionShown(harness); }))
       << harness.screen().screenText();
   harness.settle();
   for (int row = 1; row <= 5; ++row) EXPECT_EQ(harness.row(row), kBannerRows[row - 1]);
-  for (int row = 6; row <= 25; ++row) EXPECT_EQ(harness.row(row), "") << "row " << row;
-  EXPECT_EQ(harness.cursorRow(), 7);
-  EXPECT_EQ(harness.cursorColumn(), 1);
+  EXPECT_EQ(harness.row(6), "");
+  EXPECT_EQ(harness.row(7), "");
+  EXPECT_EQ(harness.row(8), kDirectoryQuestion);
+  for (int row = 9; row <= 25; ++row) EXPECT_EQ(harness.row(row), "") << "row " << row;
+  EXPECT_EQ(harness.cursorRow(), 8);
+  EXPECT_EQ(harness.cursorColumn(), 47) << "right after the prompt's trailing blank";
 
   const termios raw = harness.terminalModes();
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "raw while running";
@@ -62,12 +72,14 @@ TEST(StartupTest, ShowsTheBannerAndWaitsInTheTextWindow) {
 
 TEST(StartupTest, EndsWithTheScreenStandingAndTheTerminalRestored) {
   PtyHarness harness;
-  ASSERT_TRUE(harness.waitUntil([&] { return bannerShown(harness); }));
-  harness.type("\r");
+  ASSERT_TRUE(harness.waitUntil([&] { return firstQuestionShown(harness); }));
+  // No listing, then an empty file name: the text window is cleared and the program ends.
+  harness.type("\r\r");
   const auto status = harness.waitForExit();
-  ASSERT_TRUE(PtyHarness::exitedWith(status, 0));
+  ASSERT_TRUE(PtyHarness::exitedWith(status, 0)) << harness.screen().screenText();
 
   for (int row = 1; row <= 5; ++row) EXPECT_EQ(harness.row(row), kBannerRows[row - 1]);
+  for (int row = 6; row <= 25; ++row) EXPECT_EQ(harness.row(row), "") << "row " << row;
   EXPECT_EQ(harness.cursorRow(), 7) << "the prompt follows where the model's cursor is";
   EXPECT_EQ(harness.cursorColumn(), 1);
   expectCookedModes(harness.terminalModes());
@@ -81,11 +93,12 @@ TEST(StartupTest, EndsWithTheScreenStandingAndTheTerminalRestored) {
 
 TEST(StartupTest, ALargerTerminalShowsTheScreenAtItsTopLeft) {
   PtyHarness harness({.rows = 40, .columns = 132});
-  ASSERT_TRUE(harness.waitUntil([&] { return bannerShown(harness); }))
+  ASSERT_TRUE(harness.waitUntil([&] { return firstQuestionShown(harness); }))
       << harness.screen().screenText();
   harness.settle();
-  EXPECT_EQ(harness.cursorRow(), 7);
-  EXPECT_EQ(harness.cursorColumn(), 1);
+  for (int row = 9; row <= 40; ++row) EXPECT_EQ(harness.row(row), "") << "row " << row;
+  EXPECT_EQ(harness.cursorRow(), 8);
+  EXPECT_EQ(harness.cursorColumn(), 47);
 }
 
 TEST(StartupTest, ANonUtf8LocaleDrawsTheBoxWithTheTerminalsLineDrawingSet) {
@@ -102,7 +115,9 @@ TEST(StartupTest, WithoutLineDrawingTheBoxIsAscii) {
   EXPECT_EQ(harness.row(3), kBlanks21 + "| CONTINUOUS TEXT TO PRINTER   VER. 2.5  |");
 }
 
-// Standard output into a pipe: the completed lines as plain UTF-8, not one escape sequence.
+// Standard output into a pipe: the completed lines as plain UTF-8, not one escape sequence. The
+// empty standard input runs out at the first question; the fault handler's "? " follows the
+// prompt on its row, and its own wait runs out too.
 TEST(StartupTest, RedirectedOutputIsATranscriptOfCompletedLines) {
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
@@ -129,7 +144,9 @@ TEST(StartupTest, RedirectedOutputIsATranscriptOfCompletedLines) {
 
   std::string expected;
   for (const std::string& row : kBannerRows) expected += row + "\n";
+  expected += "\n" + kDirectoryQuestion + " ?\nInput past end of file in readText\n";
   EXPECT_EQ(transcript, expected);
+  EXPECT_EQ(transcript.find('\x1b'), std::string::npos);
 }
 
 }  // namespace
