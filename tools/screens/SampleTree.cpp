@@ -1,0 +1,38 @@
+#include "SampleTree.h"
+
+#include <fstream>
+#include <string>
+
+namespace leafturn::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string essay() {
+  std::string text;
+  for (int line = 1; line <= SampleTree::kDocumentLines; ++line) {
+    text += "Line " + std::to_string(line) + " of the sample essay.\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+SampleTree::SampleTree() : path_("/tmp/leafturn-screens/docs") {
+  fs::remove_all(path_.parent_path());
+  fs::create_directories(path_ / "drafts");
+  write(path_ / kDocument, essay());
+  write(path_ / "LETTER.TXT", "Dear reader,\r\n");
+  write(path_ / "Annual report 2026.txt", "Figures.\r\n");
+  write(path_ / "todo.md", "- print the essay\n");
+}
+
+SampleTree::~SampleTree() {
+  fs::remove_all(path_.parent_path());
+}
+
+}  // namespace leafturn::tools
