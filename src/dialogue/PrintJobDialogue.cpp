@@ -22,21 +22,36 @@ PrintJobDialogue::PrintJobDialogue(TextIo io)
       trap_(io.console, end_) {}
 
 // The only place that catches faults: the stack of the failed step is left behind, the handler
-// runs from here, and a fault inside the handler comes back here to stop the program.
+// runs from here, and a fault inside the handler comes back here to stop the program. A fault
+// while the program stops (a file that fails to close) comes back here too and goes to the fault
+// stop, so that every way out still ends the process.
 void PrintJobDialogue::run() {
   trap_.arm(handler_);
   startUp();
   ResumePoint point = ResumePoint::Top;
   for (;;) {
     try {
-      if (trap_.isHandling()) point = trap_.runHandler();
-      runFrom(point);
+      proceed(point);
     } catch (const Fault& fault) {
-      trap_.raise(fault);
+      pendingFault_ = fault;
     } catch (const BreakRequested&) {
-      end_.stop();
+      breakRequested_ = true;
     }
   }
+}
+
+// Goes on from the last catch: takes the caught fault, stops after the break key, runs the
+// handler when a fault is being handled, then the dialogue from the resume point.
+void PrintJobDialogue::proceed(ResumePoint& point) {
+  if (pendingFault_) {
+    const Fault fault = *pendingFault_;
+    pendingFault_.reset();
+    if (breakRequested_) trap_.fatalStop(fault);
+    trap_.raise(fault);
+  }
+  if (breakRequested_) end_.stop();
+  if (trap_.isHandling()) point = trap_.runHandler();
+  runFrom(point);
 }
 
 void PrintJobDialogue::startUp() {

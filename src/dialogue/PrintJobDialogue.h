@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "dialogue/ProgramEnd.h"
 #include "dialogue/ResumePoint.h"
 #include "dialogue/TextIo.h"
+#include "textio/Fault.h"
 
 namespace leafturn {
 
@@ -24,6 +26,7 @@ class PrintJobDialogue {
   [[noreturn]] void run();
 
  private:
+  void proceed(ResumePoint& point);
   void startUp();
   [[noreturn]] void runFrom(ResumePoint point);
   ResumePoint top();
@@ -52,6 +55,8 @@ class PrintJobDialogue {
   ProgramEnd end_;
   FaultHandler handler_;
   FaultTrap trap_;
+  std::optional<Fault> pendingFault_;  // caught, not yet handed to the trap
+  bool breakRequested_ = false;
 };
 
 }  // namespace leafturn

@@ -10,23 +10,9 @@ namespace {
 
 using namespace texts;
 
-std::string trimmed(std::string_view text) {
-  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
-}
-
-// A prompt's row with the typed answer after it.
-std::string answered(std::string_view prompt, std::string_view answer) {
-  return trimmed(std::string(prompt) + std::string(answer));
-}
-
 std::string echoLine(std::string_view number) {
   return std::string(kLinesPerPageEcho) + "   " + std::string(number);
 }
-
-// A rig holding DOC.TXT, eight lines L1 to L8.
-struct DocumentRig : DialogueRig {
-  DocumentRig() { fs.addFile("C:\\DOC.TXT", textLines(8)); }
-};
 
 TEST(DialogueFlow, OneWholeDocument) {
   DocumentRig rig;

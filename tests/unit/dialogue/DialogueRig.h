@@ -16,9 +16,14 @@
 
 namespace leafturn::testing {
 
-// The whole program on fakes of the screen, keyboard, file system, printer and process; one rig
-// is one run of the process.
-struct DialogueRig {
+// The whole program on fakes of the screen, keyboard, printer and process, over the given host
+// file system (the in-memory fake unless a test needs another); one rig is one run of the
+// process. `stringSpace` is the line reader's string space.
+template <class FileSystem = FakeHostFileSystem>
+struct BasicDialogueRig {
+  explicit BasicDialogueRig(std::size_t stringSpace = TextFileReader::kDefaultStringSpace)
+      : files{fs, stringSpace} {}
+
   // Types each answer followed by Enter, one answer per wait.
   void answer(std::initializer_list<std::string_view> answers) {
     for (std::string_view a : answers) keys.type(std::string(a) + "\r");
@@ -71,7 +76,7 @@ struct DialogueRig {
 
   FakeScreenDevice screen;
   FakeKeyboard keys;
-  FakeHostFileSystem fs;
+  FileSystem fs;
   FakePrinterDevice device;
   FakeProcessControl process;
   // Runs at every wait for a key, after the printer job boundary.
@@ -87,6 +92,29 @@ struct DialogueRig {
   DirectoryLister lister{console, fs};
   PrintJobDialogue dialogue{TextIo{console, input, files, printer, lister, keys, process}};
 };
+
+using DialogueRig = BasicDialogueRig<>;
+
+inline std::string trimmed(std::string_view text) {
+  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+}
+
+// A prompt's row with the typed answer after it.
+inline std::string answered(std::string_view prompt, std::string_view answer) {
+  return trimmed(std::string(prompt) + std::string(answer));
+}
+
+// The fault handler's row for a missing file, with its "? " wait.
+inline std::string missingFileRow(std::string_view name) {
+  return "      " + std::string(name) + " ....does NOT exist....try again. ?";
+}
+
+// True when `rows` follow one another somewhere in the transcript.
+inline bool showedInOrder(const std::vector<std::string>& transcript,
+                          const std::vector<std::string>& rows) {
+  return std::search(transcript.begin(), transcript.end(), rows.begin(), rows.end()) !=
+         transcript.end();
+}
 
 // Printer bytes of the items a pass sends.
 inline std::string printed(std::string_view text) {
@@ -112,5 +140,10 @@ inline std::string printedLines(int first, int last) {
   for (int i = first; i <= last; ++i) bytes += printed("L" + std::to_string(i));
   return bytes;
 }
+
+// A rig holding DOC.TXT, eight lines L1 to L8.
+struct DocumentRig : DialogueRig {
+  DocumentRig() { fs.addFile("C:\\DOC.TXT", textLines(8)); }
+};
 
 }  // namespace leafturn::testing

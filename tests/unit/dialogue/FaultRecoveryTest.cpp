@@ -10,29 +10,6 @@ namespace {
 
 using namespace texts;
 
-std::string trimmed(std::string_view text) {
-  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
-}
-
-std::string answered(std::string_view prompt, std::string_view answer) {
-  return trimmed(std::string(prompt) + std::string(answer));
-}
-
-std::string missingFileRow(std::string_view name) {
-  return "      " + std::string(name) + " ....does NOT exist....try again. ?";
-}
-
-// True when `rows` follow one another somewhere in the transcript.
-bool showedInOrder(const std::vector<std::string>& transcript,
-                   const std::vector<std::string>& rows) {
-  return std::search(transcript.begin(), transcript.end(), rows.begin(), rows.end()) !=
-         transcript.end();
-}
-
-struct DocumentRig : DialogueRig {
-  DocumentRig() { fs.addFile("C:\\DOC.TXT", textLines(8)); }
-};
-
 TEST(FaultRecovery, PrinterWriteFaultWaitsThenPrintsFromTheNextUnreadLineAsPageOne) {
   DocumentRig rig;
   rig.device.failAttempt(5, PrinterCondition::WriteFault);  // the "2" of L2
@@ -192,6 +169,25 @@ TEST(FaultRecovery, BreakEndsTheProgramWithoutTheHandler) {
     EXPECT_FALSE(rig.showed("?"));
     EXPECT_EQ(rig.showed("Hit any key to return to system"), console);
     EXPECT_EQ(rig.keys.keysLeft(), console ? 0u : 1u);
+    EXPECT_EQ(rig.fs.openCount(), 0);
+  }
+}
+
+// The file is open at the lines-per-page question when the input runs out or the break key
+// comes; closing it then fails. The fault stop shows that fault's message too, closes the
+// printer and still ends the process with status 0.
+TEST(FaultRecovery, AFailingCloseWhileStoppingStillEndsTheProcessWithStatusZero) {
+  for (bool breakKey : {false, true}) {
+    SCOPED_TRACE(breakKey ? "after the break key" : "after the input ran out");
+    DocumentRig rig;
+    rig.answer({"n", "DOC.TXT"});
+    if (breakKey) rig.keys.type("\x03").type("z");
+    rig.atKeyWait = [&rig] {
+      if (rig.onScreen(kLinesPerPagePrompt)) rig.fs.closeError = HostError::DeviceError;
+    };
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_TRUE(rig.showed("Device I/O error in close"));
+    EXPECT_TRUE(rig.showed("Hit any key to return to system"));
     EXPECT_EQ(rig.fs.openCount(), 0);
   }
 }
