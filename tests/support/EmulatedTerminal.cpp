@@ -125,9 +125,15 @@ int EmulatedTerminal::cursorColumn() const {
   return position.col + 1;
 }
 
-std::string EmulatedTerminal::upKeyBytes() {
+std::string EmulatedTerminal::keyBytes(VTermKey key, VTermModifier modifiers) {
   keyOutput_.clear();
-  vterm_keyboard_key(vterm_, VTERM_KEY_UP, VTERM_MOD_NONE);
+  vterm_keyboard_key(vterm_, key, modifiers);
+  return keyOutput_;
+}
+
+std::string EmulatedTerminal::characterBytes(std::uint32_t character, VTermModifier modifiers) {
+  keyOutput_.clear();
+  vterm_keyboard_unichar(vterm_, character, modifiers);
   return keyOutput_;
 }
 

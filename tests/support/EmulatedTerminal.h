@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include <vterm_keycodes.h>
 
 struct VTerm;
 struct VTermScreen;
@@ -34,7 +37,11 @@ class EmulatedTerminal {
   int cursorShape() const { return cursorShape_; }  // VTERM_PROP_CURSORSHAPE_*
   int bells() const { return bells_; }
   // What the Up key sends now: "\x1bOA" in keypad transmit mode, "\x1b[A" otherwise.
-  std::string upKeyBytes();
+  std::string upKeyBytes() { return keyBytes(VTERM_KEY_UP); }
+  // The bytes this terminal sends for a key in its present modes, e.g. "\x1b[1;5D" for Ctrl-Left.
+  std::string keyBytes(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  // The bytes for a typed character (a Unicode code point) with modifiers, e.g. Alt-x.
+  std::string characterBytes(std::uint32_t character, VTermModifier modifiers = VTERM_MOD_NONE);
 
  private:
   static int onTermProp(int prop, const void* value, void* self);

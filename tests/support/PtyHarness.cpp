@@ -150,4 +150,20 @@ termios PtyHarness::terminalModes() const {
   return modes;
 }
 
+std::string PtyHarness::unrestored() {
+  const termios modes = terminalModes();
+  std::string findings;
+  const auto check = [&](bool restored, const char* finding) {
+    if (!restored) findings += std::string(finding) + "\n";
+  };
+  check((modes.c_lflag & ICANON) != 0, "no canonical input");
+  check((modes.c_lflag & ECHO) != 0, "no echo");
+  check((modes.c_lflag & ISIG) != 0, "no signal keys");
+  check((modes.c_iflag & ICRNL) != 0, "no CR to NL");
+  check(modes.c_cc[VINTR] == '\x03', "Ctrl-C does not interrupt");
+  check(screen_.upKeyBytes() == "\x1b[A", "keypad transmit mode left on");
+  check(screen_.cursorVisible(), "cursor hidden");
+  return findings;
+}
+
 }  // namespace leafturn::testing

@@ -67,6 +67,9 @@ class PtyHarness {
   static bool exitedWith(const std::optional<int>& status, int code);
   // The terminal's modes as they stand now (after the end: as the program left them).
   termios terminalModes() const;
+  // What is not back as a shell expects it (line modes, keypad mode, a visible cursor), one
+  // finding a line; empty when the terminal is restored.
+  std::string unrestored();
 
  private:
   bool readOnce(int timeoutMs);
