@@ -199,11 +199,14 @@ void TerminalSession::enterRawMode() {
         state.haveSaved = true;
       }
       raw = state.saved;
-      // Keys arrive one by one and unchanged; Ctrl-C and Ctrl-Z still signal, Ctrl-\ is a key.
+      // Keys arrive one by one and unchanged; Ctrl-Z still signals. Ctrl-C and Ctrl-\ are keys:
+      // a signalling Ctrl-C would make the kernel flush the keys typed just before it, and its
+      // signal could overtake them, while in the byte stream it stays in order behind them.
       raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
       raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
       raw.c_lflag |= ISIG;
       raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
+      raw.c_cc[VINTR] = _POSIX_VDISABLE;
       raw.c_cc[VQUIT] = _POSIX_VDISABLE;
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
