@@ -1,69 +1,165 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <termios.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include "support/CupsSandbox.h"
 #include "support/PtyHarness.h"
 
 namespace leafturn::testing {
 namespace {
 
-const char kBannerTitle[] = "                     ║  LEAFTURN                              ║";
+using std::chrono::milliseconds;
 
-void expectRestored(PtyHarness& harness) {
-  const termios modes = harness.terminalModes();
-  EXPECT_NE(modes.c_lflag & ICANON, 0u);
-  EXPECT_NE(modes.c_lflag & ECHO, 0u);
-  EXPECT_NE(modes.c_iflag & ICRNL, 0u);
-  EXPECT_EQ(harness.screen().upKeyBytes(), "\x1b[A") << "keypad mode off";
-  EXPECT_TRUE(harness.screen().cursorVisible());
+const char kBannerTitle[] = "                     ║  LEAFTURN                              ║";
+const std::string kDirectoryQuestion = "     Do you want a directory listing (Y/n)?.:";
+
+// The program waits at its first question with `entry` typed and the cursor `left` places back.
+void typeIntoFirstQuestion(PtyHarness& harness, const std::string& entry, int left) {
+  ASSERT_TRUE(harness.waitForRow(8, kDirectoryQuestion)) << harness.screen().screenText();
+  harness.type(entry);
+  for (int i = 0; i < left; ++i) harness.type(harness.screen().keyBytes(VTERM_KEY_LEFT));
+  const int column = 47 + static_cast<int>(entry.size()) - left;
+  ASSERT_TRUE(harness.waitUntil([&] {
+    return harness.row(8) == kDirectoryQuestion + " " + entry && harness.cursorColumn() == column;
+  })) << harness.screen().screenText();
+  harness.settle();
 }
 
-class EndingSignalTest : public ::testing::TestWithParam<int> {};
+class EndingSignalInAKeyWait : public ::testing::TestWithParam<int> {};
 
-TEST_P(EndingSignalTest, EndsWithStatusZeroAndTheTerminalRestored) {
+TEST_P(EndingSignalInAKeyWait, EndsWithStatusZeroAndTheTerminalRestored) {
   PtyHarness harness;
-  ASSERT_TRUE(harness.waitForRow(2, kBannerTitle)) << harness.screen().screenText();
-  harness.settle();
-  const int row = harness.cursorRow();
-  const int column = harness.cursorColumn();
+  typeIntoFirstQuestion(harness, "abc", 1);
+  const std::string before = harness.screen().screenText();
   harness.sendSignal(GetParam());
   ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
-  expectRestored(harness);
-  EXPECT_EQ(harness.row(2), kBannerTitle) << "the last screen stays";
-  EXPECT_EQ(harness.cursorRow(), row);
-  EXPECT_EQ(harness.cursorColumn(), column);
+  EXPECT_EQ(harness.unrestored(), "");
+  EXPECT_EQ(harness.screen().screenText(), before) << "the last screen stays";
+  EXPECT_EQ(harness.cursorRow(), 8);
+  EXPECT_EQ(harness.cursorColumn(), 49);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalInAKeyWait, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
-TEST(TerminalRobustnessTest, ATerminalThatClosesEndsTheProgram) {
-  PtyHarness harness;
-  ASSERT_TRUE(harness.waitForRow(2, kBannerTitle));
-  harness.settle();
-  harness.closeMaster();
-  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
+// Outside a key wait: while the odd pages of a large file go to a private CUPS queue.
+class EndingSignalWhilePrinting : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    cups_ = std::make_unique<CupsSandbox>();
+    char name[] = "/tmp/leafturn-robust.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+    std::ofstream file(folder_ / "BIG.TXT", std::ios::binary);
+    const std::string line(78, 'x');
+    for (int i = 0; i < 100000; ++i) file << line << "\r\n";
+  }
+  void TearDown() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+
+  void answer(PtyHarness& harness, int row, const std::string& prompt, const std::string& typed) {
+    ASSERT_TRUE(harness.waitForRow(row, prompt)) << harness.screen().screenText();
+    harness.type(typed + "\r");
+  }
+
+  std::unique_ptr<CupsSandbox> cups_;
+  std::filesystem::path folder_;
+};
+
+TEST_P(EndingSignalWhilePrinting, EndsWithStatusZeroAndTheTerminalRestored) {
+  PtyHarness harness({.workingDirectory = folder_.string(), .environment = cups_->environment()});
+  answer(harness, 8, kDirectoryQuestion, "n");
+  answer(harness, 11, "     Drive:\\Path\\Filename.ext. <ENTER> exits:", "BIG.TXT");
+  answer(harness, 14, "     printed page. Default is 60............:", "");
+  answer(harness, 17, "     Do you want page numbers (Y/n).........:", "");
+  answer(harness, 19, "     IS EVERYTHING OKAY (Y/n)...............:", "");
+  answer(harness, 9, "                             Press RETURN to Continue", "");
+  ASSERT_TRUE(harness.waitForRow(11, "                         Now printing all of the ODD pages"))
+      << harness.screen().screenText();
+
+  harness.sendSignal(GetParam());
+  ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
+  EXPECT_EQ(harness.unrestored(), "");
+  EXPECT_EQ(harness.row(11), "                         Now printing all of the ODD pages")
+      << "ended inside the pass, not at a later question:\n"
+      << harness.screen().screenText();
+  EXPECT_EQ(harness.screen().screenText().find("*Break*"), std::string::npos);
 }
 
-TEST(TerminalRobustnessTest, AResizeRedrawsTheScreenAndKeepsTheCursor) {
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhilePrinting,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(TerminalRobustnessTest, ATerminalThatClosesEndsTheProgramAtOnceWithoutSpinning) {
   PtyHarness harness;
-  ASSERT_TRUE(harness.waitForRow(2, kBannerTitle));
-  harness.settle();
+  typeIntoFirstQuestion(harness, "abc", 0);
+  harness.closeMaster();
+  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(milliseconds(1000)), 0));
+  EXPECT_LT(harness.cpuTime(), milliseconds(250)) << "the whole run, start-up included";
+}
+
+TEST(TerminalRobustnessTest, AResizeInTheMiddleOfAQuestionKeepsTheEntryAndTheCursor) {
+  PtyHarness harness;
+  typeIntoFirstQuestion(harness, "abc", 1);
   const std::string before = harness.screen().screenText();
-  const int row = harness.cursorRow();
-  const int column = harness.cursorColumn();
   for (int rows : {24, 25}) {
     harness.screen().feed("\x1b[H\x1b[2Jwhat a resize may leave behind");
     harness.resize(rows, 80);
     ASSERT_TRUE(harness.waitForRow(2, kBannerTitle)) << harness.screen().screenText();
     harness.settle();
-    EXPECT_EQ(harness.row(1), before.substr(0, before.find('\n')));
-    EXPECT_EQ(harness.cursorRow(), row);
-    EXPECT_EQ(harness.cursorColumn(), column);
+    EXPECT_EQ(harness.row(8), kDirectoryQuestion + " abc") << rows << " rows";
+    EXPECT_EQ(harness.cursorRow(), 8);
+    EXPECT_EQ(harness.cursorColumn(), 49);
   }
   EXPECT_EQ(harness.screen().screenText(), before);
+  // The editor kept its place too: typing goes on over the "c".
+  harness.type("X");
+  EXPECT_TRUE(harness.waitForRow(8, kDirectoryQuestion + " abX")) << harness.screen().screenText();
+}
+
+// Job control needs a shell that owns the terminal: the harness's own child leads an orphaned
+// process group, where the kernel drops the stop signal of Ctrl-Z.
+TEST(TerminalRobustnessTest, CtrlZSuspendsWithTheTerminalRestoredAndFgRedrawsExactly) {
+  PtyHarness shell({.environment = {"PS1=$ "},
+                    .arguments = {"--norc", "--noprofile", "--noediting", "-i"},
+                    .binary = "/bin/bash"});
+  ASSERT_TRUE(shell.waitForRow(1, "$")) << shell.screen().screenText();
+  shell.type(std::string(LEAFTURN_BINARY) + "\r");
+  typeIntoFirstQuestion(shell, "abc", 1);
+  const std::string before = shell.screen().screenText();
+
+  shell.type("\x1a");
+  ASSERT_TRUE(shell.waitForText("Stopped")) << shell.screen().screenText();
+  ASSERT_TRUE(shell.waitUntil([&] { return shell.row(shell.cursorRow()) == "$"; }))
+      << shell.screen().screenText();
+  const termios modes = shell.terminalModes();
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u);
+  EXPECT_EQ(shell.screen().upKeyBytes(), "\x1b[A") << "keypad mode off";
+  EXPECT_TRUE(shell.screen().cursorVisible());
+
+  shell.type("fg\r");
+  ASSERT_TRUE(shell.waitUntil([&] {
+    return shell.screen().screenText() == before && shell.cursorRow() == 8 &&
+           shell.cursorColumn() == 49;
+  })) << shell.screen().screenText();
+  EXPECT_EQ(shell.screen().upKeyBytes(), "\x1bOA") << "keypad mode again";
+  EXPECT_EQ(shell.terminalModes().c_lflag & (ICANON | ECHO), 0u) << "raw again";
+
+  // The program goes on where it was, and ends back in the shell.
+  shell.type("X\r\r");
+  ASSERT_TRUE(shell.waitUntil([&] { return shell.row(shell.cursorRow()) == "$"; }))
+      << shell.screen().screenText();
+  shell.type("exit\r");
+  EXPECT_TRUE(PtyHarness::exitedWith(shell.waitForExit(), 0)) << shell.screen().screenText();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -20,7 +21,12 @@ namespace {
   setenv("TERM", "xterm-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
-  execl(options.binary.c_str(), options.binary.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(options.binary.c_str())};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(options.binary.c_str(), argv.data());
   _exit(127);
 }
 
@@ -126,7 +132,13 @@ void PtyHarness::closeMaster() {
 void PtyHarness::reap(int options) {
   if (status_ || pid_ <= 0) return;
   int status = 0;
-  if (waitpid(pid_, &status, options) == pid_) status_ = status;
+  rusage usage{};
+  if (wait4(pid_, &status, options, &usage) != pid_) return;
+  status_ = status;
+  const auto microseconds = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  cpuTime_ = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
 }
 
 std::optional<int> PtyHarness::waitForExit(std::chrono::milliseconds patience) {

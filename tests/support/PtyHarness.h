@@ -19,6 +19,7 @@ struct PtyOptions {
   int columns = 80;
   std::string workingDirectory{};          // empty: the test's own
   std::vector<std::string> environment{};  // extra "NAME=value" entries, e.g. CUPS_SERVER
+  std::vector<std::string> arguments{};    // after the program's name
   // The program under test; test programs are built with its path in LEAFTURN_BINARY.
 #ifdef LEAFTURN_BINARY
   std::string binary = LEAFTURN_BINARY;
@@ -63,6 +64,8 @@ class PtyHarness {
 
   // The wait status once the program has ended within `patience`; its output is read to the end.
   std::optional<int> waitForExit(std::chrono::milliseconds patience = kPatience);
+  // The user and system CPU time the ended program used.
+  std::chrono::microseconds cpuTime() const { return cpuTime_; }
   // The program ended normally with this exit status.
   static bool exitedWith(const std::optional<int>& status, int code);
   // The terminal's modes as they stand now (after the end: as the program left them).
@@ -80,6 +83,7 @@ class PtyHarness {
   int slave_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  std::chrono::microseconds cpuTime_{0};
   std::string output_;
 };
 
