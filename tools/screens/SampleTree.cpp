@@ -22,7 +22,7 @@ std::string essay() {
 
 }  // namespace
 
-SampleTree::SampleTree() : path_("/tmp/leafturn-screens/docs") {
+SampleTree::SampleTree() : path_("/tmp/ltscreen/docs") {
   fs::remove_all(path_.parent_path());
   fs::create_directories(path_ / "drafts");
   write(path_ / kDocument, essay());
