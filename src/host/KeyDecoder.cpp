@@ -63,13 +63,22 @@ bool isAltKey(std::uint8_t b) {
          b == '=';
 }
 
-// The screen's table read backwards. The glyphs of the control bytes are left out: typed, they
-// would act as the editing keys those bytes are (the heart as Ctrl-C, the note as Enter).
+// The control bytes that line input enters as characters rather than acting on as keys.
+bool isTypedControl(int b) {
+  return b == 0x01 || b == 0x04 || b == 0x0F || b == 0x10 || b == 0x11 || b == 0x13 ||
+         (b >= 0x16 && b <= 0x1A);
+}
+
+// The screen's table read backwards. The glyphs of the other control bytes are left out: typed,
+// they would act as the editing keys those bytes are (the heart as Ctrl-C, the note as Enter).
 const std::map<std::string_view, std::uint8_t>& cp437FromUtf8() {
   static const std::map<std::string_view, std::uint8_t> table = [] {
     std::map<std::string_view, std::uint8_t> reversed;
-    for (int b = kDel; b <= 0xFF; ++b)
-      reversed.emplace(kCp437Utf8[b], static_cast<std::uint8_t>(b));
+    for (int b = 0x01; b <= 0xFF; ++b) {
+      if (b >= kDel || isTypedControl(b)) {
+        reversed.emplace(kCp437Utf8[b], static_cast<std::uint8_t>(b));
+      }
+    }
     return reversed;
   }();
   return table;
