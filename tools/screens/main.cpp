@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
   }
   try {
     if (const std::string why = CupsSandbox::whyUnavailable(); !why.empty()) {
-      std::cout << "note: " << why << ".\nnote: the walk through a document prints, so it is only "
-                << "taken with a private CUPS queue; the pictures of it are left as they are.\n";
+      std::cout << "note: no private CUPS queue here (" << why << ").\n"
+                << "note: the walk through a document prints, so it is only taken with a private "
+                << "CUPS queue; the pictures of it are left as they are.\n";
       leafturn::tools::ScreenTour(argv[1], {}).missingFile();
       return 0;
     }
