@@ -29,7 +29,9 @@ class InjectedFaultFileSystem final : public HostFileSystem {
     if (readError && reads_++ >= readsBeforeError) {
       return HostResult<std::size_t>::failed(*readError);
     }
-    return host_.read(file, buffer);
+    HostResult<std::size_t> got = host_.read(file, buffer);
+    bytesRead += got.value;
+    return got;
   }
   std::optional<HostError> close(FileHandle file) override {
     --openFiles;
@@ -50,6 +52,7 @@ class InjectedFaultFileSystem final : public HostFileSystem {
   int readsBeforeError = 0;
 
   int openFiles = 0;
+  std::size_t bytesRead = 0;  // handed to the reader
 
  private:
   host::LinuxFileSystem host_;
