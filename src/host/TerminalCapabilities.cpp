@@ -32,7 +32,7 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo(int fd) {
   return TerminalCapabilities(std::move(table));
 }
 
-TerminalCapabilities TerminalCapabilities::ansi() {
+TerminalCapabilities::Table TerminalCapabilities::ansiTable() {
   Table table;
   auto set = [&table](Capability capability, const char* value) {
     table[static_cast<std::size_t>(capability)] = value;
@@ -52,7 +52,7 @@ TerminalCapabilities TerminalCapabilities::ansi() {
   set(Capability::RestoreCursor,
       "\x1b"
       "8");
-  return TerminalCapabilities(std::move(table));
+  return table;
 }
 
 std::string TerminalCapabilities::format(Capability capability, int first, int second) const {

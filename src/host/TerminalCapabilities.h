@@ -39,7 +39,9 @@ class TerminalCapabilities {
   // The entry of $TERM for the terminal on `fd`; the ANSI set when terminfo does not know it.
   static TerminalCapabilities fromTerminfo(int fd);
   // The sequences of the ANSI standard terminal, without keypad mode or line drawing.
-  static TerminalCapabilities ansi();
+  static TerminalCapabilities ansi() { return TerminalCapabilities(ansiTable()); }
+  // The same as a table, for describing a terminal that adds to the ANSI set.
+  static Table ansiTable();
 
   const std::string& get(Capability capability) const {
     return table_[static_cast<std::size_t>(capability)];

@@ -9,33 +9,20 @@
 
 namespace leafturn::testing {
 
-// The xterm-256color entry's strings, as terminfo has them.
+// The xterm-256color entry's strings, as terminfo has them: the ANSI set with xterm's own.
 inline host::TerminalCapabilities xtermCapabilities() {
   using host::Capability;
-  host::TerminalCapabilities::Table table;
+  host::TerminalCapabilities::Table table = host::TerminalCapabilities::ansiTable();
   auto set = [&table](Capability capability, std::string value) {
     table[static_cast<std::size_t>(capability)] = std::move(value);
   };
-  set(Capability::ClearScreen, "\x1b[H\x1b[2J");
-  set(Capability::CursorAddress, "\x1b[%i%p1%d;%p2%dH");
-  set(Capability::ChangeScrollRegion, "\x1b[%i%p1%d;%p2%dr");
-  set(Capability::ScrollForward, "\n");
-  set(Capability::ParmIndex, "\x1b[%p1%dS");
-  set(Capability::Bell, "\a");
   set(Capability::KeypadXmit, "\x1b[?1h\x1b=");
   set(Capability::KeypadLocal, "\x1b[?1l\x1b>");
-  set(Capability::CursorInvisible, "\x1b[?25l");
   set(Capability::CursorNormal, "\x1b[?12l\x1b[?25h");
   set(Capability::CursorVisible, "\x1b[?12;25h");
   set(Capability::SetCursorStyle, "\x1b[%p1%d q");
   set(Capability::ResetCursorStyle, "\x1b[2 q");
   set(Capability::ExitAttributes, "\x1b(B\x1b[m");
-  set(Capability::SaveCursor,
-      "\x1b"
-      "7");
-  set(Capability::RestoreCursor,
-      "\x1b"
-      "8");
   set(Capability::EnterAltCharset, "\x1b(0");
   set(Capability::ExitAltCharset, "\x1b(B");
   set(Capability::AltCharsetPairs, "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
