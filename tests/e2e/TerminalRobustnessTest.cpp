@@ -126,11 +126,10 @@ TEST(TerminalRobustnessTest, AResizeInTheMiddleOfAQuestionKeepsTheEntryAndTheCur
 }
 
 // Job control needs a shell that owns the terminal: the harness's own child leads an orphaned
-// process group, where the kernel drops the stop signal of Ctrl-Z.
+// process group, where the kernel drops the stop signal of Ctrl-Z. The shell is dash because it
+// leaves the terminal's modes as the stopped program left them; bash puts its own back.
 TEST(TerminalRobustnessTest, CtrlZSuspendsWithTheTerminalRestoredAndFgRedrawsExactly) {
-  PtyHarness shell({.environment = {"PS1=$ "},
-                    .arguments = {"--norc", "--noprofile", "--noediting", "-i"},
-                    .binary = "/bin/bash"});
+  PtyHarness shell({.environment = {"PS1=$ "}, .arguments = {"-i"}, .binary = "/bin/dash"});
   ASSERT_TRUE(shell.waitForRow(1, "$")) << shell.screen().screenText();
   shell.type(std::string(LEAFTURN_BINARY) + "\r");
   typeIntoFirstQuestion(shell, "abc", 1);
