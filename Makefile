@@ -38,3 +38,8 @@ clean:
 fuzz: deps
 	sh tools/run-fuzzers.sh
 .PHONY: fuzz
+
+# Renders the program's real screens into docs/*.svg (a private CUPS printer when run as root).
+docs: build
+	cmake --build $(BUILD) --target docs
+.PHONY: docs

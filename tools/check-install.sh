@@ -7,12 +7,12 @@ dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 test -x "$dest/usr/bin/leafturn"
-page="$dest/usr/share/man/man1/leafturn.1"
+page="$dest/usr/share/man/man1/leafturn.1.gz"
 test -f "$page"
-warnings=$(groff -ww -z -man "$page" 2>&1)
+warnings=$(gzip -dc "$page" | groff -ww -z -man 2>&1)
 if [ -n "$warnings" ]; then
   echo "$warnings"
   exit 1
 fi
-grep -q '"leafturn 2.5"' "$page"
-echo "installed: usr/bin/leafturn, usr/share/man/man1/leafturn.1"
+gzip -dc "$page" | grep -q '"leafturn 2.5"'
+echo "installed: usr/bin/leafturn, usr/share/man/man1/leafturn.1.gz"
