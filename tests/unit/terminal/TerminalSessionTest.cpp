@@ -83,7 +83,9 @@ class SessionChild {
     tcgetattr(slave_, &modes);
     return (modes.c_lflag & (ICANON | ECHO)) == 0;
   }
-  void type(char byte) { [[maybe_unused]] ssize_t ignored = write(master_, &byte, 1); }
+  void type(std::string_view bytes) {
+    [[maybe_unused]] ssize_t ignored = write(master_, bytes.data(), bytes.size());
+  }
 
   pid_t pid_ = -1;
   EmulatedTerminal emulator{25, 80};
@@ -115,7 +117,7 @@ TEST(TerminalSessionTest, TheTerminalIsRawWhileTheSessionHoldsIt) {
     return session.isTerminal() ? waitForKey(session, terminal) : 100;
   });
   EXPECT_TRUE(child.raw());
-  child.type('k');
+  child.type("k");
   const int status = child.wait();
   EXPECT_EQ(WEXITSTATUS(status), 4) << "the key made the wait ready";
   EXPECT_FALSE(child.raw());
@@ -174,8 +176,25 @@ TEST(TerminalSessionTest, StopRestoresAndContinueTakesTheTerminalBackAndRedraws)
   EXPECT_EQ(child.emulator.cursorRow(), 3);
   EXPECT_EQ(child.emulator.cursorColumn(), 4);
   EXPECT_TRUE(child.raw());
-  child.type('k');
+  child.type("k");
   EXPECT_EQ(WEXITSTATUS(child.wait()), 4);
+}
+
+// Ctrl-C is a key in the byte stream, behind the keys typed before it: as a signal the kernel
+// would flush those keys, and the signal could overtake them.
+TEST(TerminalSessionTest, CtrlCArrivesAsAByteBehindTheKeysTypedWithIt) {
+  SessionChild child([](TerminalSession& session, int terminal) {
+    std::string got;
+    while (got.size() < 3 && session.waitForInput(terminal, 1000) == TerminalSession::Wait::Ready) {
+      char buffer[8];
+      const ssize_t count = read(terminal, buffer, sizeof buffer);
+      if (count <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(count));
+    }
+    return got == "ab\x03" ? 8 : 9;
+  });
+  child.type("ab\x03");
+  EXPECT_EQ(WEXITSTATUS(child.wait()), 8);
 }
 
 TEST(TerminalSessionTest, AWaitEndsAfterItsTimeout) {
