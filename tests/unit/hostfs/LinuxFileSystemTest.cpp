@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -33,8 +34,13 @@ namespace fs = std::filesystem;
 class LinuxFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/leafturn-hostfs-XXXXXX";
-    root = mkdtemp(pattern);
+    // The tree's own long name gets an alias; its parent is private and fits 8.3, so that other
+    // programs making folders in /tmp at the same time cannot shift that alias.
+    char pattern[] = "/tmp/LHXXXXXX";
+    parent = mkdtemp(pattern);
+    root = parent / "leafturn-hostfs";
+    fs::create_directory(root);
+    chmod(parent.c_str(), 0755);
     chmod(root.c_str(), 0755);
     previous = fs::current_path();
     fs::current_path(root);
@@ -50,7 +56,7 @@ class LinuxFileSystemTest : public ::testing::Test {
 
   void TearDown() override {
     fs::current_path(previous);
-    fs::remove_all(root);
+    fs::remove_all(parent);
   }
 
   void write(const std::string& name, const std::string& bytes) {
@@ -84,6 +90,7 @@ class LinuxFileSystemTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  fs::path parent;
   fs::path root;
   fs::path previous;
   LinuxFileSystem host;
@@ -93,8 +100,9 @@ TEST_F(LinuxFileSystemTest, TheWorkingDirectoryIsTheCurrentDirectoryOfC) {
   EXPECT_EQ(host.currentDrive(), 'C');
   std::optional<std::string> current = host.currentDirectory(3);
   ASSERT_TRUE(current);
-  EXPECT_EQ(current->substr(0, 4), "TMP\\");
-  EXPECT_EQ(current->find('~'), 10u);  // leafturn-hostfs-... is shown by an alias
+  std::string parentName = parent.filename().string();
+  for (char& c : parentName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(*current, "TMP\\" + parentName + "\\LEAFTU~1");
   EXPECT_EQ(firstLine("C:\\" + *current + "\\DOCUME~1\\INNER.TXT"), "inner");
   for (int drive : {1, 2, 4, 26}) EXPECT_EQ(host.currentDirectory(drive), std::nullopt) << drive;
 }

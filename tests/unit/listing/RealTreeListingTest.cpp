@@ -36,7 +36,9 @@ constexpr const char* kFreeLine = "FREE";  // stands for " <digits> Bytes free"
 class RealTreeListing : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/leafturn-listing-XXXXXX";
+    // A name that fits 8.3 has no alias, so folders other programs make in /tmp meanwhile
+    // cannot change the header line.
+    char pattern[] = "/tmp/LLXXXXXX";
     root = mkdtemp(pattern);
     previous = fs::current_path();
     fs::current_path(root);
