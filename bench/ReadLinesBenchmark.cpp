@@ -3,6 +3,9 @@
 // <build>/bench/bench_ReadLinesBenchmark. Counters: wc_l_MBps is the throughput of `wc -l`,
 // vs_wc_l our throughput as a share of it (the goal is 0.5 or more), rss_growth_kB how much the
 // peak memory grew while reading (it must not grow with the file).
+// "returned" reads with the readLine that returns a new string, one allocation and release per
+// line; "reused" with the readLine that fills the caller's string, which allocates nothing per
+// line once the string has room.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -74,7 +77,27 @@ double wcLinesMbPerSecond(const std::string& path) {
   return best;
 }
 
-void readLines(benchmark::State& state, const char* lineEnd) {
+// Which readLine the loop calls: the one returning a fresh string per line, or the one reusing
+// the caller's string.
+enum class LineForm { Returned, Reused };
+
+std::size_t readToEnd(TextFileReader& reader, LineForm form) {
+  std::size_t lines = 0;
+  std::string line;
+  while (!reader.atEnd(1)) {
+    if (form == LineForm::Returned) {
+      std::string returned = reader.readLine(1);
+      benchmark::DoNotOptimize(returned.data());
+    } else {
+      reader.readLine(1, line);
+      benchmark::DoNotOptimize(line.data());
+    }
+    ++lines;
+  }
+  return lines;
+}
+
+void readLines(benchmark::State& state, const char* lineEnd, LineForm form) {
   LineFile file(lineEnd);
   LinuxFileSystem host;
   TextFileReader reader(host);
@@ -83,11 +106,7 @@ void readLines(benchmark::State& state, const char* lineEnd) {
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     reader.open(file.typedName(), 1);
-    while (!reader.atEnd(1)) {
-      std::string line = reader.readLine(1);
-      benchmark::DoNotOptimize(line.data());
-      ++lines;
-    }
+    lines += readToEnd(reader, form);
     reader.close(1);
   }
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -102,7 +121,17 @@ void readLines(benchmark::State& state, const char* lineEnd) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(readLines, crlf_lines, "\r\n")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(readLines, lf_lines, "\n")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(readLines, crlf_returned, "\r\n", LineForm::Returned)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK_CAPTURE(readLines, lf_returned, "\n", LineForm::Returned)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK_CAPTURE(readLines, crlf_reused, "\r\n", LineForm::Reused)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK_CAPTURE(readLines, lf_reused, "\n", LineForm::Reused)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 BENCHMARK_MAIN();

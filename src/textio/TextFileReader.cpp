@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "textio/Fault.h"
 #include "textio/QualifiedPath.h"
@@ -38,34 +41,36 @@ bool isSpecial(std::uint8_t byte, bool device) {
          (byte == kEndOfText && !device);
 }
 
-// Sixteen bytes at a time (one SSE2 or NEON register), since reading a long file is mostly the
-// search for the next special byte.
-using Block = std::uint8_t __attribute__((vector_size(16)));
-static_assert(std::endian::native == std::endian::little);
-
-// The offset of the first special byte of the block, or 16.
-int firstSpecial(Block block, bool device) {
-  Block found = (block == kNul) | (block == kLineFeed) | (block == kCarriageReturn);
-  if (!device) found |= block == kEndOfText;
-  std::uint64_t halves[2];
-  std::memcpy(halves, &found, sizeof halves);
-  if (halves[0] != 0) return std::countr_zero(halves[0]) / 8;
-  if (halves[1] != 0) return 8 + std::countr_zero(halves[1]) / 8;
-  return 16;
-}
-
 // The first special byte in [begin, end), or end.
-const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end, bool device) {
-  Block block;
-  while (end - begin >= static_cast<std::ptrdiff_t>(sizeof block)) {
-    std::memcpy(&block, begin, sizeof block);
-    int offset = firstSpecial(block, device);
-    if (offset < 16) return begin + offset;
-    begin += sizeof block;
-  }
+const std::uint8_t* findSpecialByByte(const std::uint8_t* begin, const std::uint8_t* end,
+                                      bool device) {
   while (begin != end && !isSpecial(*begin, device)) ++begin;
   return begin;
 }
+
+#if defined(__SSE2__)
+// Reading a long file is mostly this search, so it takes sixteen bytes at a time. Text rarely
+// holds bytes at or below 0x1A other than its line ends: a block is first tested for any such
+// byte with one compare, and only then for the special ones.
+const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end, bool device) {
+  constexpr std::ptrdiff_t kBlock = sizeof(__m128i);
+  const __m128i endOfText = _mm_set1_epi8(kEndOfText);
+  for (; end - begin >= kBlock; begin += kBlock) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, endOfText), block)) == 0) continue;
+    __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                              _mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed))),
+                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)));
+    if (!device) found = _mm_or_si128(found, _mm_cmpeq_epi8(block, endOfText));
+    if (int mask = _mm_movemask_epi8(found)) return begin + std::countr_zero(unsigned(mask));
+  }
+  return findSpecialByByte(begin, end, device);
+}
+#else
+const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end, bool device) {
+  return findSpecialByByte(begin, end, device);
+}
+#endif
 
 }  // namespace
 
@@ -119,20 +124,19 @@ bool TextFileReader::atEnd(int fileNumber) {
 
 std::string TextFileReader::readLine(int fileNumber) {
   OpenFile& file = openFile(fileNumber);
-  std::optional<std::uint8_t> byte = fetch(file);
-  if (!byte) throw Fault(FaultCode::InputPastEndOfFile, "readLine");
-  --file.position;
-
+  if (std::optional<std::string_view> loaded = loadedLine(file)) return std::string(*loaded);
   std::string line;
-  while (true) {
-    takeRun(file, line);
-    byte = fetch(file);
-    if (!byte) return line;
-    if (*byte == kCarriageReturn) {
-      endAfterCarriageReturn(file);
-      return line;
-    }
-    if (*byte == kLineFeed && lineFeedEndsLine(file, line)) return line;
+  assembleLine(file, line);
+  return line;
+}
+
+void TextFileReader::readLine(int fileNumber, std::string& line) {
+  OpenFile& file = openFile(fileNumber);
+  line.clear();
+  if (std::optional<std::string_view> loaded = loadedLine(file)) {
+    line.assign(*loaded);
+  } else {
+    assembleLine(file, line);
   }
 }
 
@@ -182,6 +186,46 @@ bool TextFileReader::load(OpenFile& file) {
   return file.fill != 0;
 }
 
+// The next line in one piece when its line end and the byte after it lie in the current load,
+// the common case; any other line is left untouched for assembleLine.
+std::optional<std::string_view> TextFileReader::loadedLine(OpenFile& file) {
+  if (!file.dataLeft || (file.position == file.fill && !load(file))) return std::nullopt;
+  const std::uint8_t* begin = file.buffer.data() + file.position;
+  const std::uint8_t* end = file.buffer.data() + file.fill;
+  const std::uint8_t* stop = findSpecial(begin, end, file.device);
+  if (end - stop < 2) return std::nullopt;
+  std::size_t lineEnd;
+  if (*stop == kCarriageReturn) {
+    lineEnd = stop[1] == kLineFeed ? 2 : 1;
+  } else if (*stop == kLineFeed && stop[1] != kCarriageReturn) {
+    lineEnd = 1;
+  } else {
+    return std::nullopt;
+  }
+  std::size_t length = stop - begin;
+  checkRoom(length);
+  file.position += length + lineEnd;
+  return std::string_view(reinterpret_cast<const char*>(begin), length);
+}
+
+// The line by the byte rules, in runs up to each byte a rule applies to, across loads.
+void TextFileReader::assembleLine(OpenFile& file, std::string& line) {
+  std::optional<std::uint8_t> byte = fetch(file);
+  if (!byte) throw Fault(FaultCode::InputPastEndOfFile, "readLine");
+  --file.position;
+
+  while (true) {
+    takeRun(file, line);
+    byte = fetch(file);
+    if (!byte) return;
+    if (*byte == kCarriageReturn) {
+      endAfterCarriageReturn(file);
+      return;
+    }
+    if (*byte == kLineFeed && lineFeedEndsLine(file, line)) return;
+  }
+}
+
 // Appends the ordinary bytes up to the next byte a line rule applies to, dropping NULs.
 void TextFileReader::takeRun(OpenFile& file, std::string& line) {
   while (file.dataLeft) {
@@ -199,10 +243,14 @@ void TextFileReader::takeRun(OpenFile& file, std::string& line) {
 
 // Adds bytes to the line under the length limit and within the whole pieces of string space.
 void TextFileReader::append(std::string& line, std::string_view bytes) {
-  std::size_t length = line.size() + bytes.size();
+  checkRoom(line.size() + bytes.size());
+  line += bytes;
+}
+
+// A line of this length is within the length limit and the whole pieces of string space.
+void TextFileReader::checkRoom(std::size_t length) const {
   if (length > kMaxLineLength) throw Fault(FaultCode::IllegalFunctionCall, "readLine");
   if (length > lineRoom_) throw Fault(FaultCode::OutOfStringSpace, "readLine");
-  line += bytes;
 }
 
 // A LF directly after the CR belongs to the line end; any other byte begins the next line.

@@ -31,6 +31,9 @@ class TextFileReader {
   void open(std::string_view name, int fileNumber);
   bool atEnd(int fileNumber);
   std::string readLine(int fileNumber);
+  // The same into `line`, whose storage is reused: a loop over a file's lines then allocates
+  // nothing per line. `line` is emptied first; after a fault its content means nothing.
+  void readLine(int fileNumber, std::string& line);
   void close(int fileNumber);  // a number that is not open is passed over
   void closeAll();
 
@@ -40,8 +43,11 @@ class TextFileReader {
   OpenFile& openFile(int fileNumber);
   std::optional<std::uint8_t> fetch(OpenFile& file);
   bool load(OpenFile& file);
+  std::optional<std::string_view> loadedLine(OpenFile& file);
+  void assembleLine(OpenFile& file, std::string& line);
   void takeRun(OpenFile& file, std::string& line);
   void append(std::string& line, std::string_view bytes);
+  void checkRoom(std::size_t length) const;
   void endAfterCarriageReturn(OpenFile& file);
   bool lineFeedEndsLine(OpenFile& file, std::string& line);
 

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/FakeHostFileSystem.h"
+#include "textio/Fault.h"
+#include "textio/TextFileReader.h"
+
+namespace leafturn {
+namespace {
+
+using testing::FakeHostFileSystem;
+
+// Which readLine a reading loop calls.
+enum class Form { Returned, Reused };
+
+struct Outcome {
+  std::vector<std::string> lines;
+  std::optional<FaultCode> fault;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome readAll(const std::string& bytes, Form form, std::size_t stringSpace) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", bytes);
+  TextFileReader reader(host, stringSpace);
+  reader.open("T.TXT", 1);
+  Outcome outcome;
+  std::string line = "left over";
+  try {
+    while (!reader.atEnd(1)) {
+      if (form == Form::Returned) {
+        outcome.lines.push_back(reader.readLine(1));
+      } else {
+        reader.readLine(1, line);
+        outcome.lines.push_back(line);
+      }
+    }
+  } catch (const Fault& fault) {
+    outcome.fault = fault.code();
+  }
+  return outcome;
+}
+
+Outcome readAll(const std::string& bytes, Form form) {
+  return readAll(bytes, form, TextFileReader::kDefaultStringSpace);
+}
+
+// Each line end placed so that it, or the byte after it, falls on either side of the end of the
+// first 512-byte load: a line taken whole from one load must split exactly like one assembled
+// across two.
+TEST(LoadBoundary, EveryLineEndSplitsTheSameAtAnyPlaceAroundTheEndOfALoad) {
+  const struct {
+    const char* label;
+    std::string end;
+    // The lines of text + end + "B" CR LF.
+    std::vector<std::string> (*lines)(const std::string& text);
+  } ends[] = {
+      {"CR LF", "\r\n",
+       [](const std::string& t) {
+         return std::vector<std::string>{t, "B"};
+       }},
+      {"CR", "\r",
+       [](const std::string& t) {
+         return std::vector<std::string>{t, "B"};
+       }},
+      {"LF", "\n",
+       [](const std::string& t) {
+         return std::vector<std::string>{t, "B"};
+       }},
+      {"LF CR kept", "\n\r",
+       [](const std::string& t) { return std::vector<std::string>{t + "\n\rB"}; }},
+      {"CR CR", "\r\r",
+       [](const std::string& t) {
+         return std::vector<std::string>{t, "", "B"};
+       }},
+      {"LF LF", "\n\n",
+       [](const std::string& t) {
+         return std::vector<std::string>{t, "", "B"};
+       }},
+      {"NUL CR LF", std::string("\0\r\n", 3),
+       [](const std::string& t) {
+         return std::vector<std::string>{t, "B"};
+       }},
+      {"CR 0x1A", "\r\x1A", [](const std::string& t) { return std::vector<std::string>{t}; }},
+      {"LF 0x1A", "\n\x1A", [](const std::string& t) { return std::vector<std::string>{t}; }},
+  };
+  for (const auto& end : ends) {
+    for (std::size_t length = 505; length <= 514; ++length) {
+      const std::string text(length, 'a');
+      const Outcome expected{end.lines(text), std::nullopt};
+      for (Form form : {Form::Returned, Form::Reused}) {
+        EXPECT_EQ(readAll(text + end.end + "B\r\n", form), expected)
+            << end.label << " after " << length << " bytes, "
+            << (form == Form::Returned ? "returned" : "reused");
+      }
+    }
+  }
+}
+
+TEST(LoadBoundary, ALineWithinOneLoadStillMeetsTheStringSpace) {
+  const struct {
+    std::size_t length;
+    std::optional<FaultCode> fault;
+  } cases[] = {{255, std::nullopt}, {256, FaultCode::OutOfStringSpace}};
+  for (const auto& c : cases) {
+    for (Form form : {Form::Returned, Form::Reused}) {
+      Outcome outcome = readAll("ok\r\n" + std::string(c.length, 's') + "\r\nnext\r\n", form, 255);
+      EXPECT_EQ(outcome.fault, c.fault) << c.length;
+      EXPECT_EQ(outcome.lines.front(), "ok");
+    }
+  }
+}
+
+TEST(LoadBoundary, TheReusedLineIsEmptiedFirstAndKeepsItsStorage) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", std::string(40, 'x') + "\r\n" + std::string(30, 'y') + "\r\n\r\nz");
+  TextFileReader reader(host);
+  reader.open("T.TXT", 1);
+  std::string line(50, '-');
+  const char* storage = line.data();
+  const std::vector<std::string> expected = {std::string(40, 'x'), std::string(30, 'y'), "", "z"};
+  for (const std::string& want : expected) {
+    reader.readLine(1, line);
+    EXPECT_EQ(line, want);
+    EXPECT_EQ(line.data(), storage) << "the line's storage was replaced";
+  }
+  EXPECT_TRUE(reader.atEnd(1));
+  try {
+    reader.readLine(1, line);
+    FAIL() << "no fault";
+  } catch (const Fault& fault) {
+    EXPECT_EQ(fault.code(), FaultCode::InputPastEndOfFile);
+  }
+}
+
+}  // namespace
+}  // namespace leafturn
