@@ -192,5 +192,23 @@ TEST(FaultRecovery, AFailingCloseWhileStoppingStillEndsTheProcessWithStatusZero)
   }
 }
 
+// The handler's own close of the file fails after a printer fault: a fault while the handler
+// runs is not handled again, so the fault stop ends the program, printer closed, status 0.
+TEST(FaultRecovery, AFailingCloseInTheHandlerEndsThroughTheFaultStop) {
+  DocumentRig rig;
+  rig.device.failAttempt(0, PrinterCondition::NotReady);
+  rig.answer({"n", "DOC.TXT", "3", "n", "", "", ""});
+  rig.keys.type("z");
+  rig.atKeyWait = [&rig] {
+    if (rig.onScreen(kPressReturn)) rig.fs.closeError = HostError::DeviceError;
+  };
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_TRUE(showedInOrder(rig.transcript(), {"?", "", "Device I/O error in close", "",
+                                               "Hit any key to return to system"}));
+  EXPECT_EQ(rig.timesShown(answered(kDirectoryQuestion, "n")), 1);
+  EXPECT_EQ(rig.device.closes, 1);
+  EXPECT_EQ(rig.keys.keysLeft(), 0u);
+}
+
 }  // namespace
 }  // namespace leafturn::testing

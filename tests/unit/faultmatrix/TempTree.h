@@ -12,10 +12,12 @@ namespace leafturn::testing {
 
 // A temporary directory that is the working directory while it lives, so that the Linux file
 // system finds typed names in it; the previous working directory comes back at the end.
+// Its name fits the 8.3 form and is shown as it is: an alias (LEAFTU~1) is numbered among its
+// neighbours in /tmp and would shift while tests running side by side make and remove theirs.
 class TempTree {
  public:
   TempTree() {
-    char pattern[] = "/tmp/leafturn-tree-XXXXXX";
+    char pattern[] = "/tmp/LTXXXXXX";
     root_ = mkdtemp(pattern);
     chmod(root_.c_str(), 0755);
     previous_ = std::filesystem::current_path();
