@@ -279,12 +279,35 @@ Arrange writeDoc(std::string bytes) {
   return [=](Situation& s) { s.tree.write("DOC.TXT", bytes); };
 }
 
+// The printer's conditions that take the general fault path, with their codes.
+struct PrinterFault {
+  const char* name;
+  PrinterCondition condition;
+  FaultCode code;
+};
+constexpr PrinterFault kGeneralPrinterFaults[] = {
+    {"printer not ready", PrinterCondition::NotReady, FaultCode::DeviceTimeout},
+    {"printer out of paper", PrinterCondition::OutOfPaper, FaultCode::OutOfPaper},
+    {"printer unknown unit", PrinterCondition::UnknownUnit, FaultCode::DeviceUnavailable},
+    {"printer access refused", PrinterCondition::AccessRefused, FaultCode::PermissionDenied},
+    {"printer other failure", PrinterCondition::OtherFailure, FaultCode::DeviceIOError},
+};
+
+// Each of them striking the transfer attempt `attempt` of the pass at `step`.
+void addGeneralPrinterFaults(std::vector<Case>& cases, Step step, std::size_t attempt,
+                             const std::string& printedBefore) {
+  for (const PrinterFault& fault : kGeneralPrinterFaults) {
+    cases.emplace_back(fault.name, step, fault.code, "DOC.TXT",
+                       printerFails(attempt, fault.condition), nullptr, printedBefore);
+  }
+}
+
 std::vector<Case> faultMatrix() {
   using enum FaultCode;
   using enum Step;
   const std::string firstLine = printed("L1");
   const std::string evenStart = kOdd + printed("L4");
-  return {
+  std::vector<Case> cases = {
       // T5.5: the listing of the typed path followed by "*.*".
       {"missing directory", Listing, FileNotFound, "C:\\NOWHERE\\", nullptr},
       {"no entry matches", Listing, FileNotFound, "ZZ", nullptr},
@@ -321,16 +344,6 @@ std::vector<Case> faultMatrix() {
       {"printer write fault", OddPass, DeviceFault, "DOC.TXT",
        printerFails(kSecondLineOfOddPass, PrinterCondition::WriteFault), nullptr,
        firstLine + printedLines(3, 5) + kFormFeedLine + kFormFeedLine + kEven},
-      {"printer not ready", OddPass, DeviceTimeout, "DOC.TXT",
-       printerFails(kSecondLineOfOddPass, PrinterCondition::NotReady), nullptr, firstLine},
-      {"printer out of paper", OddPass, OutOfPaper, "DOC.TXT",
-       printerFails(kSecondLineOfOddPass, PrinterCondition::OutOfPaper), nullptr, firstLine},
-      {"printer unknown unit", OddPass, DeviceUnavailable, "DOC.TXT",
-       printerFails(kSecondLineOfOddPass, PrinterCondition::UnknownUnit), nullptr, firstLine},
-      {"printer access refused", OddPass, PermissionDenied, "DOC.TXT",
-       printerFails(kSecondLineOfOddPass, PrinterCondition::AccessRefused), nullptr, firstLine},
-      {"printer other failure", OddPass, DeviceIOError, "DOC.TXT",
-       printerFails(kSecondLineOfOddPass, PrinterCondition::OtherFailure), nullptr, firstLine},
       {"no printer", OddPass, DeviceUnavailable, "DOC.TXT",
        [](Situation& s) { s.rig.device.refuseOpens = 1; }, nullptr, ""},
       {"line over 32767 bytes", OddPass, IllegalFunctionCall, "DOC.TXT",
@@ -379,16 +392,6 @@ std::vector<Case> faultMatrix() {
       {"printer write fault", EvenPass, DeviceFault, "DOC.TXT",
        printerFails(kSecondLineOfEvenPass, PrinterCondition::WriteFault), nullptr,
        evenStart + printedLines(6, 8) + kFormFeedLine + kFormFeedLine + kEven},
-      {"printer not ready", EvenPass, DeviceTimeout, "DOC.TXT",
-       printerFails(kSecondLineOfEvenPass, PrinterCondition::NotReady), nullptr, evenStart},
-      {"printer out of paper", EvenPass, OutOfPaper, "DOC.TXT",
-       printerFails(kSecondLineOfEvenPass, PrinterCondition::OutOfPaper), nullptr, evenStart},
-      {"printer unknown unit", EvenPass, DeviceUnavailable, "DOC.TXT",
-       printerFails(kSecondLineOfEvenPass, PrinterCondition::UnknownUnit), nullptr, evenStart},
-      {"printer access refused", EvenPass, PermissionDenied, "DOC.TXT",
-       printerFails(kSecondLineOfEvenPass, PrinterCondition::AccessRefused), nullptr, evenStart},
-      {"printer other failure", EvenPass, DeviceIOError, "DOC.TXT",
-       printerFails(kSecondLineOfEvenPass, PrinterCondition::OtherFailure), nullptr, evenStart},
       {"line over 32767 bytes", EvenPass, IllegalFunctionCall, "DOC.TXT", nullptr,
        writeDoc(textLines(4) + kLongLine), evenStart},
       {"no string space for the line", EvenPass, OutOfStringSpace, "DOC.TXT", nullptr,
@@ -397,6 +400,9 @@ std::vector<Case> faultMatrix() {
       {"drive not ready", EvenPass, DiskNotReady, "DOC.TXT", readFails(3, HostError::NotReady),
        nullptr, kOdd + printedLines(4, 6) + kFormFeedLine},
   };
+  addGeneralPrinterFaults(cases, OddPass, kSecondLineOfOddPass, firstLine);
+  addGeneralPrinterFaults(cases, EvenPass, kSecondLineOfEvenPass, evenStart);
+  return cases;
 }
 
 TEST(FaultMatrix, EveryFaultFromItsSourceAtEveryStepShowsItsMessageAndResumesWhereItShould) {
