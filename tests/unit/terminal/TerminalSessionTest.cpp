@@ -148,17 +148,18 @@ TEST_P(SessionSignalTest, EveryWayOutRestoresTheTerminal) {
   EXPECT_FALSE(child.raw());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SessionSignalTest,
-                         ::testing::Values(SignalCase{"IntInAWaitInterrupts", SIGINT, true, 3},
-                                           SignalCase{"IntOutsideAWaitEnds", SIGINT, false, 0},
-                                           SignalCase{"TermInAWait", SIGTERM, true, 0},
-                                           SignalCase{"TermOutsideAWait", SIGTERM, false, 0},
-                                           SignalCase{"HupInAWait", SIGHUP, true, 0},
-                                           SignalCase{"Segv", SIGSEGV, false, -1},
-                                           SignalCase{"Abrt", SIGABRT, false, -1},
-                                           SignalCase{"Bus", SIGBUS, false, -1},
-                                           SignalCase{"Fpe", SIGFPE, false, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SessionSignalTest,
+    ::testing::Values(SignalCase{"IntInAWaitInterrupts", SIGINT, true, 3},
+                      SignalCase{"IntOutsideAWaitEnds", SIGINT, false, 0},
+                      SignalCase{"TermInAWait", SIGTERM, true, 0},
+                      SignalCase{"TermOutsideAWait", SIGTERM, false, 0},
+                      SignalCase{"HupInAWait", SIGHUP, true, 0},
+                      SignalCase{"Segv", SIGSEGV, false, -1},
+                      SignalCase{"Abrt", SIGABRT, false, -1}, SignalCase{"Bus", SIGBUS, false, -1},
+                      SignalCase{"Fpe", SIGFPE, false, -1}, SignalCase{"Ill", SIGILL, false, -1},
+                      SignalCase{"Trap", SIGTRAP, false, -1}, SignalCase{"Sys", SIGSYS, false, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalSessionTest, StopRestoresAndContinueTakesTheTerminalBackAndRedraws) {
   SessionChild child(waitForKey);
