@@ -20,6 +20,12 @@ std::string stringCapability(const char* name) {
   return value;
 }
 
+// A byte that a terminal acts on instead of showing: C0, DEL and C1.
+bool isControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0);
+}
+
 }  // namespace
 
 TerminalCapabilities TerminalCapabilities::fromTerminfo(int fd) {
@@ -92,7 +98,7 @@ char TerminalCapabilities::lineDrawing(char vt100) const {
   const std::string& pairs = get(Capability::AltCharsetPairs);
   if (!has(Capability::EnterAltCharset)) return 0;
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-    if (pairs[i] == vt100) return pairs[i + 1];
+    if (pairs[i] == vt100) return isControl(pairs[i + 1]) ? 0 : pairs[i + 1];
   }
   return 0;
 }

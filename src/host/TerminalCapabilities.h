@@ -58,7 +58,7 @@ class TerminalCapabilities {
   std::string cursorStyle(int style) const;
   std::string resetCursorStyle() const;
   // The character that shows the VT100 line-drawing character `vt100` in the alternate set, or
-  // 0 when the terminal has none for it.
+  // 0 when the terminal has none for it, or only a control byte.
   char lineDrawing(char vt100) const;
 
  private:

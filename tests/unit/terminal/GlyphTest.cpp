@@ -128,6 +128,34 @@ INSTANTIATE_TEST_SUITE_P(Sets, FallbackBannerTest,
                                            FallbackCase{"Ascii", false, "+=+ A", "|x|", "-"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The line-drawing set comes from the terminal's description; one that maps a character to a
+// control byte must not make a glyph drive the terminal.
+TEST(TerminalGlyphsTest, ALineDrawingCharacterThatIsAControlFallsBackToAscii) {
+  host::TerminalCapabilities::Table table = host::TerminalCapabilities::ansiTable();
+  table[static_cast<std::size_t>(host::Capability::EnterAltCharset)] = "\x1b(0";
+  table[static_cast<std::size_t>(host::Capability::AltCharsetPairs)] =
+      std::string("q\x0Ex\x9Bl\x7Fk\x1Bj\x85") + "mm";
+  const host::TerminalGlyphs glyphs =
+      host::TerminalGlyphs::fallback(host::TerminalCapabilities(table));
+  for (int byte = 0; byte < 256; ++byte) {
+    for (char c : glyphs[static_cast<std::uint8_t>(byte)].text) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_FALSE(b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0))
+          << "byte " << byte << " is sent as the control " << int(b);
+    }
+  }
+  struct Case {
+    std::uint8_t byte;
+    const char* text;
+    bool alternate;
+  };
+  for (const Case& c : {Case{0xC4, "-", false}, Case{0xBA, "|", false}, Case{0xC9, "+", false},
+                        Case{0xC0, "m", true}}) {
+    EXPECT_EQ(glyphs[c.byte].text, c.text) << "byte " << int(c.byte);
+    EXPECT_EQ(glyphs[c.byte].alternate, c.alternate) << "byte " << int(c.byte);
+  }
+}
+
 TEST(TerminalGlyphsTest, LooksAlikeCompareTheTerminalForm) {
   const host::TerminalGlyphs utf8 = host::TerminalGlyphs::utf8();
   EXPECT_TRUE(utf8.sameLook(0x00, 0x20));
