@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/CupsSandbox.h"
@@ -47,6 +48,23 @@ TEST_P(EndingSignalInAKeyWait, EndsWithStatusZeroAndTheTerminalRestored) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalInAKeyWait, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A Linux terminal has no Ctrl-Break: a SIGINT from outside while a key is awaited is the break.
+TEST(TerminalRobustnessTest, AnInterruptInAKeyWaitIsTheBreakWithItsKeyWait) {
+  PtyHarness harness;
+  typeIntoFirstQuestion(harness, "abc", 1);
+  harness.sendSignal(SIGINT);
+  ASSERT_TRUE(harness.waitForRow(9, "Hit any key to return to system"))
+      << harness.screen().screenText();
+  EXPECT_EQ(harness.row(8), kDirectoryQuestion + " abc*Break*") << "after the whole entry";
+  std::optional<int> status;
+  for (int press = 0; press < 50 && !status; ++press) {
+    harness.type("x");
+    status = harness.waitForExit(milliseconds(200));
+  }
+  ASSERT_TRUE(PtyHarness::exitedWith(status, 0));
+  EXPECT_EQ(harness.unrestored(), "");
+}
 
 // Outside a key wait: while the odd pages of a large file go to a private CUPS queue.
 class EndingSignalWhilePrinting : public ::testing::TestWithParam<int> {
