@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
+#include <vterm.h>
 
 #include <csignal>
 #include <stdexcept>
@@ -175,6 +176,7 @@ std::string PtyHarness::unrestored() {
   check(modes.c_cc[VINTR] == '\x03', "Ctrl-C does not interrupt");
   check(screen_.upKeyBytes() == "\x1b[A", "keypad transmit mode left on");
   check(screen_.cursorVisible(), "cursor hidden");
+  check(screen_.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK, "cursor shape not the default");
   return findings;
 }
 
