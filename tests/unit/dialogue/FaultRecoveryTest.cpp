@@ -210,5 +210,53 @@ TEST(FaultRecovery, AFailingCloseInTheHandlerEndsThroughTheFaultStop) {
   EXPECT_EQ(rig.keys.keysLeft(), 0u);
 }
 
+// A fault in the handler's own steps: the fault stop shows a line end, the message and a line
+// end; at the console it then discards the keys typed ahead and takes one key after its text.
+TEST(FaultRecovery, AFaultInsideTheHandlerStopsWithTheMessageBetweenLineEnds) {
+  const struct {
+    const char* name;
+    bool console;
+    PrinterCondition condition;
+    std::size_t attempt;
+    std::vector<std::string> lastRows;
+  } cases[] = {
+      {"the printer-not-on-line wait runs out",
+       false,
+       PrinterCondition::WriteFault,
+       5,
+       {trimmed(kPrinterNotOnLine), "Input past end of file in readText"}},
+      {"the close after the \"? \" wait fails",
+       true,
+       PrinterCondition::NotReady,
+       0,
+       {"?", "", "Device I/O error in close", "", "Hit any key to return to system"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentRig rig;
+    rig.keys.console = c.console;
+    rig.device.failAttempt(c.attempt, c.condition);
+    rig.answer({"n", "DOC.TXT", "3", "n", "", ""});
+    if (c.console) {
+      // Enter ends the "? " wait; the two keys behind it are typed ahead of the stop's wait.
+      rig.keys.type("\rxy");
+      rig.keys.type("z");
+      rig.atKeyWait = [&rig] {
+        if (rig.onScreen(kPressReturn)) rig.fs.closeError = HostError::DeviceError;
+      };
+    }
+    EXPECT_EQ(rig.run(), 0);
+    const auto rows = rig.transcript();
+    ASSERT_GE(rows.size(), c.lastRows.size());
+    EXPECT_EQ(std::vector<std::string>(rows.end() - c.lastRows.size(), rows.end()), c.lastRows);
+    EXPECT_EQ(rig.console.cursorColumn(), 1);
+    EXPECT_EQ(rig.console.rowText(rig.console.cursorRow()), std::string(80, ' '));
+    EXPECT_EQ(rig.process.pauses, c.console ? 1 : 0);
+    EXPECT_EQ(rig.keys.keysLeft(), 0u);
+    EXPECT_EQ(rig.device.closes, 1);
+    EXPECT_EQ(rig.fs.openCount(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace leafturn::testing
