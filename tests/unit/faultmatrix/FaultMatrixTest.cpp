@@ -387,6 +387,10 @@ std::vector<Case> faultMatrix() {
        [](Situation& s) { s.tree.lock("DOC.TXT"); }, kOdd, true},
       {"drive not ready", SecondOpen, DiskNotReady, "DOC.TXT", openFails(1, HostError::NotReady),
        nullptr, kOdd},
+      {"unknown medium", SecondOpen, DiskMediaError, "DOC.TXT",
+       openFails(1, HostError::UnknownMedium), nullptr, kOdd},
+      {"drive's device error", SecondOpen, DeviceIOError, "DOC.TXT",
+       openFails(1, HostError::DeviceError), nullptr, kOdd},
 
       // R8: the even pass. A printer fault strikes its second printed line.
       {"printer write fault", EvenPass, DeviceFault, "DOC.TXT",
@@ -399,6 +403,14 @@ std::vector<Case> faultMatrix() {
       // Two loads in the odd pass, then the even pass's second load, after L8, fails.
       {"drive not ready", EvenPass, DiskNotReady, "DOC.TXT", readFails(3, HostError::NotReady),
        nullptr, kOdd + printedLines(4, 6) + kFormFeedLine},
+      {"unknown medium", EvenPass, DiskMediaError, "DOC.TXT",
+       readFails(3, HostError::UnknownMedium), nullptr, kOdd + printedLines(4, 6) + kFormFeedLine},
+      {"drive's device error", EvenPass, DeviceIOError, "DOC.TXT",
+       readFails(3, HostError::DeviceError), nullptr, kOdd + printedLines(4, 6) + kFormFeedLine},
+      {"sharing conflict while reading", EvenPass, PermissionDenied, "DOC.TXT",
+       readFails(3, HostError::LockConflict), nullptr, kOdd + printedLines(4, 6) + kFormFeedLine},
+      {"refused read", EvenPass, PathFileAccessError, "DOC.TXT",
+       readFails(3, HostError::AccessRefused), nullptr, kOdd + printedLines(4, 6) + kFormFeedLine},
   };
   addGeneralPrinterFaults(cases, OddPass, kSecondLineOfOddPass, firstLine);
   addGeneralPrinterFaults(cases, EvenPass, kSecondLineOfEvenPass, evenStart);
