@@ -62,6 +62,37 @@ TEST_F(ConsoleItems, TheSettingsLineShowsSixtyInColumns29And30) {
   EXPECT_EQ(cursor(), Position(8, 1));
 }
 
+// The zone step through the console's own hooks: its column counts the pending wrap as 80, and a
+// step that does not fit is one new line, scrolling on the window's last row.
+TEST_F(ConsoleItems, TheZoneStepMovesToAZoneStartOrEndsTheRow) {
+  struct Case {
+    int row;
+    int length;     // of the text written from column 1 before the step
+    Position next;  // the cell where the following item lands
+    int scrolls;
+  };
+  for (const Case& c :
+       {Case{10, 0, {10, 15}, 0}, Case{10, 13, {10, 15}, 0}, Case{10, 55, {10, 57}, 0},
+        Case{10, 56, {11, 1}, 0}, Case{10, 79, {11, 1}, 0}, Case{10, 80, {11, 1}, 0},
+        Case{25, 60, {25, 1}, 1}, Case{25, 80, {25, 1}, 1}}) {
+    ConsoleItems::SetUp();
+    const std::uint64_t scrollsBefore = console.scrollCount();
+    console.locate(c.row, 1);
+    console.printItem(std::string(c.length, 't'), ItemSeparator::NextZone);
+    console.printItem("Z", ItemSeparator::Adjacent);
+    const int zRow = c.next.first, zColumn = c.next.second;
+    EXPECT_EQ(console.cell(zRow, zColumn), 'Z') << c.length << " on row " << c.row;
+    EXPECT_EQ(cursor(), Position(zRow, zColumn + 1)) << c.length << " on row " << c.row;
+    EXPECT_EQ(console.scrollCount() - scrollsBefore, static_cast<std::uint64_t>(c.scrolls))
+        << c.length << " on row " << c.row;
+    if (zColumn == 1 && c.scrolls == 0) {
+      EXPECT_EQ(console.rowText(c.row),
+                std::string(c.length, 't') + std::string(80 - c.length, ' '))
+          << "no blank is written when the step does not fit";
+    }
+  }
+}
+
 TEST_F(ConsoleItems, LocateThenAnEmptyLineLeavesTheCursorOnTheNextRow) {
   console.locate(12, 1);
   console.printItem("", ItemSeparator::LineEnd);
