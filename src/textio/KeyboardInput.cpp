@@ -36,8 +36,8 @@ std::string KeyboardInput::askLine(std::string_view prompt, InputForm form, cons
   return entry;
 }
 
-// The rows of a refused entry: an empty row, the fault's message if there is one, "Redo from start",
-// and the prompt again on the row after.
+// The rows of a refused entry: an empty row, the fault's message if there is one, "Redo from
+// start", and the prompt again on the row after.
 void KeyboardInput::refuse(std::string_view faultMessage) {
   if (!faultMessage.empty()) {
     console_.endLine();
