@@ -47,7 +47,9 @@ std::optional<std::string> resolveComponent(const std::string& directory,
                                             const std::string& component) {
   struct stat info;
   std::string exact = joinedPath(directory, component);
-  if (lstat(exact.c_str(), &info) == 0) return exact;
+  // A name that cannot be looked up at all (a folder the user may not enter) is handed on, so
+  // that opening it tells the refusal instead of a missing file.
+  if (lstat(exact.c_str(), &info) == 0 || errno != ENOENT) return exact;
   std::optional<std::vector<std::string>> names = hostDirectoryNames(directory);
   if (!names) return std::nullopt;
   std::optional<std::string> host = ShortNames(std::move(*names)).hostNameOf(component);

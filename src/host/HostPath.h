@@ -20,8 +20,8 @@ std::optional<std::vector<std::string>> qualifiedComponents(std::string_view ful
 // The names in a host directory, "." and ".." left out; nothing when it cannot be read.
 std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& directory);
 
-// The host path of `component` inside `directory`: the exact name, a case-insensitive match or
-// an alias; nothing when none is there.
+// The host path of `component` inside `directory`: the exact name (also when the directory
+// refuses the look-up), a case-insensitive match or an alias; nothing when none is there.
 std::optional<std::string> resolveComponent(const std::string& directory,
                                             const std::string& component);
 

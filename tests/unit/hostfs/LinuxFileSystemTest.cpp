@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -207,10 +209,17 @@ TEST_F(LinuxFileSystemTest, FreeSpaceIsTheFileSystemsAvailableBytes) {
   EXPECT_EQ(host.freeSpace(1).error, HostError::UnknownUnit);
 }
 
-// Root may read anything, so the refusal is shown by an unprivileged child.
+// Root may read anything, so the refusals are shown by an unprivileged child. A file in a
+// folder the user may not enter is refused as well, not missing: its name cannot be looked up,
+// but it is there.
 TEST_F(LinuxFileSystemTest, AFileTheUserMayNotReadIs75) {
   write("secret.txt", "x");
   chmod((root / "secret.txt").c_str(), 0000);
+  fs::create_directories(root / "shut" / "deeper");
+  write("shut/inside.txt", "x");
+  write("shut/deeper/inside.txt", "x");
+  chmod((root / "shut").c_str(), 0000);
+  const char* const names[] = {"secret.txt", "shut\\inside.txt", "shut\\deeper\\inside.txt"};
   passwd* nobody = getpwnam("nobody");
   if (geteuid() == 0 && !nobody) GTEST_SKIP() << "no user 'nobody' to drop to";
   pid_t child = fork();
@@ -219,18 +228,23 @@ TEST_F(LinuxFileSystemTest, AFileTheUserMayNotReadIs75) {
     if (geteuid() == 0 && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(2);
     LinuxFileSystem childHost;
     TextFileReader reader(childHost);
-    try {
-      reader.open("secret.txt", 1);
-    } catch (const Fault& fault) {
-      _exit(fault.code() == FaultCode::PathFileAccessError ? 0 : 1);
+    for (int i = 0; i < std::ssize(names); ++i) {
+      try {
+        reader.open(names[i], 1);
+        _exit(10 + i);
+      } catch (const Fault& fault) {
+        if (fault.code() != FaultCode::PathFileAccessError) _exit(10 + i);
+      }
     }
-    _exit(1);
+    _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
+  chmod((root / "shut").c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop to user 'nobody' here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "expected fault 75 for an unreadable file";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "expected fault 75 for " << names[std::max(WEXITSTATUS(status) - 10, 0)];
 }
 
 }  // namespace
