@@ -131,6 +131,40 @@ TEST(DialogueFlow, ListingOfThePathWithStarDotStarComesBeforeTheFileQuestion) {
   }
 }
 
+// The drive question stands alone at the top of a cleared window, and the window is cleared
+// again before the listing, or before the file-name question when nothing is listed.
+TEST(DialogueFlow, DirectoryBranchClearsTheWindowBeforeTheDriveQuestionAndAfterIt) {
+  const struct {
+    const char* path;
+    std::vector<std::string> atFileName;
+  } cases[] = {
+      {"", {"", std::string(kEnterTextFile), trimmed(kFileNamePrompt), ""}},
+      {"C:\\DOCS\\", {"C:\\"}},  // the listing's header
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    DialogueRig rig;
+    rig.fs.addFile("C:\\DOCS\\A.TXT", "text\r\n");
+    std::vector<std::vector<std::string>> screens;
+    rig.atKeyWait = [&rig, &screens] {
+      std::vector<std::string> rows;
+      for (int row = 7; row <= 10; ++row) rows.push_back(trimmed(rig.console.rowText(row)));
+      screens.push_back(rows);
+    };
+    rig.answer({"y", c.path, ""});
+    EXPECT_EQ(rig.run(), 0);
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens[1],
+              (std::vector<std::string>{std::string(kWhichDrive), trimmed(kDrivePrompt), "", ""}));
+    for (std::size_t i = 0; i < c.atFileName.size(); ++i) {
+      EXPECT_EQ(screens[2][i], c.atFileName[i]) << "row " << i + 7;
+    }
+    for (int row = 1; row <= 5; ++row) {
+      EXPECT_EQ(rig.console.rowText(row).substr(0, kBanner[row - 1].size()), kBanner[row - 1]);
+    }
+  }
+}
+
 TEST(DialogueFlow, LinesPerPageIsClampedAndEchoed) {
   const struct {
     const char* typed;
