@@ -239,6 +239,18 @@ TEST(DialogueFlow, OnlyNoAtTheConfirmationStartsOver) {
   }
 }
 
+// The file opened for a document that is not confirmed is closed again, so the same name opens
+// at the next document's file-name question.
+TEST(DialogueFlow, NoAtTheConfirmationClosesTheFileForTheNextDocument) {
+  DocumentRig rig;
+  rig.answer({"n", "DOC.TXT", "", "", "N"});
+  rig.answer({"n", "DOC.TXT", "", "", "", "", "", "n"});
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_FALSE(rig.showed("?"));
+  EXPECT_EQ(rig.timesShown(answered(kFileNamePrompt, "DOC.TXT")), 2);
+  EXPECT_EQ(rig.device.bytes, printedLines(1, 8) + kFormFeedLine + kFormFeedLine);
+}
+
 TEST(DialogueFlow, OnlyYesAsksForAnotherDocument) {
   const struct {
     const char* answer;
