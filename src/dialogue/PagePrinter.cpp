@@ -33,7 +33,8 @@ void PagePrinter::printEvenPages(const JobSettings& settings) {
 // printed once for a full page and once more when the file ends on the same line.
 bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int blanksAtEnd) {
   while (!files_.atEnd(kFileNumber)) {
-    printer_.printItem(files_.readLine(kFileNumber), ItemSeparator::LineEnd);
+    files_.readLine(kFileNumber, line_);
+    printer_.printItem(line_, ItemSeparator::LineEnd);
     countLine();
     const bool full = pageFull(settings);
     const bool ended = files_.atEnd(kFileNumber);
@@ -48,7 +49,7 @@ bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int 
 // Reads and drops lines until the page is full (true) or the file has ended (false).
 bool PagePrinter::skipPage(const JobSettings& settings) {
   while (!files_.atEnd(kFileNumber)) {
-    files_.readLine(kFileNumber);
+    files_.readLine(kFileNumber, line_);
     countLine();
     if (pageFull(settings)) {
       lineCount_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dialogue/JobSettings.h"
 #include "textio/PrinterChannel.h"
@@ -31,6 +32,7 @@ class PagePrinter {
 
   TextFileReader& files_;
   PrinterChannel& printer_;
+  std::string line_;  // the current line; its storage is reused from line to line
   std::int16_t lineCount_ = 0;
   double pageNumber_ = 0;
 };
