@@ -12,31 +12,12 @@
 
 #include "support/CupsSandbox.h"
 #include "support/PtyHarness.h"
+#include "support/TempFolder.h"
 
 namespace leafturn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of its own for one run, removed afterwards.
-class Folder {
- public:
-  Folder() {
-    char name[] = "/tmp/leafturn-e2e.XXXXXX";
-    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  ~Folder() { fs::remove_all(path_); }
-
-  void write(const std::string& name, const std::string& bytes, bool executable = false) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    if (executable) fs::permissions(path_ / name, fs::perms::owner_all);
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 std::string lines(int count) {
   std::string text;
@@ -64,19 +45,12 @@ class DialogueEndToEnd : public ::testing::Test {
 
   PtyOptions options() const {
     PtyOptions o;
-    o.workingDirectory = folder.path();
+    o.workingDirectory = folder.root().string();
     if (cups) o.environment = cups->environment();
     return o;
   }
 
-  // Waits for the row to show exactly `text`, then types the answer and Enter.
-  void answerAt(PtyHarness& harness, int row, const std::string& text, const std::string& typed) {
-    ASSERT_TRUE(harness.waitForRow(row, text)) << "row " << row << " is not \"" << text << "\":\n"
-                                               << harness.screen().screenText();
-    harness.type(typed + "\r");
-  }
-
-  Folder folder;
+  TempFolder folder;
   std::unique_ptr<CupsSandbox> cups;
 };
 
@@ -85,19 +59,20 @@ TEST_F(DialogueEndToEnd, OneWholeDocumentWithPageNumbers) {
   folder.write("DOC.TXT", lines(8));
   PtyHarness harness(options());
 
-  answerAt(harness, 8, kDirectoryQuestion, "n");
-  answerAt(harness, 11, kFileNamePrompt, "doc.txt");
-  answerAt(harness, 14, "     printed page. Default is 60............:", "3");
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, "doc.txt"));
+  ASSERT_TRUE(harness.answerAt(14, "     printed page. Default is 60............:", "3"));
   ASSERT_TRUE(harness.waitForRow(15, "            LINES/PAGE =     3"));
-  answerAt(harness, 17, "     Do you want page numbers (Y/n).........:", "y");
-  answerAt(harness, 19, "     IS EVERYTHING OKAY (Y/n)...............:", "");
+  ASSERT_TRUE(harness.answerAt(17, "     Do you want page numbers (Y/n).........:", "y"));
+  ASSERT_TRUE(harness.answerAt(19, "     IS EVERYTHING OKAY (Y/n)...............:", ""));
   ASSERT_TRUE(
       harness.waitForRow(8, "                      Please Make sure the PRINTER is ON-LINE"));
-  answerAt(harness, 9, "                             Press RETURN to Continue", "");
+  ASSERT_TRUE(harness.answerAt(9, "                             Press RETURN to Continue", ""));
   ASSERT_TRUE(harness.waitForRow(8, "                       Turn PRINTED side up and put it back"));
   ASSERT_TRUE(harness.waitForRow(9, "                                 into the printer"));
-  answerAt(harness, 11, "                           Press any <key> to continue", "");
-  answerAt(harness, 8, "                  Do you want to process another document(Y/n)?", "n");
+  ASSERT_TRUE(harness.answerAt(11, "                           Press any <key> to continue", ""));
+  ASSERT_TRUE(
+      harness.answerAt(8, "                  Do you want to process another document(Y/n)?", "n"));
 
   ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
   // Shown while each pass prints; the next prompt replaces them at once.
@@ -113,23 +88,23 @@ TEST_F(DialogueEndToEnd, OneWholeDocumentWithPageNumbers) {
 
 TEST_F(DialogueEndToEnd, MissingFileIsReportedAndTheDialogueStartsOver) {
   PtyHarness harness(options());
-  answerAt(harness, 8, kDirectoryQuestion, "n");
-  answerAt(harness, 11, kFileNamePrompt, "NOFILE.TXT");
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, "NOFILE.TXT"));
   ASSERT_TRUE(harness.waitForRow(13, "      NOFILE.TXT ....does NOT exist....try again. ?"))
       << harness.screen().screenText();
   EXPECT_EQ(harness.row(12), "");
   EXPECT_EQ(harness.cursorRow(), 13);
   EXPECT_EQ(harness.cursorColumn(), 53);
   harness.type("\r");
-  answerAt(harness, 8, kDirectoryQuestion, "n");
-  answerAt(harness, 11, kFileNamePrompt, "");
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, ""));
   EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
 }
 
 TEST_F(DialogueEndToEnd, EmptyFileNameEndsWithStatusZeroAndTheTerminalRestored) {
   PtyHarness harness(options());
-  answerAt(harness, 8, kDirectoryQuestion, "");
-  answerAt(harness, 11, kFileNamePrompt, "");
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, ""));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, ""));
   ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
   EXPECT_EQ(harness.row(2), "                     ║  LEAFTURN                              ║");
   for (int row = 7; row <= 25; ++row) EXPECT_EQ(harness.row(row), "") << "row " << row;
@@ -163,9 +138,10 @@ class PipedDialogue : public DialogueEndToEnd {
  protected:
   PtyOptions pipedOptions(const std::string& answers) {
     folder.write("answers.txt", answers);
-    folder.write("run.sh", "#!/bin/sh\nexec '" + options().binary + "' < answers.txt\n", true);
+    folder.write("run.sh", "#!/bin/sh\nexec '" + options().binary + "' < answers.txt\n");
+    fs::permissions(folder.path("run.sh"), fs::perms::owner_all);
     PtyOptions o = options();
-    o.binary = folder.path() + "/run.sh";
+    o.binary = folder.path("run.sh").string();
     return o;
   }
 };

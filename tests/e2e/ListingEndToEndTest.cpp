@@ -11,6 +11,7 @@
 
 #include "support/CupsSandbox.h"
 #include "support/PtyHarness.h"
+#include "support/TempFolder.h"
 
 namespace leafturn::testing {
 namespace {
@@ -29,47 +30,33 @@ const std::string kFileNamePrompt = "     Drive:\\Path\\Filename.ext. <ENTER> ex
 class ListingEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/LEXXXXXX";
-    if (::mkdtemp(pattern) == nullptr) FAIL() << "mkdtemp failed";
-    root = pattern;
-    fs::create_directories(root / "TREE" / "Sub");
-    std::ofstream(root / "TREE" / "Quarterly Report 2024.txt", std::ios::binary) << kReport;
-    std::ofstream(root / "TREE" / "b.txt", std::ios::binary) << "short\r\n";
+    folder.makeDirectory("TREE/Sub");
+    folder.write("TREE/Quarterly Report 2024.txt", kReport);
+    folder.write("TREE/b.txt", "short\r\n");
   }
-  void TearDown() override { fs::remove_all(root); }
 
-  // What the program shows as its current directory: C:\TMP\ and the folder's name in capitals.
-  std::string header() const {
-    std::string name = root.filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "C:\\TMP\\" + name;
-  }
+  // What the program shows as its current directory.
+  std::string header() const { return folder.shownName(); }
   std::string typedTree() const { return header() + "\\TREE\\"; }
 
   PtyOptions options() const {
     PtyOptions o;
-    o.workingDirectory = root.string();
+    o.workingDirectory = folder.root().string();
     if (cups) o.environment = cups->environment();
     return o;
-  }
-
-  void answerAt(PtyHarness& harness, int row, const std::string& text, const std::string& typed) {
-    ASSERT_TRUE(harness.waitForRow(row, text)) << "row " << row << " is not \"" << text << "\":\n"
-                                               << harness.screen().screenText();
-    harness.type(typed + "\r");
   }
 
   // Answers "y" and the tree's directory, and waits for the file-name question below the
   // listing.
   void listTree(PtyHarness& harness) {
-    answerAt(harness, 8, kDirectoryQuestion, "y");
+    ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "y"));
     ASSERT_TRUE(harness.waitForRow(7, "Which drive or directory")) << harness.screen().screenText();
-    answerAt(harness, 8, kPathPrompt, typedTree());
+    ASSERT_TRUE(harness.answerAt(8, kPathPrompt, typedTree()));
     ASSERT_TRUE(harness.waitForRow(13, kFileNamePrompt)) << harness.screen().screenText();
   }
 
   static inline const std::string kReport = "Q1\r\nQ2\r\nQ3\r\nQ4\r\n";
-  fs::path root;
+  TempFolder folder;
   std::unique_ptr<CupsSandbox> cups;
 };
 
@@ -133,12 +120,13 @@ TEST_F(ListingEndToEnd, TheAliasShownPrintsTheLongNamedFile) {
   harness.type(typedName + "\r");
 
   // The questions follow two rows lower than without a listing.
-  answerAt(harness, 16, "     printed page. Default is 60............:", "");
-  answerAt(harness, 19, "     Do you want page numbers (Y/n).........:", "n");
-  answerAt(harness, 21, "     IS EVERYTHING OKAY (Y/n)...............:", "");
-  answerAt(harness, 9, "                             Press RETURN to Continue", "");
-  answerAt(harness, 11, "                           Press any <key> to continue", "");
-  answerAt(harness, 8, "                  Do you want to process another document(Y/n)?", "n");
+  ASSERT_TRUE(harness.answerAt(16, "     printed page. Default is 60............:", ""));
+  ASSERT_TRUE(harness.answerAt(19, "     Do you want page numbers (Y/n).........:", "n"));
+  ASSERT_TRUE(harness.answerAt(21, "     IS EVERYTHING OKAY (Y/n)...............:", ""));
+  ASSERT_TRUE(harness.answerAt(9, "                             Press RETURN to Continue", ""));
+  ASSERT_TRUE(harness.answerAt(11, "                           Press any <key> to continue", ""));
+  ASSERT_TRUE(
+      harness.answerAt(8, "                  Do you want to process another document(Y/n)?", "n"));
   ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
 
   ASSERT_TRUE(cups->waitUntilIdle());

@@ -11,6 +11,7 @@
 
 #include "support/CupsSandbox.h"
 #include "support/PtyHarness.h"
+#include "support/TempFolder.h"
 
 namespace leafturn::testing {
 namespace {
@@ -72,34 +73,24 @@ class EndingSignalWhilePrinting : public ::testing::TestWithParam<int> {
   void SetUp() override {
     if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
     cups_ = std::make_unique<CupsSandbox>();
-    char name[] = "/tmp/leafturn-robust.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-    std::ofstream file(folder_ / "BIG.TXT", std::ios::binary);
+    std::ofstream file(folder_.path("BIG.TXT"), std::ios::binary);
     const std::string line(78, 'x');
     for (int i = 0; i < 100000; ++i) file << line << "\r\n";
   }
-  void TearDown() override {
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-
-  void answer(PtyHarness& harness, int row, const std::string& prompt, const std::string& typed) {
-    ASSERT_TRUE(harness.waitForRow(row, prompt)) << harness.screen().screenText();
-    harness.type(typed + "\r");
-  }
 
   std::unique_ptr<CupsSandbox> cups_;
-  std::filesystem::path folder_;
+  TempFolder folder_;
 };
 
 TEST_P(EndingSignalWhilePrinting, EndsWithStatusZeroAndTheTerminalRestored) {
-  PtyHarness harness({.workingDirectory = folder_.string(), .environment = cups_->environment()});
-  answer(harness, 8, kDirectoryQuestion, "n");
-  answer(harness, 11, "     Drive:\\Path\\Filename.ext. <ENTER> exits:", "BIG.TXT");
-  answer(harness, 14, "     printed page. Default is 60............:", "");
-  answer(harness, 17, "     Do you want page numbers (Y/n).........:", "");
-  answer(harness, 19, "     IS EVERYTHING OKAY (Y/n)...............:", "");
-  answer(harness, 9, "                             Press RETURN to Continue", "");
+  PtyHarness harness(
+      {.workingDirectory = folder_.root().string(), .environment = cups_->environment()});
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, "     Drive:\\Path\\Filename.ext. <ENTER> exits:", "BIG.TXT"));
+  ASSERT_TRUE(harness.answerAt(14, "     printed page. Default is 60............:", ""));
+  ASSERT_TRUE(harness.answerAt(17, "     Do you want page numbers (Y/n).........:", ""));
+  ASSERT_TRUE(harness.answerAt(19, "     IS EVERYTHING OKAY (Y/n)...............:", ""));
+  ASSERT_TRUE(harness.answerAt(9, "                             Press RETURN to Continue", ""));
   ASSERT_TRUE(harness.waitForRow(11, "                         Now printing all of the ODD pages"))
       << harness.screen().screenText();
 

@@ -107,6 +107,17 @@ bool PtyHarness::waitForRow(int row, std::string_view text, std::chrono::millise
   return waitUntil([&] { return screen_.rowText(row) == text; }, patience);
 }
 
+::testing::AssertionResult PtyHarness::answerAt(int row, std::string_view text,
+                                                std::string_view answer) {
+  if (!waitForRow(row, text)) {
+    return ::testing::AssertionFailure() << "row " << row << " is not \"" << text << "\":\n"
+                                         << screen_.screenText();
+  }
+  type(answer);
+  type("\r");
+  return ::testing::AssertionSuccess();
+}
+
 void PtyHarness::settle(std::chrono::milliseconds quiet) {
   while (readOnce(static_cast<int>(quiet.count()))) {
   }

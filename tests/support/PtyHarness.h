@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 #include <termios.h>
 
@@ -47,6 +49,9 @@ class PtyHarness {
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience);
   bool waitForText(std::string_view text, std::chrono::milliseconds patience = kPatience);
   bool waitForRow(int row, std::string_view text, std::chrono::milliseconds patience = kPatience);
+  // Waits for the row to show exactly `text`, then types `answer` and Enter; on failure the
+  // result carries the screen.
+  ::testing::AssertionResult answerAt(int row, std::string_view text, std::string_view answer);
   // Reads whatever output comes within `quiet`.
   void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
 
