@@ -11,14 +11,24 @@ namespace leafturn::host {
 namespace {
 
 constexpr const char* kJobTitle = "leafturn";
+// libcups alone waits for ever on a scheduler that stops reading a job; no healthy scheduler is
+// silent this long.
+constexpr int kConnectTimeoutMs = 10000;
+constexpr double kSilenceTimeoutSeconds = 10.0;
 
 struct DestFree {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestFree>;
 
-DestPtr namedDest(const char* name) {
-  return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name, nullptr));
+DestPtr namedDest(http_t* http, const char* name) {
+  return DestPtr(cupsGetNamedDest(http, name, nullptr));
+}
+
+// libcups goes on with a write whose flush timed out, so the timeout is recorded here.
+int giveUp(http_t*, void* silent) {
+  *static_cast<bool*>(silent) = true;
+  return 0;
 }
 
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
@@ -61,7 +71,9 @@ bool CupsPrinter::open() {
   // Forget the scheduler address found before: a printer set up after a failed open is found
   // when the open is tried again.
   cupsSetServer(nullptr);
-  DestPtr dest = namedDest(nullptr);
+  if (!connect()) return false;
+  DestPtr dest = namedDest(http_, nullptr);
+  disconnect();
   if (!dest) return false;
   destination_ = dest->name;
   return true;
@@ -72,9 +84,10 @@ std::optional<PrinterCondition> CupsPrinter::write(std::uint8_t byte) {
     if (auto condition = startJob()) return condition;
   }
   const char data = static_cast<char>(byte);
-  if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, &data, 1) != HTTP_STATUS_CONTINUE) {
-    // Hand over what the job already holds; an empty job is not left behind.
-    if (jobBytes_ > 0) {
+  if (cupsWriteRequestData(http_, &data, 1) != HTTP_STATUS_CONTINUE || silent_) {
+    // Hand over what the job already holds, unless the scheduler has stopped answering; an
+    // empty job is not left behind.
+    if (jobBytes_ > 0 && !silent_) {
       endJob();
     } else {
       cancelJob();
@@ -87,10 +100,11 @@ std::optional<PrinterCondition> CupsPrinter::write(std::uint8_t byte) {
 
 void CupsPrinter::endJob() {
   if (job_ == 0) return;
-  if (!succeeded(cupsFinishDocument(CUPS_HTTP_DEFAULT, destination_.c_str()))) {
+  if (!succeeded(cupsFinishDocument(http_, destination_.c_str()))) {
     cancelJob();
     return;
   }
+  disconnect();
   job_ = 0;
   jobBytes_ = 0;
 }
@@ -100,15 +114,35 @@ void CupsPrinter::close() {
   destination_.clear();
 }
 
+bool CupsPrinter::connect() {
+  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                       kConnectTimeoutMs, nullptr);
+  silent_ = false;
+  if (http_) httpSetTimeout(http_, kSilenceTimeoutSeconds, giveUp, &silent_);
+  return http_ != nullptr;
+}
+
+void CupsPrinter::disconnect() {
+  httpClose(http_);
+  http_ = nullptr;
+}
+
 std::optional<PrinterCondition> CupsPrinter::startJob() {
-  if (auto condition = destinationCondition()) return condition;
-  job_ = cupsCreateJob(CUPS_HTTP_DEFAULT, destination_.c_str(), kJobTitle, 0, nullptr);
-  if (job_ == 0) {
-    return cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? PrinterCondition::NotReady
-                                                                  : PrinterCondition::Refused;
+  if (!connect()) return PrinterCondition::Refused;
+  std::optional<PrinterCondition> condition = destinationCondition();
+  if (!condition) {
+    job_ = cupsCreateJob(http_, destination_.c_str(), kJobTitle, 0, nullptr);
+    if (job_ != 0) return startDocument();
+    condition = cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? PrinterCondition::NotReady
+                                                                       : PrinterCondition::Refused;
   }
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, destination_.c_str(), job_, kJobTitle, CUPS_FORMAT_RAW,
-                        1) != HTTP_STATUS_CONTINUE) {
+  disconnect();
+  return condition;
+}
+
+std::optional<PrinterCondition> CupsPrinter::startDocument() {
+  if (cupsStartDocument(http_, destination_.c_str(), job_, kJobTitle, CUPS_FORMAT_RAW, 1) !=
+      HTTP_STATUS_CONTINUE) {
     cancelJob();
     return PrinterCondition::Refused;
   }
@@ -117,7 +151,7 @@ std::optional<PrinterCondition> CupsPrinter::startJob() {
 
 // The destination's state as the scheduler reports it now, before a job is created.
 std::optional<PrinterCondition> CupsPrinter::destinationCondition() const {
-  DestPtr dest = namedDest(destination_.c_str());
+  DestPtr dest = namedDest(http_, destination_.c_str());
   if (!dest) return PrinterCondition::Refused;
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
@@ -126,8 +160,11 @@ std::optional<PrinterCondition> CupsPrinter::destinationCondition() const {
   return reasons ? reasonsCondition(reasons) : std::nullopt;
 }
 
+// The job's own connection may be broken by now, so the cancel goes over a fresh one.
 void CupsPrinter::cancelJob() {
-  cupsCancelJob2(CUPS_HTTP_DEFAULT, destination_.c_str(), job_, 0);
+  disconnect();
+  if (connect()) cupsCancelJob2(http_, destination_.c_str(), job_, 0);
+  disconnect();
   job_ = 0;
   jobBytes_ = 0;
 }

@@ -213,8 +213,17 @@ void CupsSandbox::removeQueue() const {
   administer({"-x", kQueue});
 }
 
+void CupsSandbox::pause() const {
+  if (scheduler_ > 0) ::kill(scheduler_, SIGSTOP);
+}
+
+void CupsSandbox::resume() const {
+  if (scheduler_ > 0) ::kill(scheduler_, SIGCONT);
+}
+
 void CupsSandbox::stop() {
   if (scheduler_ > 0) {
+    resume();  // a paused scheduler would not act on SIGTERM
     ::kill(scheduler_, SIGTERM);
     if (waitForChild(scheduler_, kStopTimeout) < 0) ::waitpid(scheduler_, nullptr, WNOHANG);
     scheduler_ = -1;

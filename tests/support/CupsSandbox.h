@@ -52,6 +52,10 @@ class CupsSandbox {
   void setStateReasons(const std::string& reasons) const;
   // Deletes the queue, leaving the scheduler without any destination.
   void removeQueue() const;
+  // Stops the scheduler with SIGSTOP: it keeps its socket but takes and answers nothing, like a
+  // hung scheduler, until resume().
+  void pause() const;
+  void resume() const;
 
   void stop();
 

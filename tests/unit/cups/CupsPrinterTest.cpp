@@ -1,7 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/LinuxPrinterDevice.h"
@@ -174,6 +183,74 @@ TEST(CupsDestination, ASchedulerGoneInTheMiddleOfAJobRaises57) {
   EXPECT_EQ(code, FaultCode::DeviceIOError);
   channel.close();
 }
+
+struct StalledCase {
+  const char* name;
+  bool jobStartedFirst;
+  FaultCode code;
+};
+
+void PrintTo(const StalledCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StalledScheduler : public ::testing::TestWithParam<StalledCase> {};
+
+// Prints into a scheduler that holds its socket but never answers, in a child process whose exit
+// status is the fault code and whose stderr goes to `errors`.
+[[noreturn]] void printIntoStalled(CupsSandbox& cups, bool jobStartedFirst,
+                                   const std::string& errors) {
+  int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(fd, STDERR_FILENO);
+  host::LinuxPrinterDevice device(kNoPort, kNoPort);
+  PrinterChannel channel(device);
+  if (jobStartedFirst) channel.printItem("before", ItemSeparator::LineEnd);
+  cups.pause();
+  FaultCode code = FaultCode::None;
+  for (int i = 0; i < 1000000 && code == FaultCode::None; ++i) code = faultOf(channel, "after");
+  ::_exit(static_cast<int>(code));
+}
+
+// A hung scheduler must end in a fault, not in a program that waits for ever; libcups writes
+// nothing on the way. The bound only tells a hang from an answer.
+TEST_P(StalledScheduler, RaisesAFaultInsteadOfWaitingForEver) {
+  if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  CupsSandbox cups;
+  cups.useInThisProcess();
+  std::string errors = std::filesystem::temp_directory_path() /
+                       ("leafturn-cups-stderr-" + std::to_string(::getpid()));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) printIntoStalled(cups, GetParam().jobStartedFirst, errors);
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  bool ended = done == child;
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  cups.resume();
+  std::ifstream written(errors);
+  std::string stderrText{std::istreambuf_iterator<char>(written), {}};
+  std::filesystem::remove(errors);
+
+  ASSERT_TRUE(ended) << "still waiting for the scheduler after three minutes";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(GetParam().code));
+  EXPECT_EQ(stderrText, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, StalledScheduler,
+    ::testing::Values(StalledCase{"AtTheFirstByte", false, FaultCode::DeviceUnavailable},
+                      StalledCase{"InTheMiddleOfAJob", true, FaultCode::DeviceIOError}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CupsDestination, AnUnreachableSchedulerRaises68) {
   ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
