@@ -16,6 +16,7 @@
 #include "host/LinuxPrinterDevice.h"
 #include "support/CupsSandbox.h"
 #include "support/FakePrinterDevice.h"
+#include "support/FaultOf.h"
 #include "textio/Fault.h"
 #include "textio/PrinterChannel.h"
 
@@ -24,17 +25,9 @@ namespace {
 
 using testing::CupsSandbox;
 using testing::FakePrinterDevice;
+using testing::faultOf;
 
 constexpr const char* kNoPort = "/nonexistent/lp0";
-
-FaultCode faultOf(PrinterChannel& channel, std::string_view text) {
-  try {
-    channel.printItem(text, ItemSeparator::LineEnd);
-  } catch (const Fault& fault) {
-    return fault.code();
-  }
-  return FaultCode::None;
-}
 
 // One page as the passes print it: text lines (one of them holding every byte value), an empty
 // line, a long line that breaks, the page-number line and the form-feed line.
@@ -127,7 +120,7 @@ TEST_F(CupsPrinting, AQueueRejectingJobsRaises24LeavesNoJobAndTheNextItemPrints)
 
 struct ReasonsCase {
   const char* reasons;
-  FaultCode code;
+  std::optional<FaultCode> code;  // nothing: the line prints
 };
 
 class StateReasons : public CupsPrinting, public ::testing::WithParamInterface<ReasonsCase> {
@@ -141,7 +134,7 @@ TEST_P(StateReasons, AreCheckedWhenAJobIsCreated) {
   sandbox->setStateReasons(GetParam().reasons);
   EXPECT_EQ(faultOf(channel, "line"), GetParam().code);
   channel.close();
-  if (GetParam().code != FaultCode::None) {
+  if (GetParam().code) {
     EXPECT_EQ(sandbox->jobCount(), jobsBefore) << "no job is left behind";
   } else {
     EXPECT_EQ(newJobs(), std::vector<std::string>{"line\r\n"});
@@ -155,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReasonsCase{"cover-open-error,media-empty-warning", FaultCode::OutOfPaper},
                       ReasonsCase{"cover-open-error", FaultCode::DeviceFault},
                       ReasonsCase{"toner-low-warning,other-error", FaultCode::DeviceFault},
-                      ReasonsCase{"toner-low-warning", FaultCode::None}));
+                      ReasonsCase{"toner-low-warning", std::nullopt}));
 
 TEST(CupsDestination, NoDestinationRaises68AtEveryByte) {
   if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
@@ -178,8 +171,8 @@ TEST(CupsDestination, ASchedulerGoneInTheMiddleOfAJobRaises57) {
   PrinterChannel channel(device);
   channel.printItem("before", ItemSeparator::LineEnd);
   gone.reset();
-  FaultCode code = FaultCode::None;
-  for (int i = 0; i < 100000 && code == FaultCode::None; ++i) code = faultOf(channel, "after");
+  std::optional<FaultCode> code;
+  for (int i = 0; i < 100000 && !code; ++i) code = faultOf(channel, "after");
   EXPECT_EQ(code, FaultCode::DeviceIOError);
   channel.close();
 }
@@ -206,9 +199,9 @@ class StalledScheduler : public ::testing::TestWithParam<StalledCase> {};
   PrinterChannel channel(device);
   if (jobStartedFirst) channel.printItem("before", ItemSeparator::LineEnd);
   cups.pause();
-  FaultCode code = FaultCode::None;
-  for (int i = 0; i < 1000000 && code == FaultCode::None; ++i) code = faultOf(channel, "after");
-  ::_exit(static_cast<int>(code));
+  std::optional<FaultCode> code;
+  for (int i = 0; i < 1000000 && !code; ++i) code = faultOf(channel, "after");
+  ::_exit(static_cast<int>(code.value_or(FaultCode::None)));
 }
 
 // A hung scheduler must end in a fault, not in a program that waits for ever; libcups writes

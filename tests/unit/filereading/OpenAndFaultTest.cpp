@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/FakeHostFileSystem.h"
+#include "support/FaultOf.h"
 #include "textio/Fault.h"
 #include "textio/TextFileReader.h"
 
@@ -11,16 +12,7 @@ namespace leafturn {
 namespace {
 
 using testing::FakeHostFileSystem;
-
-template <typename Operation>
-std::optional<FaultCode> faultOf(Operation operation) {
-  try {
-    operation();
-  } catch (const Fault& fault) {
-    return fault.code();
-  }
-  return std::nullopt;
-}
+using testing::faultOf;
 
 class TextFileOpen : public ::testing::Test {
  protected:

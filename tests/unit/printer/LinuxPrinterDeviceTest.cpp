@@ -13,11 +13,14 @@
 #include <string>
 
 #include "support/FakePrinterDevice.h"
+#include "support/FaultOf.h"
 #include "textio/Fault.h"
 #include "textio/PrinterChannel.h"
 
 namespace leafturn::host {
 namespace {
+
+using testing::faultOf;
 
 // A raw pseudo-terminal stands in for a printer port: a character device whose bytes can be
 // read back unchanged at the other end.
@@ -71,15 +74,6 @@ class LinuxPrinterDeviceTest : public ::testing::Test {
   std::string regularFile_ = folder_ / "lp0";
   std::string missing_ = folder_ / "missing";
 };
-
-FaultCode faultOf(PrinterChannel& channel, std::string_view text) {
-  try {
-    channel.printItem(text, ItemSeparator::LineEnd);
-  } catch (const Fault& fault) {
-    return fault.code();
-  }
-  return FaultCode::None;
-}
 
 TEST_F(LinuxPrinterDeviceTest, PicksTheFirstCharacterDeviceAndPassesEveryByteUnchanged) {
   RawPty port;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/FakePrinterDevice.h"
+#include "support/FaultOf.h"
 #include "textio/Fault.h"
 #include "textio/PrinterChannel.h"
 
@@ -10,15 +11,7 @@ namespace leafturn {
 namespace {
 
 using testing::FakePrinterDevice;
-
-FaultCode faultOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Fault& fault) {
-    return fault.code();
-  }
-  return FaultCode::None;
-}
+using testing::faultOf;
 
 class PrinterChannelFault : public ::testing::Test {
  protected:
