@@ -16,7 +16,8 @@ configure: deps
 build: configure
 	cmake --build $(BUILD)
 
-run: build
+run: configure
+	cmake --build $(BUILD) --target leafturn
 	./$(BUILD)/leafturn
 
 test: build
