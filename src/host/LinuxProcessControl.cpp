@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "host/TerminalScreen.h"
 #include "host/TerminalSession.h"
 
 namespace leafturn::host {
@@ -20,6 +21,7 @@ void LinuxProcessControl::pauseBriefly() {
 }
 
 void LinuxProcessControl::exitProcess(int status) {
+  screen_.finishTranscript();
   session_.exitProcess(status);
 }
 

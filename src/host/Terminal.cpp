@@ -21,6 +21,6 @@ Terminal::Terminal()
       output_(STDOUT_FILENO, session_),
       screen_(capabilities_, glyphs_, output_, session_.outputIsTerminal(), session_.size(),
               &session_),
-      processControl_(session_) {}
+      processControl_(session_, screen_) {}
 
 }  // namespace leafturn::host

@@ -59,7 +59,16 @@ void TerminalScreen::scrolledUp(int top, int bottom) {
 }
 
 void TerminalScreen::lineCompleted(std::string_view row) {
-  if (console_) return;
+  if (!console_) writeTranscriptLine(row);
+}
+
+void TerminalScreen::finishTranscript() {
+  if (console_ || !haveImage_ || cursor_.column == 1) return;
+  const ScreenRow& row = image_[cursor_.row - 1];
+  writeTranscriptLine(std::string_view(reinterpret_cast<const char*>(row.data()), row.size()));
+}
+
+void TerminalScreen::writeTranscriptLine(std::string_view row) {
   std::size_t length = row.size();
   while (length > 0 && isBlank(static_cast<std::uint8_t>(row[length - 1]))) --length;
   std::string line;

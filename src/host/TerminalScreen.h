@@ -31,6 +31,9 @@ class TerminalScreen final : public ScreenDevice, public TerminalSession::Observ
   void show(const ScreenImage& image, const CursorState& cursor) override;
   void scrolledUp(int top, int bottom) override;
   void lineCompleted(std::string_view row) override;
+  // At the end of a transcript: the row the cursor stands on, when the cursor has left column 1,
+  // is written too, so that the last prompt or "*Break*" is not lost.
+  void finishTranscript();
   void bell() override;
   bool isConsole() const override { return console_; }
 
@@ -44,6 +47,7 @@ class TerminalScreen final : public ScreenDevice, public TerminalSession::Observ
     int count;
   };
 
+  void writeTranscriptLine(std::string_view row);
   void render();
   void followCursor();
   void clearTerminal();

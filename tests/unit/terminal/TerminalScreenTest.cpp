@@ -313,5 +313,24 @@ TEST_F(TranscriptTest, WritesEachCompletedLineAsUtf8TextAndNoEscapes) {
   EXPECT_EQ(output.writes[1], "\n");
 }
 
+TEST_F(TranscriptTest, EndsWithTheUnfinishedRowOfTheCursor) {
+  ScreenImage image = blankImage();
+  put(image, 8, 1, "     Do you? ab*Break*");
+  const struct {
+    CursorState cursor;
+    std::vector<std::string> writes;
+  } cases[] = {
+      {{8, 23, CursorShape::Hidden}, {"     Do you? ab*Break*\n"}},
+      {{8, 80, CursorShape::Hidden}, {"     Do you? ab*Break*\n"}},
+      {{9, 1, CursorShape::Hidden}, {}},  // the row was completed and written already
+  };
+  for (const auto& c : cases) {
+    output.writes.clear();
+    show(image, c.cursor);
+    screen.finishTranscript();
+    EXPECT_EQ(output.writes, c.writes) << c.cursor.row << "," << c.cursor.column;
+  }
+}
+
 }  // namespace
 }  // namespace leafturn::testing
