@@ -123,10 +123,8 @@ bool TextFileReader::atEnd(int fileNumber) {
 }
 
 std::string TextFileReader::readLine(int fileNumber) {
-  OpenFile& file = openFile(fileNumber);
-  if (std::optional<std::string_view> loaded = loadedLine(file)) return std::string(*loaded);
   std::string line;
-  assembleLine(file, line);
+  readLine(fileNumber, line);
   return line;
 }
 
