@@ -45,13 +45,10 @@ FaultCode openFaultCode(HostError error) {
 }
 
 FaultCode readFaultCode(HostError error, bool characterDevice) {
-  if (characterDevice) {
-    if (error == HostError::NotReady) return FaultCode::DeviceTimeout;
-    FaultCode code = conditionCode(error);
-    return code == FaultCode::None ? FaultCode::DeviceIOError : code;
-  }
+  if (characterDevice && error == HostError::NotReady) return FaultCode::DeviceTimeout;
   FaultCode code = conditionCode(error);
-  return code == FaultCode::None ? FaultCode::PathFileAccessError : code;
+  if (code != FaultCode::None) return code;
+  return characterDevice ? FaultCode::DeviceIOError : FaultCode::PathFileAccessError;
 }
 
 FaultCode driveFaultCode(HostError error) {
