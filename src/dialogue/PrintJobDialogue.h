@@ -37,7 +37,6 @@ class PrintJobDialogue {
   ResumePoint ready();
   void printOddPages();
   void printEvenPages();
-  void askForAnother();
   [[noreturn]] void endAfterLastDocument();
 
   void printLine(std::string_view text);
