@@ -10,6 +10,10 @@
 
 namespace leafturn::host {
 
+namespace {
+
+// The components of a qualified name after "C:", empty ones (doubled separators) left out;
+// nothing when the name is not on drive C:.
 std::optional<std::vector<std::string>> qualifiedComponents(std::string_view fullName) {
   if (fullName.size() < 2 || fullName[1] != ':' || (fullName[0] != 'C' && fullName[0] != 'c')) {
     return std::nullopt;
@@ -27,6 +31,8 @@ std::optional<std::vector<std::string>> qualifiedComponents(std::string_view ful
   components.push_back(current);
   return components;
 }
+
+}  // namespace
 
 std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& directory) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
@@ -57,6 +63,9 @@ std::optional<std::string> resolveComponent(const std::string& directory,
   return joinedPath(directory, *host);
 }
 
+namespace {
+
+// Resolves components that must all be directories.
 HostResult<std::string> resolveDirectory(const std::vector<std::string>& components) {
   std::string path = "/";
   for (const std::string& component : components) {
@@ -72,6 +81,18 @@ HostResult<std::string> resolveDirectory(const std::vector<std::string>& compone
     path = *next;
   }
   return {path, std::nullopt};
+}
+
+}  // namespace
+
+HostResult<ParentAndName> resolveParent(std::string_view fullName) {
+  std::optional<std::vector<std::string>> components = qualifiedComponents(fullName);
+  if (!components) return HostResult<ParentAndName>::failed(HostError::UnknownUnit);
+  std::string name = components->back();
+  components->pop_back();
+  HostResult<std::string> directory = resolveDirectory(*components);
+  if (directory.error) return HostResult<ParentAndName>::failed(*directory.error);
+  return {{directory.value, name}, std::nullopt};
 }
 
 std::optional<std::string> shortPathOf(const std::string& hostPath) {

@@ -13,10 +13,6 @@ namespace leafturn::host {
 // A host path such as "/home/ann", reached from a qualified name or a directory of the host.
 // These helpers find host names behind typed 8.3 components and the 8.3 names of host paths.
 
-// The components of a qualified name after "C:", empty ones (doubled separators) left out;
-// nothing when the name is not on drive C:.
-std::optional<std::vector<std::string>> qualifiedComponents(std::string_view fullName);
-
 // The names in a host directory, "." and ".." left out; nothing when it cannot be read.
 std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& directory);
 
@@ -25,8 +21,15 @@ std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& di
 std::optional<std::string> resolveComponent(const std::string& directory,
                                             const std::string& component);
 
-// Resolves components that must all be directories.
-HostResult<std::string> resolveDirectory(const std::vector<std::string>& components);
+// A qualified name as the host directory its path leads to and its last component, as typed.
+struct ParentAndName {
+  std::string directory;
+  std::string name;
+};
+
+// Resolves all but the last component of a qualified name, which must all be directories;
+// UnknownUnit off drive C:.
+HostResult<ParentAndName> resolveParent(std::string_view fullName);
 
 // "/home/ann/Documents" as "HOME\ANN\DOCUME~1"; nothing when a name cannot be found.
 std::optional<std::string> shortPathOf(const std::string& hostPath);

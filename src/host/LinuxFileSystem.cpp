@@ -83,14 +83,10 @@ std::optional<std::string> LinuxFileSystem::currentDirectory(int drive) {
 }
 
 HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName) {
-  std::optional<std::vector<std::string>> components = qualifiedComponents(fullName);
-  if (!components) return HostResult<FileHandle>::failed(HostError::UnknownUnit);
-  std::string last = components->back();
-  components->pop_back();
-  HostResult<std::string> directory = resolveDirectory(*components);
-  if (directory.error) return HostResult<FileHandle>::failed(*directory.error);
-  if (last.empty()) return HostResult<FileHandle>::failed(HostError::AccessRefused);
-  std::optional<std::string> path = resolveComponent(directory.value, last);
+  HostResult<ParentAndName> parent = resolveParent(fullName);
+  if (parent.error) return HostResult<FileHandle>::failed(*parent.error);
+  if (parent.value.name.empty()) return HostResult<FileHandle>::failed(HostError::AccessRefused);
+  std::optional<std::string> path = resolveComponent(parent.value.directory, parent.value.name);
   if (!path) return HostResult<FileHandle>::failed(HostError::NotFound);
 
   HostResult<FileHandle> opened = openResolved(*path);
@@ -162,25 +158,18 @@ std::optional<HostError> LinuxFileSystem::close(FileHandle file) {
 HostResult<std::optional<DirectoryEntry>> LinuxFileSystem::findFirst(std::string_view pattern) {
   found_.clear();
   nextFound_ = 0;
-  std::optional<std::vector<std::string>> components = qualifiedComponents(pattern);
-  if (!components) {
-    return HostResult<std::optional<DirectoryEntry>>::failed(HostError::UnknownUnit);
-  }
-  std::string last = components->back();
-  components->pop_back();
-  HostResult<std::string> directory = resolveDirectory(*components);
-  if (directory.error && *directory.error != HostError::PathMissing) {
-    return HostResult<std::optional<DirectoryEntry>>::failed(*directory.error);
-  }
-  if (directory.error) return {};
-  std::optional<std::vector<std::string>> names = hostDirectoryNames(directory.value);
+  HostResult<ParentAndName> parent = resolveParent(pattern);
+  if (parent.error == HostError::PathMissing) return {};
+  if (parent.error) return HostResult<std::optional<DirectoryEntry>>::failed(*parent.error);
+  const std::string& directory = parent.value.directory;
+  std::optional<std::vector<std::string>> names = hostDirectoryNames(directory);
   if (!names) {
     HostError error = hostErrorOf(errno);
     if (error == HostError::NotFound || error == HostError::PathMissing) return {};
     return HostResult<std::optional<DirectoryEntry>>::failed(error);
   }
-  for (DirectoryEntry& entry : listedEntries(directory.value, std::move(*names))) {
-    if (matchesShortName(entry.name, last)) found_.push_back(std::move(entry));
+  for (DirectoryEntry& entry : listedEntries(directory, std::move(*names))) {
+    if (matchesShortName(entry.name, parent.value.name)) found_.push_back(std::move(entry));
   }
   return findNext();
 }
