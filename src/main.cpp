@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "dialogue/PrintJobDialogue.h"
-#include "host/KeySequences.h"
 #include "host/LinuxFileSystem.h"
 #include "host/LinuxPrinterDevice.h"
 #include "host/RedirectedKeyboard.h"
@@ -15,11 +14,10 @@ namespace {
 
 // The terminal's keys when the program holds the terminal; otherwise the standard input is read
 // as typed lines.
-std::unique_ptr<leafturn::KeyboardDevice> makeKeyboard(leafturn::host::Terminal& terminal,
-                                                       const leafturn::host::KeySequences& keys) {
+std::unique_ptr<leafturn::KeyboardDevice> makeKeyboard(leafturn::host::Terminal& terminal) {
   if (terminal.session().isTerminal()) {
-    return std::make_unique<leafturn::host::TerminalKeyboard>(terminal.session(), keys,
-                                                              STDIN_FILENO);
+    return std::make_unique<leafturn::host::TerminalKeyboard>(
+        terminal.session(), terminal.keySequences(), STDIN_FILENO);
   }
   return std::make_unique<leafturn::host::RedirectedKeyboard>(STDIN_FILENO);
 }
@@ -29,8 +27,7 @@ std::unique_ptr<leafturn::KeyboardDevice> makeKeyboard(leafturn::host::Terminal&
 int main() {
   using namespace leafturn;
   host::Terminal terminal;
-  const host::KeySequences keySequences = host::KeySequences::forTerminal(nullptr);
-  const std::unique_ptr<KeyboardDevice> keyboard = makeKeyboard(terminal, keySequences);
+  const std::unique_ptr<KeyboardDevice> keyboard = makeKeyboard(terminal);
   host::LinuxFileSystem fileSystem;
   host::LinuxPrinterDevice printerDevice;
 

@@ -1,7 +1,5 @@
 #include "host/KeySequences.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -178,17 +176,9 @@ KeySequences KeySequences::builtIn() {
   return table;
 }
 
-KeySequences KeySequences::forTerminal(const char* terminal) {
+KeySequences KeySequences::forLoadedTerminfo() {
   KeySequences table = builtIn();
-  // Read through a terminal description of our own, so that whoever else uses terminfo in this
-  // process keeps theirs.
-  TERMINAL* const previous = cur_term;
-  int status = 0;
-  if (setupterm(terminal, STDOUT_FILENO, &status) == OK) {
-    table.addTerminfo();
-    TERMINAL* const ours = set_curterm(previous);
-    del_curterm(ours);
-  }
+  if (cur_term != nullptr) table.addTerminfo();
   return table;
 }
 

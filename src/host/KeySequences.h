@@ -23,9 +23,10 @@ class KeySequences {
 
   // The common forms only.
   static KeySequences builtIn();
-  // The common forms, then the terminfo entries of `terminal` (nullptr: $TERM), which win where
-  // they differ. Without a terminfo entry the common forms alone.
-  static KeySequences forTerminal(const char* terminal);
+  // The common forms, then the key entries of the terminfo description loaded last (as by
+  // TerminalCapabilities::fromTerminfo), which win where they differ. Without one the common
+  // forms alone.
+  static KeySequences forLoadedTerminfo();
 
   // Only sequences that start with Esc and go on are kept: a lone byte is a typed key.
   void add(std::string_view bytes, Key key);

@@ -6,7 +6,7 @@ namespace leafturn::host {
 
 namespace {
 
-// terminfo is read only for a terminal; a transcript needs no capabilities.
+// terminfo is read only for a terminal; a transcript needs neither its capabilities nor its keys.
 TerminalCapabilities capabilitiesOfStandardOutput() {
   return isatty(STDOUT_FILENO) == 1 ? TerminalCapabilities::fromTerminfo(STDOUT_FILENO)
                                     : TerminalCapabilities::ansi();
@@ -16,6 +16,7 @@ TerminalCapabilities capabilitiesOfStandardOutput() {
 
 Terminal::Terminal()
     : capabilities_(capabilitiesOfStandardOutput()),
+      keySequences_(KeySequences::forLoadedTerminfo()),
       session_(capabilities_, STDIN_FILENO, STDOUT_FILENO),
       glyphs_(TerminalGlyphs::forLocale(capabilities_)),
       output_(STDOUT_FILENO, session_),

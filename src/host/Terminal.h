@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/KeySequences.h"
 #include "host/LinuxProcessControl.h"
 #include "host/TerminalCapabilities.h"
 #include "host/TerminalGlyphs.h"
@@ -10,7 +11,8 @@
 namespace leafturn::host {
 
 // The program's terminal on standard input and output, set up in the order its parts need:
-// capabilities, the session (raw mode, signals), the glyphs, the screen, the way out.
+// capabilities and key sequences from one reading of terminfo, the session (raw mode, signals),
+// the glyphs, the screen, the way out.
 class Terminal {
  public:
   Terminal();
@@ -18,11 +20,13 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   TerminalSession& session() { return session_; }
+  const KeySequences& keySequences() const { return keySequences_; }
   ScreenDevice& screen() { return screen_; }
   ProcessControl& processControl() { return processControl_; }
 
  private:
   TerminalCapabilities capabilities_;
+  KeySequences keySequences_;
   TerminalSession session_;
   TerminalGlyphs glyphs_;
   TerminalFdOutput output_;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "KeyPrinting.h"
 #include "host/KeyDecoder.h"
+#include "host/TerminalCapabilities.h"
 
 #include <curses.h>
 #include <term.h>
@@ -60,7 +62,7 @@ const std::vector<Capability> kKeyCapabilities = {
     {"kf48", ext(ModifiedFunction)},
 };
 
-// The terminfo entry of one terminal, read here independently of the table under test.
+// The terminfo entry of one terminal, loaded for the table under test and read here on its own.
 class TerminfoEntry {
  public:
   explicit TerminfoEntry(const char* terminal) {
@@ -89,7 +91,7 @@ TEST_P(TerminfoKeysTest, EntrySequencesMapToTheKeyTable) {
   const char* terminal = GetParam();
   const TerminfoEntry entry(terminal);
   if (!entry.found()) GTEST_SKIP() << "no terminfo entry for " << terminal;
-  const KeySequences table = KeySequences::forTerminal(terminal);
+  const KeySequences table = KeySequences::forLoadedTerminfo();
   const KeyDecoder decoder(table);
   int checked = 0;
   for (const Capability& capability : kKeyCapabilities) {
@@ -109,9 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoKeysTest,
 
 // The Linux console's own entry brings keys the common forms lack.
 TEST(KeySequencesTest, TerminfoAddsTheTerminalsOwnKeys) {
-  if (!TerminfoEntry("linux").found()) GTEST_SKIP() << "no linux entry";
+  const TerminfoEntry entry("linux");
+  if (!entry.found()) GTEST_SKIP() << "no linux entry";
   const KeySequences common = KeySequences::builtIn();
-  const KeySequences linux = KeySequences::forTerminal("linux");
+  const KeySequences linux = KeySequences::forLoadedTerminfo();
   const std::string shiftTab = "\x1b\t";
   const std::string shiftF3 = "\x1b[25~";
   EXPECT_EQ(decodeAll(KeyDecoder(common), shiftTab + shiftF3),
@@ -120,8 +123,26 @@ TEST(KeySequencesTest, TerminfoAddsTheTerminalsOwnKeys) {
             (std::vector<Key>{ext(ShiftTab), ext(ModifiedFunction)}));
 }
 
+// At start-up the keys come from the entry that the screen's capabilities were read from.
+TEST(KeySequencesTest, ReadsTheEntryThatTheCapabilitiesLoaded) {
+  if (!TerminfoEntry("linux").found()) GTEST_SKIP() << "no linux entry";
+  const char* saved = getenv("TERM");
+  const std::string previous = saved == nullptr ? "" : saved;
+  setenv("TERM", "linux", 1);
+  host::TerminalCapabilities::fromTerminfo(-1);
+  const KeySequences table = KeySequences::forLoadedTerminfo();
+  del_curterm(cur_term);
+  if (saved == nullptr) {
+    unsetenv("TERM");
+  } else {
+    setenv("TERM", previous.c_str(), 1);
+  }
+  EXPECT_EQ(decodeAll(KeyDecoder(table), "\x1b\t"), (std::vector<Key>{ext(ShiftTab)}));
+}
+
 TEST(KeySequencesTest, UnknownTerminalKeepsTheCommonForms) {
-  const KeySequences table = KeySequences::forTerminal("no-such-terminal-xyz");
+  const TerminfoEntry entry("no-such-terminal-xyz");
+  const KeySequences table = KeySequences::forLoadedTerminfo();
   EXPECT_EQ(decodeAll(KeyDecoder(table), "\x1b[1;5D\x1bOA"),
             (std::vector<Key>{ext(CtrlLeft), ext(Up)}));
 }
