@@ -56,6 +56,14 @@ std::vector<DirectoryEntry> listedEntries(const std::string& directory,
   return entries;
 }
 
+// A read that a signal does not cut short.
+ssize_t readRetrying(int fd, void* data, std::size_t size) {
+  ssize_t got;
+  do got = ::read(fd, data, size);
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
 HostResult<FileHandle> openResolved(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return HostResult<FileHandle>::failed(hostErrorOf(errno));
@@ -115,9 +123,7 @@ HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::ui
   Stream& stream = streams_.at(file);
   buffer = buffer.first(std::min(buffer.size(), kMaxRead));
   if (stream.device) {
-    ssize_t got;
-    do got = ::read(file, buffer.data(), buffer.size());
-    while (got < 0 && errno == EINTR);
+    ssize_t got = readRetrying(file, buffer.data(), buffer.size());
     if (got < 0) return HostResult<std::size_t>::failed(hostErrorOf(errno));
     return {static_cast<std::size_t>(got), std::nullopt};
   }
@@ -133,9 +139,7 @@ HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::ui
 
 HostResult<std::size_t> LinuxFileSystem::readAhead(FileHandle file, Stream& stream) {
   stream.readAhead.resize(kReadAheadBytes);
-  ssize_t got;
-  do got = ::read(file, stream.readAhead.data(), stream.readAhead.size());
-  while (got < 0 && errno == EINTR);
+  ssize_t got = readRetrying(file, stream.readAhead.data(), stream.readAhead.size());
   stream.readAhead.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
   stream.position = 0;
   if (got < 0) {
