@@ -91,10 +91,6 @@ void Console::writeChar(std::uint8_t byte) {
   }
 }
 
-void Console::writeText(std::string_view text) {
-  for (char c : text) writeChar(static_cast<std::uint8_t>(c));
-}
-
 void Console::bell() {
   device_.bell();
 }

@@ -25,7 +25,6 @@ class Console final : public OutputChannel {
   int width() const override { return kScreenColumns; }
   void endLine() override;
   void writeChar(std::uint8_t byte) override;
-  void writeText(std::string_view text) override;
 
   void bell();
   void setCursorShape(CursorShape shape);

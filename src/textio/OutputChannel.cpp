@@ -16,6 +16,10 @@ void OutputChannel::printItem(double number, ItemSeparator separator) {
   printItem(formatNumber(number) + " ", separator);
 }
 
+void OutputChannel::writeText(std::string_view text) {
+  for (char c : text) writeChar(static_cast<std::uint8_t>(c));
+}
+
 bool OutputChannel::fitOrBreak(std::size_t length) {
   if (width() == kUnlimitedWidth) return true;
   const int col = column();

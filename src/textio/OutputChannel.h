@@ -25,7 +25,8 @@ class OutputChannel {
   virtual int width() const = 0;   // 1 to 255; 255 means unlimited
   virtual void endLine() = 0;
   virtual void writeChar(std::uint8_t byte) = 0;
-  virtual void writeText(std::string_view text) = 0;
+  // By default byte by byte through writeChar, so that every byte meets the device's rules.
+  virtual void writeText(std::string_view text);
 
  private:
   // True when `length` more columns fit; otherwise the line is ended unless it is empty.

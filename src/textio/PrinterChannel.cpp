@@ -69,10 +69,6 @@ void PrinterChannel::endLine() {
   column_ = send(kCarriageReturn, column_);
 }
 
-void PrinterChannel::writeText(std::string_view text) {
-  for (char c : text) writeChar(static_cast<std::uint8_t>(c));
-}
-
 void PrinterChannel::endJob() {
   if (isOpen_) device_.endJob();
 }

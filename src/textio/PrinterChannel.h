@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "textio/OutputChannel.h"
 #include "textio/PrinterDevice.h"
@@ -18,7 +17,6 @@ class PrinterChannel final : public OutputChannel {
   int width() const override;
   void endLine() override;
   void writeChar(std::uint8_t byte) override;
-  void writeText(std::string_view text) override;
 
   // A job boundary (every wait for a key); nothing happens while the device is not open.
   void endJob();
