@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "textio/QualifiedPath.h"
+
 namespace leafturn::host {
 
 namespace {
@@ -13,9 +15,7 @@ constexpr std::size_t kExtensionBytes = 3;
 
 // A byte an 8.3 name may hold: what a typed name may hold, without wildcards and separators.
 bool isShortNameByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  if (byte < 32 || byte >= 127) return false;
-  return std::string_view("\"+,:;<=>[]|*?\\/.").find(c) == std::string_view::npos;
+  return !isRefusedByte(c) && std::string_view("*?\\/.").find(c) == std::string_view::npos;
 }
 
 bool isShortField(std::string_view field, std::size_t maxBytes) {

@@ -16,12 +16,6 @@ char upperCased(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool isRefusedByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  if (byte < 32 || byte >= 127) return true;
-  return std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
-}
-
 [[noreturn]] void badName() {
   throw Fault(FaultCode::BadFileName, "qualify");
 }
@@ -104,6 +98,12 @@ class Qualifier {
 
 bool isPathSeparator(char c) {
   return c == '\\' || c == '/';
+}
+
+bool isRefusedByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  if (byte < 32 || byte >= 127) return true;
+  return std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
 }
 
 QualifiedPath qualifyPath(std::string_view typed, HostFileSystem& host) {

@@ -27,4 +27,7 @@ QualifiedPath qualifyPath(std::string_view typed, HostFileSystem& host);
 // True for "\" and "/".
 bool isPathSeparator(char c);
 
+// True for a byte no typed name may hold: control bytes, bytes from 127 up and "+,:;<=>[]|.
+bool isRefusedByte(char c);
+
 }  // namespace leafturn
