@@ -57,6 +57,11 @@ struct ScannedNumber {
   bool writtenAsInteger = true;
 };
 
+// A negative zero never arises: it would print as "-0".
+void applySign(ScannedNumber& number, bool negative) {
+  if (number.value && negative && *number.value != 0) number.value = -*number.value;
+}
+
 // The mantissa as up to 18 significant digits and the power of ten that scales them.
 struct Mantissa {
   std::string digits;
@@ -113,8 +118,7 @@ ScannedNumber scanDecimal(Cursor& in) {
   ScannedNumber number;
   number.writtenAsInteger = !m.hasPoint && !exponent;
   number.value = nearestDouble(m.digits, m.scale + exponent.value_or(0));
-  // A negative zero never arises: it would print as "-0".
-  if (number.value && negative && *number.value != 0) number.value = -*number.value;
+  applySign(number, negative);
   return number;
 }
 
@@ -149,7 +153,7 @@ ScannedNumber scanRadix(Cursor& in) {
     in.advance();
   }
   ScannedNumber number{radixValue(digits), true};
-  if (number.value && sign == '-' && *number.value != 0) number.value = -*number.value;
+  applySign(number, sign == '-');
   return number;
 }
 
