@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "textio/Fault.h"
 #include "textio/TextFileReader.h"
 
@@ -38,11 +38,8 @@ class LinuxFileSystemTest : public ::testing::Test {
   void SetUp() override {
     // The tree's own long name gets an alias; its parent is private and fits 8.3, so that other
     // programs making folders in /tmp at the same time cannot shift that alias.
-    char pattern[] = "/tmp/LHXXXXXX";
-    parent = mkdtemp(pattern);
-    root = parent / "leafturn-hostfs";
+    root = parent.path("leafturn-hostfs");
     fs::create_directory(root);
-    chmod(parent.c_str(), 0755);
     chmod(root.c_str(), 0755);
     previous = fs::current_path();
     fs::current_path(root);
@@ -56,10 +53,7 @@ class LinuxFileSystemTest : public ::testing::Test {
     mkfifo((root / "pipe").c_str(), 0644);
   }
 
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(parent);
-  }
+  void TearDown() override { fs::current_path(previous); }
 
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(root / name, std::ios::binary) << bytes;
@@ -92,7 +86,7 @@ class LinuxFileSystemTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  fs::path parent;
+  testing::TempFolder parent;
   fs::path root;
   fs::path previous;
   LinuxFileSystem host;
@@ -102,9 +96,7 @@ TEST_F(LinuxFileSystemTest, TheWorkingDirectoryIsTheCurrentDirectoryOfC) {
   EXPECT_EQ(host.currentDrive(), 'C');
   std::optional<std::string> current = host.currentDirectory(3);
   ASSERT_TRUE(current);
-  std::string parentName = parent.filename().string();
-  for (char& c : parentName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(*current, "TMP\\" + parentName + "\\LEAFTU~1");
+  EXPECT_EQ("C:\\" + *current, parent.shownName() + "\\LEAFTU~1");
   EXPECT_EQ(firstLine("C:\\" + *current + "\\DOCUME~1\\INNER.TXT"), "inner");
   for (int drive : {1, 2, 4, 26}) EXPECT_EQ(host.currentDirectory(drive), std::nullopt) << drive;
 }

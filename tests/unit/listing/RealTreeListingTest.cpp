@@ -1,10 +1,7 @@
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -15,11 +12,11 @@
 #include "textio/DirectoryLister.h"
 #include "textio/Fault.h"
 #include "textio/TextFileReader.h"
+#include "unit/faultmatrix/TempTree.h"
 
 namespace leafturn {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::ListingScreen;
 
 std::string dir(const std::string& name) {
@@ -36,31 +33,19 @@ constexpr const char* kFreeLine = "FREE";  // stands for " <digits> Bytes free"
 class RealTreeListing : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A name that fits 8.3 has no alias, so folders other programs make in /tmp meanwhile
-    // cannot change the header line.
-    char pattern[] = "/tmp/LLXXXXXX";
-    root = mkdtemp(pattern);
-    previous = fs::current_path();
-    fs::current_path(root);
     for (const char* name : {"EMPTY", "FOUR", "FIVE", "MIXED", "MIXED/Sub"}) {
-      fs::create_directory(root / name);
+      tree.makeDirectory(name);
     }
     for (const char* name : {"FOUR/a.txt", "FOUR/b.txt", "FIVE/1", "FIVE/2", "FIVE/3",
                              "MIXED/.secret", "MIXED/ro.txt"}) {
-      std::ofstream(root / name) << "x\r\n";
+      tree.write(name, "x\r\n");
     }
-    std::ofstream(root / "MIXED/Quarterly Report 2024.txt") << "quarterly\r\n";
-    chmod((root / "MIXED/ro.txt").c_str(), 0444);
+    tree.write("MIXED/Quarterly Report 2024.txt", "quarterly\r\n");
+    chmod(tree.path("MIXED/ro.txt").c_str(), 0444);
     header = "C:\\" + *host.currentDirectory(3);
   }
 
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(root);
-  }
-
-  fs::path root;
-  fs::path previous;
+  testing::TempTree tree;
   host::LinuxFileSystem host;
   std::string header;
 };
