@@ -80,10 +80,10 @@ void Console::writeChar(std::uint8_t byte) {
       cursorLeft();
       break;
     case 30:
-      if (row_ > top_ && row_ <= bottom_) --row_;
+      cursorUp();
       break;
     case 31:
-      if (row_ >= top_ && row_ < bottom_) ++row_;
+      cursorDown();
       break;
     default:
       putGlyph(byte);
@@ -152,8 +152,7 @@ void Console::tab() {
 void Console::cursorRight() {
   if (column_ < kScreenColumns) {
     ++column_;
-  } else if (row_ >= top_ && row_ < bottom_) {
-    ++row_;
+  } else if (cursorDown()) {
     column_ = 1;
   }
 }
@@ -161,10 +160,22 @@ void Console::cursorRight() {
 void Console::cursorLeft() {
   if (column_ > 1) {
     column_ = std::min(column_, kScreenColumns) - 1;
-  } else if (row_ > top_ && row_ <= bottom_) {
-    --row_;
+  } else if (cursorUp()) {
     column_ = kScreenColumns;
   }
+}
+
+// The cursor moves up or down only between rows of the text window; true when it moved.
+bool Console::cursorUp() {
+  if (row_ <= top_ || row_ > bottom_) return false;
+  --row_;
+  return true;
+}
+
+bool Console::cursorDown() {
+  if (row_ < top_ || row_ >= bottom_) return false;
+  ++row_;
+  return true;
 }
 
 }  // namespace leafturn

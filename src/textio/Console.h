@@ -52,6 +52,8 @@ class Console final : public OutputChannel {
   void tab();
   void cursorRight();
   void cursorLeft();
+  bool cursorUp();
+  bool cursorDown();
 
   ScreenDevice& device_;
   ScreenImage image_{};
