@@ -34,9 +34,6 @@ std::uint8_t attributesOf(const std::string& path, const std::string& hostName) 
   return hidden | readOnly | DirectoryEntry::kArchive;
 }
 
-constexpr std::uint8_t kNeverReported =
-    DirectoryEntry::kHidden | DirectoryEntry::kSystem | DirectoryEntry::kVolumeLabel;
-
 // The reported entries of a host directory, sorted by 8.3 name, "." and ".." first below the
 // root.
 std::vector<DirectoryEntry> listedEntries(const std::string& directory,
@@ -45,7 +42,9 @@ std::vector<DirectoryEntry> listedEntries(const std::string& directory,
   ShortNames shortNames(std::move(names));
   for (const NamedEntry& named : shortNames.entries()) {
     std::uint8_t attributes = attributesOf(joinedPath(directory, named.hostName), named.hostName);
-    if ((attributes & kNeverReported) == 0) entries.push_back({named.shortName, attributes});
+    if ((attributes & DirectoryEntry::kNeverReported) == 0) {
+      entries.push_back({named.shortName, attributes});
+    }
   }
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });

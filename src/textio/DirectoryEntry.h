@@ -14,6 +14,8 @@ struct DirectoryEntry {
   static constexpr std::uint8_t kVolumeLabel = 8;
   static constexpr std::uint8_t kDirectory = 16;
   static constexpr std::uint8_t kArchive = 32;
+  // A directory search passes over entries with any of these.
+  static constexpr std::uint8_t kNeverReported = kHidden | kSystem | kVolumeLabel;
 
   std::string name;
   std::uint8_t attributes = 0;

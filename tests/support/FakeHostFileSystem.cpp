@@ -16,9 +16,6 @@ std::pair<std::string, std::string> splitLast(const std::string& name) {
   return {parent, name.substr(cut + 1)};
 }
 
-constexpr std::uint8_t kNeverReported =
-    DirectoryEntry::kHidden | DirectoryEntry::kSystem | DirectoryEntry::kVolumeLabel;
-
 }  // namespace
 
 std::string FakeHostFileSystem::normalized(std::string_view fullName) {
@@ -116,7 +113,8 @@ HostResult<std::optional<DirectoryEntry>> FakeHostFileSystem::findFirst(std::str
   auto listed = directories.find(parent);
   if (listed != directories.end()) {
     for (const DirectoryEntry& entry : listed->second) {
-      if ((entry.attributes & kNeverReported) == 0 && matchesShortName(entry.name, last)) {
+      if ((entry.attributes & DirectoryEntry::kNeverReported) == 0 &&
+          matchesShortName(entry.name, last)) {
         found_.push_back(entry);
       }
     }
