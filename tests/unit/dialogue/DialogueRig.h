@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PrinterBytes.h"
 #include "dialogue/PrintJobDialogue.h"
 #include "support/FakeHostFileSystem.h"
 #include "support/FakeKeyboard.h"
@@ -114,31 +115,6 @@ inline bool showedInOrder(const std::vector<std::string>& transcript,
                           const std::vector<std::string>& rows) {
   return std::search(transcript.begin(), transcript.end(), rows.begin(), rows.end()) !=
          transcript.end();
-}
-
-// Printer bytes of the items a pass sends.
-inline std::string printed(std::string_view text) {
-  return std::string(text) + "\r\n";
-}
-inline const std::string kEmptyLine = "\r\n";
-inline const std::string kFormFeedLine = "\f\r\n";
-inline std::string number27(int n) {
-  return std::string(29, ' ') + std::to_string(n) + " \r\n";
-}
-inline std::string number28(int n) {
-  return std::string(43, ' ') + std::to_string(n) + " \r\n";
-}
-
-inline std::string textLines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "L" + std::to_string(i) + "\r\n";
-  return text;
-}
-
-inline std::string printedLines(int first, int last) {
-  std::string bytes;
-  for (int i = first; i <= last; ++i) bytes += printed("L" + std::to_string(i));
-  return bytes;
 }
 
 // A rig holding DOC.TXT, eight lines L1 to L8.

@@ -9,41 +9,17 @@
 #include "support/FakeHostFileSystem.h"
 #include "support/FakePrinterDevice.h"
 #include "textio/Fault.h"
+#include "unit/dialogue/PrinterBytes.h"
 
 namespace leafturn {
 namespace {
 
-// Printer bytes of the items a pass sends.
-std::string line(std::string_view text) {
-  return std::string(text) + "\r\n";
-}
-const std::string kEmpty = "\r\n";
-const std::string kFormFeed = "\f\r\n";
-// The page-number lines: 27 blanks put the digits at column 30, 28 blanks at column 44.
-std::string number27(int n) {
-  return std::string(29, ' ') + std::to_string(n) + " \r\n";
-}
-std::string number28(int n) {
-  return std::string(43, ' ') + std::to_string(n) + " \r\n";
-}
+using namespace testing;
 
 std::string concat(std::initializer_list<std::string> parts) {
   std::string all;
   for (const std::string& part : parts) all += part;
   return all;
-}
-
-// Lines L1 to Ln, each ended by CR LF.
-std::string numberedLines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "L" + std::to_string(i) + "\r\n";
-  return text;
-}
-
-std::string printedLines(int first, int last) {
-  std::string bytes;
-  for (int i = first; i <= last; ++i) bytes += line("L" + std::to_string(i));
-  return bytes;
 }
 
 class PagePrinterTest : public ::testing::Test {
@@ -73,18 +49,21 @@ class PagePrinterTest : public ::testing::Test {
 };
 
 TEST_F(PagePrinterTest, ThreeLinesAPageWithNumbers) {
-  const auto [odd, even] = printBoth(numberedLines(8), 3, true);
-  EXPECT_EQ(odd, concat({printedLines(1, 3), kEmpty, number27(1), kFormFeed, printedLines(7, 8),
-                         kEmpty, number28(3), kFormFeed}));
-  EXPECT_EQ(even, concat({printedLines(4, 6), kEmpty, number27(2), kFormFeed, kFormFeed}));
+  const auto [odd, even] = printBoth(textLines(8), 3, true);
+  EXPECT_EQ(odd, concat({printedLines(1, 3), kEmptyLine, number27(1), kFormFeedLine,
+                         printedLines(7, 8), kEmptyLine, number28(3), kFormFeedLine}));
+  EXPECT_EQ(even,
+            concat({printedLines(4, 6), kEmptyLine, number27(2), kFormFeedLine, kFormFeedLine}));
 }
 
 TEST_F(PagePrinterTest, TwoLinesAPageEndingExactlyOnAnEvenPage) {
-  const auto [odd, even] = printBoth(numberedLines(8), 2, true);
-  EXPECT_EQ(odd, concat({printedLines(1, 2), kEmpty, number27(1), kFormFeed, printedLines(5, 6),
-                         kEmpty, number27(3), kFormFeed, kFormFeed}));
-  EXPECT_EQ(even, concat({printedLines(3, 4), kEmpty, number27(2), kFormFeed, printedLines(7, 8),
-                          kEmpty, number27(4), kEmpty, number27(4), kFormFeed, kFormFeed}));
+  const auto [odd, even] = printBoth(textLines(8), 2, true);
+  EXPECT_EQ(odd,
+            concat({printedLines(1, 2), kEmptyLine, number27(1), kFormFeedLine, printedLines(5, 6),
+                    kEmptyLine, number27(3), kFormFeedLine, kFormFeedLine}));
+  EXPECT_EQ(even, concat({printedLines(3, 4), kEmptyLine, number27(2), kFormFeedLine,
+                          printedLines(7, 8), kEmptyLine, number27(4), kEmptyLine, number27(4),
+                          kFormFeedLine, kFormFeedLine}));
 }
 
 struct PassCase {
@@ -99,37 +78,39 @@ struct PassCase {
 TEST_F(PagePrinterTest, EdgeCases) {
   const std::string line81(81, 'x');
   const PassCase cases[] = {
-      {"empty file", "", 3, true, kFormFeed, kFormFeed},
-      {"shorter than a page", numberedLines(2), 3, true,
-       concat({printedLines(1, 2), kEmpty, number28(1), kFormFeed}), kFormFeed},
-      {"last line without line end", "L1\r\nL2", 3, false, concat({printedLines(1, 2), kFormFeed}),
-       kFormFeed},
-      {"ends at the end of the first printed page", numberedLines(3), 3, true,
-       concat({printedLines(1, 3), kEmpty, number27(1), kEmpty, number28(1), kFormFeed, kFormFeed}),
-       kFormFeed},
-      {"ends at the end of a skipped page", numberedLines(6), 3, true,
-       concat({printedLines(1, 3), kEmpty, number27(1), kFormFeed, kFormFeed}),
-       concat(
-           {printedLines(4, 6), kEmpty, number27(2), kEmpty, number27(2), kFormFeed, kFormFeed})},
-      {"ends inside a skipped page", numberedLines(4), 3, true,
-       concat({printedLines(1, 3), kEmpty, number27(1), kFormFeed, kFormFeed}),
-       concat({printedLines(4, 4), kEmpty, number27(2), kFormFeed})},
-      {"one line a page", numberedLines(3), 1, true,
-       concat({printedLines(1, 1), kEmpty, number27(1), kFormFeed, printedLines(3, 3), kEmpty,
-               number27(3), kEmpty, number28(3), kFormFeed, kFormFeed}),
-       concat({printedLines(2, 2), kEmpty, number27(2), kFormFeed, kFormFeed})},
-      {"fractional page length never fills a page", numberedLines(5), 2.5, true,
-       concat({printedLines(1, 5), kEmpty, number28(1), kFormFeed}), kFormFeed},
-      {"half a line a page", numberedLines(2), 0.5, false, concat({printedLines(1, 2), kFormFeed}),
-       kFormFeed},
-      {"numbers off", numberedLines(8), 3, false,
-       concat({printedLines(1, 3), kFormFeed, printedLines(7, 8), kFormFeed}),
-       concat({printedLines(4, 6), kFormFeed, kFormFeed})},
+      {"empty file", "", 3, true, kFormFeedLine, kFormFeedLine},
+      {"shorter than a page", textLines(2), 3, true,
+       concat({printedLines(1, 2), kEmptyLine, number28(1), kFormFeedLine}), kFormFeedLine},
+      {"last line without line end", "L1\r\nL2", 3, false,
+       concat({printedLines(1, 2), kFormFeedLine}), kFormFeedLine},
+      {"ends at the end of the first printed page", textLines(3), 3, true,
+       concat({printedLines(1, 3), kEmptyLine, number27(1), kEmptyLine, number28(1), kFormFeedLine,
+               kFormFeedLine}),
+       kFormFeedLine},
+      {"ends at the end of a skipped page", textLines(6), 3, true,
+       concat({printedLines(1, 3), kEmptyLine, number27(1), kFormFeedLine, kFormFeedLine}),
+       concat({printedLines(4, 6), kEmptyLine, number27(2), kEmptyLine, number27(2), kFormFeedLine,
+               kFormFeedLine})},
+      {"ends inside a skipped page", textLines(4), 3, true,
+       concat({printedLines(1, 3), kEmptyLine, number27(1), kFormFeedLine, kFormFeedLine}),
+       concat({printedLines(4, 4), kEmptyLine, number27(2), kFormFeedLine})},
+      {"one line a page", textLines(3), 1, true,
+       concat({printedLines(1, 1), kEmptyLine, number27(1), kFormFeedLine, printedLines(3, 3),
+               kEmptyLine, number27(3), kEmptyLine, number28(3), kFormFeedLine, kFormFeedLine}),
+       concat({printedLines(2, 2), kEmptyLine, number27(2), kFormFeedLine, kFormFeedLine})},
+      {"fractional page length never fills a page", textLines(5), 2.5, true,
+       concat({printedLines(1, 5), kEmptyLine, number28(1), kFormFeedLine}), kFormFeedLine},
+      {"half a line a page", textLines(2), 0.5, false, concat({printedLines(1, 2), kFormFeedLine}),
+       kFormFeedLine},
+      {"numbers off", textLines(8), 3, false,
+       concat({printedLines(1, 3), kFormFeedLine, printedLines(7, 8), kFormFeedLine}),
+       concat({printedLines(4, 6), kFormFeedLine, kFormFeedLine})},
       {"control bytes count as text", "A\fB\r\nC\tD\r\n", 1, false,
-       concat({line("A\fB"), kFormFeed, kFormFeed}), concat({line("C\tD"), kFormFeed, kFormFeed})},
+       concat({printed("A\fB"), kFormFeedLine, kFormFeedLine}),
+       concat({printed("C\tD"), kFormFeedLine, kFormFeedLine})},
       {"a line broken by the printer counts once", line81 + "\r\nL2\r\n", 1, false,
-       concat({line(std::string(80, 'x')), line("x"), kFormFeed, kFormFeed}),
-       concat({line("L2"), kFormFeed, kFormFeed})},
+       concat({printed(std::string(80, 'x')), printed("x"), kFormFeedLine, kFormFeedLine}),
+       concat({printed("L2"), kFormFeedLine, kFormFeedLine})},
   };
   for (const PassCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,26 +127,27 @@ TEST_F(PagePrinterTest, LineCountWrapsWithoutChangingTheOutput) {
   std::string expected;
   for (int i = 0; i < 40000; ++i) {
     contents += "x\r\n";
-    expected += line("x");
+    expected += printed("x");
   }
   const auto [odd, even] = printBoth(contents, 59.5, true);
-  EXPECT_EQ(odd, expected + kEmpty + number28(1) + kFormFeed);
-  EXPECT_EQ(even, kFormFeed);
+  EXPECT_EQ(odd, expected + kEmptyLine + number28(1) + kFormFeedLine);
+  EXPECT_EQ(even, kFormFeedLine);
 }
 
 // After a printer fault the odd pass starts again from where the file stands: the next line
 // read is the first line of page 1.
 TEST_F(PagePrinterTest, OddPassStartsPageOneAtTheFilePosition) {
-  fs.addFile("C:\\DOC.TXT", numberedLines(5));
+  fs.addFile("C:\\DOC.TXT", textLines(5));
   files.open("DOC.TXT", 1);
   files.readLine(1);
   files.readLine(1);
   pages.printOddPages(JobSettings{"DOC.TXT", 2, "y"});
-  EXPECT_EQ(device.bytes, concat({printedLines(3, 4), kEmpty, number27(1), kFormFeed, kFormFeed}));
+  EXPECT_EQ(device.bytes,
+            concat({printedLines(3, 4), kEmptyLine, number27(1), kFormFeedLine, kFormFeedLine}));
 }
 
 TEST_F(PagePrinterTest, PrinterFaultAbandonsThePassWithTheLineReadAndPartlySent) {
-  fs.addFile("C:\\DOC.TXT", numberedLines(4));
+  fs.addFile("C:\\DOC.TXT", textLines(4));
   files.open("DOC.TXT", 1);
   device.failAttempt(5, PrinterCondition::WriteFault);  // the "2" of L2
   try {
