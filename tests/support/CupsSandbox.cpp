@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -79,13 +80,18 @@ int waitForChild(pid_t pid, Clock::duration timeout) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// libcups in this process talks to the scheduler at `socket` and knows no chosen destination.
+void useScheduler(const std::string& socket) {
+  ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  ::unsetenv("PRINTER");
+  ::unsetenv("LPDEST");
+}
+
 // In a forked child: the sandbox's scheduler for libcups, output to `log`, never the terminal.
 [[noreturn]] void execInChild(const std::string& socket, const std::string& log,
                               const std::vector<std::string>& arguments) {
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  ::setenv("CUPS_SERVER", socket.c_str(), 1);
-  ::unsetenv("PRINTER");
-  ::unsetenv("LPDEST");
+  useScheduler(socket);
   int in = ::open("/dev/null", O_RDONLY);
   int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   ::dup2(in, STDIN_FILENO);
@@ -109,6 +115,12 @@ pid_t spawn(const std::string& socket, const std::string& log,
 struct HttpClose {
   void operator()(http_t* http) const { httpClose(http); }
 };
+using HttpPtr = std::unique_ptr<http_t, HttpClose>;
+
+HttpPtr connectTo(const std::string& socket) {
+  return HttpPtr(httpConnect2(socket.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER,
+                              1, 5000, nullptr));
+}
 
 }  // namespace
 
@@ -152,14 +164,11 @@ std::vector<std::string> CupsSandbox::environment() const {
 }
 
 void CupsSandbox::useInThisProcess() const {
-  ::setenv("CUPS_SERVER", socket_.c_str(), 1);
-  ::unsetenv("PRINTER");
-  ::unsetenv("LPDEST");
+  useScheduler(socket_);
 }
 
 bool CupsSandbox::waitUntilIdle(std::chrono::milliseconds timeout) const {
-  std::unique_ptr<http_t, HttpClose> http(httpConnect2(
-      socket_.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr));
+  HttpPtr http = connectTo(socket_);
   if (!http) return false;
   auto deadline = Clock::now() + timeout;
   while (Clock::now() < deadline) {
@@ -188,8 +197,7 @@ std::vector<std::string> CupsSandbox::capturedJobs() const {
 }
 
 int CupsSandbox::jobCount() const {
-  std::unique_ptr<http_t, HttpClose> http(httpConnect2(
-      socket_.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr));
+  HttpPtr http = connectTo(socket_);
   if (!http) throw std::runtime_error("CupsSandbox: the scheduler does not answer");
   cups_job_t* jobs = nullptr;
   int count = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
