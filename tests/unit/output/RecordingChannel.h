@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "textio/OutputChannel.h"
@@ -17,7 +16,6 @@ class RecordingChannel : public OutputChannel {
   int width() const override { return width_; }
   void endLine() override { lines.emplace_back(); }
   void writeChar(std::uint8_t byte) override { lines.back().push_back(static_cast<char>(byte)); }
-  void writeText(std::string_view text) override { lines.back().append(text); }
 
   std::vector<std::string> lines{1};
 
