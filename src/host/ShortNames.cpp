@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "textio/AsciiCase.h"
 #include "textio/QualifiedPath.h"
 
 namespace leafturn::host {
@@ -34,14 +35,6 @@ std::string aliasField(std::string_view part, std::size_t maxBytes) {
 }
 
 }  // namespace
-
-std::string upperCased(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 bool fitsShortName(std::string_view name) {
   std::size_t dot = name.find('.');

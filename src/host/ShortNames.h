@@ -35,8 +35,6 @@ class ShortNames {
   std::vector<NamedEntry> entries_;
 };
 
-// The host name in upper case, ASCII letters only.
-std::string upperCased(std::string_view name);
 // True when the name is already an 8.3 name, case aside.
 bool fitsShortName(std::string_view name);
 

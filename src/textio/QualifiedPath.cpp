@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "textio/AsciiCase.h"
 #include "textio/Fault.h"
 
 namespace leafturn {
@@ -11,10 +12,6 @@ namespace {
 
 // The drive letter, ":" and the root separator always come first.
 constexpr std::size_t kRootSeparator = 2;
-
-char upperCased(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 [[noreturn]] void badName() {
   throw Fault(FaultCode::BadFileName, "qualify");

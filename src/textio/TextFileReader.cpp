@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "textio/AsciiCase.h"
 #include "textio/Fault.h"
 #include "textio/QualifiedPath.h"
 
@@ -24,10 +25,7 @@ constexpr std::size_t kDiskLoad = HostFileSystem::kMaxRead;
 // Device names that are never qualified and cannot be opened here.
 bool isDeviceName(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return false;
-  std::string head(name.substr(0, 4));
-  for (char& c : head) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string head = upperCased(name.substr(0, 4));
   for (std::string_view device :
        {"KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"}) {
     if (head == device) return true;
