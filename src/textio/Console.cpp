@@ -8,7 +8,6 @@ namespace leafturn {
 
 namespace {
 
-constexpr int kPendingWrap = kScreenColumns + 1;
 constexpr std::uint8_t kBlank = 0x20;
 
 }  // namespace
@@ -132,7 +131,7 @@ void Console::blankRows(int first, int last) {
 }
 
 void Console::putGlyph(std::uint8_t byte) {
-  if (column_ == kPendingWrap) newLine();
+  if (column_ == kPendingWrapColumn) newLine();
   image_[row_ - 1][column_ - 1] = byte;
   ++column_;
 }

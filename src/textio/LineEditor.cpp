@@ -8,8 +8,6 @@
 namespace leafturn {
 namespace {
 
-constexpr int kPendingWrap = kScreenColumns + 1;
-
 // Character codes of the editing keys.
 enum Code : std::uint8_t {
   kCtrlBreak = 0x00,
@@ -77,7 +75,7 @@ std::string LineEditor::edit() {
 }
 
 void LineEditor::start() {
-  if (console_.cursorColumn() == kPendingWrap) console_.endLine();
+  if (console_.cursorColumn() == kPendingWrapColumn) console_.endLine();
   origin_ = {console_.cursorRow(), console_.cursorColumn()};
   scrollsSeen_ = console_.scrollCount();
 }

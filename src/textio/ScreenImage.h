@@ -7,6 +7,8 @@ namespace leafturn {
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
+// The cursor column after a glyph in column 80: the next glyph first starts a new line.
+constexpr int kPendingWrapColumn = kScreenColumns + 1;
 
 // One byte per cell, code page 437; index [row - 1][column - 1].
 using ScreenRow = std::array<std::uint8_t, kScreenColumns>;
