@@ -162,6 +162,7 @@ std::optional<PrinterCondition> CupsPrinter::destinationCondition() const {
 
 // The job's own connection may be broken by now, so the cancel goes over a fresh one.
 void CupsPrinter::cancelJob() {
+  if (job_ == 0) return;
   disconnect();
   if (connect()) cupsCancelJob2(http_, destination_.c_str(), job_, 0);
   disconnect();

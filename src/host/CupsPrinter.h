@@ -23,6 +23,7 @@ class CupsPrinter final : public PrinterDevice {
   bool open() override;
   std::optional<PrinterCondition> write(std::uint8_t byte) override;
   void endJob() override;
+  void cancelJob() override;
   void close() override;
 
  private:
@@ -31,7 +32,6 @@ class CupsPrinter final : public PrinterDevice {
   std::optional<PrinterCondition> startJob();
   std::optional<PrinterCondition> startDocument();
   std::optional<PrinterCondition> destinationCondition() const;
-  void cancelJob();
 
   http_t* http_ = nullptr;
   bool silent_ = false;  // the scheduler took or sent nothing for the timeout on this connection

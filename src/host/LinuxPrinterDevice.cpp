@@ -36,6 +36,10 @@ void LinuxPrinterDevice::endJob() {
   if (chosen_) chosen_->endJob();
 }
 
+void LinuxPrinterDevice::cancelJob() {
+  if (chosen_) chosen_->cancelJob();
+}
+
 void LinuxPrinterDevice::close() {
   if (!chosen_) return;
   chosen_->close();

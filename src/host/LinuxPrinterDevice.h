@@ -17,6 +17,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   bool open() override;
   std::optional<PrinterCondition> write(std::uint8_t byte) override;
   void endJob() override;
+  void cancelJob() override;
   void close() override;
 
  private:

@@ -73,6 +73,10 @@ void PrinterChannel::endJob() {
   if (isOpen_) device_.endJob();
 }
 
+void PrinterChannel::cancelJob() {
+  if (isOpen_) device_.cancelJob();
+}
+
 void PrinterChannel::close() {
   if (!isOpen_) return;
   device_.endJob();

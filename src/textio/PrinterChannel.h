@@ -20,6 +20,8 @@ class PrinterChannel final : public OutputChannel {
 
   // A job boundary (every wait for a key); nothing happens while the device is not open.
   void endJob();
+  // Abandons the job in progress: nothing of it is printed where the device can still hold it.
+  void cancelJob();
   // Closes the device if it was opened; sends nothing.
   void close();
   bool isOpen() const;

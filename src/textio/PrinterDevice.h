@@ -19,6 +19,9 @@ class PrinterDevice {
   // A job boundary: what was written so far is handed to the printer as one job (a spooler
   // needs this; a port device ignores it).
   virtual void endJob() = 0;
+  // Abandons the job in progress, so that nothing of it is printed (a port device, which has
+  // already sent every byte, ignores it).
+  virtual void cancelJob() = 0;
   virtual void close() = 0;
 };
 

@@ -32,6 +32,12 @@ void FakePrinterDevice::endJob() {
   jobStart_ = bytes.size();
 }
 
+void FakePrinterDevice::cancelJob() {
+  EXPECT_TRUE(isOpen) << "job cancelled on a closed printer";
+  ++cancelledJobs;
+  bytes.resize(jobStart_);
+}
+
 void FakePrinterDevice::close() {
   EXPECT_TRUE(isOpen) << "printer closed while not open";
   isOpen = false;

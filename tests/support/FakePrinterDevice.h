@@ -18,6 +18,7 @@ class FakePrinterDevice : public PrinterDevice {
   bool open() override;
   std::optional<PrinterCondition> write(std::uint8_t byte) override;
   void endJob() override;
+  void cancelJob() override;
   void close() override;
 
   // The transfer attempt number `attempt` (0-based, counting failed attempts too) reports
@@ -32,6 +33,7 @@ class FakePrinterDevice : public PrinterDevice {
   int refusedOpens = 0;
   int closes = 0;
   int jobBoundaries = 0;          // every endJob call, empty or not
+  int cancelledJobs = 0;          // every cancelJob call; it drops the bytes since the boundary
   std::size_t attempts = 0;       // transfer attempts so far
   std::string bytes;              // every byte accepted, in order
   std::vector<std::string> jobs;  // the bytes of each job handed over (empty jobs are not kept)

@@ -117,6 +117,7 @@ class TruncatingPrinter : public PrinterDevice {
     return std::nullopt;
   }
   void endJob() override {}
+  void cancelJob() override {}
   void close() override {}
 
   std::string bytes;
