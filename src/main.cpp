@@ -1,8 +1,10 @@
 // leafturn: prints a text file as odd pages, then even pages, for double-sided output by hand.
 #include <unistd.h>
 
+#include <iostream>
 #include <memory>
 
+#include "CommandLine.h"
 #include "dialogue/PrintJobDialogue.h"
 #include "host/LinuxFileSystem.h"
 #include "host/LinuxPrinterDevice.h"
@@ -24,8 +26,12 @@ std::unique_ptr<leafturn::KeyboardDevice> makeKeyboard(leafturn::host::Terminal&
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace leafturn;
+  // Answered before the terminal is set up, so that an option leaves the terminal's modes alone.
+  if (const auto status = handleCommandLine(argumentsAfterName(argc, argv), std::cout, std::cerr)) {
+    return *status;
+  }
   host::Terminal terminal;
   const std::unique_ptr<KeyboardDevice> keyboard = makeKeyboard(terminal);
   host::LinuxFileSystem fileSystem;
