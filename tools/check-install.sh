@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs a build into a scratch DESTDIR and checks what lands there: the program and a man page
-# that renders without a warning.
+# Installs a build into a scratch DESTDIR and checks what lands there: the program, a man page
+# that renders without a warning, the copyright file and the changelog.
 set -eu
 build=$1
 dest=$(mktemp -d)
@@ -15,4 +15,8 @@ if [ -n "$warnings" ]; then
   exit 1
 fi
 gzip -dc "$page" | grep -q '"leafturn 2.5"'
-echo "installed: usr/bin/leafturn, usr/share/man/man1/leafturn.1.gz"
+doc="$dest/usr/share/doc/leafturn"
+grep -q '^License: Expat$' "$doc/copyright"
+gzip -dc "$doc/changelog.gz" | head -n 1 | grep -qx 'leafturn (2.5) unstable; urgency=medium'
+echo "installed: usr/bin/leafturn, usr/share/man/man1/leafturn.1.gz," \
+  "usr/share/doc/leafturn/copyright, usr/share/doc/leafturn/changelog.gz"

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Builds the Debian package from a build into a scratch folder and runs lintian on it: no error
+# and no warning may remain. The informational tags are shown, not counted.
+set -eu
+build=$1
+if ! command -v lintian >/dev/null 2>&1; then
+  echo "skipped: lintian is not installed (tools/install-deps.sh installs it, as root)"
+  exit 77
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 || {
+  cat "$scratch/cpack.log"
+  exit 1
+}
+package=$(ls "$scratch"/leafturn_*.deb)
+dpkg-deb -c "$package" | grep -q ' \./usr/share/doc/leafturn/copyright$'
+dpkg-deb -c "$package" | grep -q ' \./usr/share/doc/leafturn/changelog\.gz$'
+dpkg-deb -f "$package" Recommends | grep -qx 'cups-filters, fonts-dejavu-core'
+# lintian warns that it runs as root; that line is not about the package.
+lintian --fail-on error,warning --display-info "$package" 2>&1 |
+  grep -v '^running with root privileges is not recommended!$' || true
+lintian --fail-on error,warning "$package" >/dev/null 2>&1
+echo "lintian: no errors and no warnings on $(basename "$package")"
