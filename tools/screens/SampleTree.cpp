@@ -1,7 +1,6 @@
 #include "SampleTree.h"
 
 #include <fstream>
-#include <string>
 
 namespace leafturn::tools {
 namespace {
@@ -12,20 +11,20 @@ void write(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::string essay() {
+}  // namespace
+
+std::string SampleTree::documentText() {
   std::string text;
-  for (int line = 1; line <= SampleTree::kDocumentLines; ++line) {
+  for (int line = 1; line <= kDocumentLines; ++line) {
     text += "Line " + std::to_string(line) + " of the sample essay.\r\n";
   }
   return text;
 }
 
-}  // namespace
-
 SampleTree::SampleTree() : path_("/tmp/ltscreen/docs") {
   fs::remove_all(path_.parent_path());
   fs::create_directories(path_ / "drafts");
-  write(path_ / kDocument, essay());
+  write(path_ / kDocument, documentText());
   write(path_ / "LETTER.TXT", "Dear reader,\r\n");
   write(path_ / "Annual report 2026.txt", "Figures.\r\n");
   write(path_ / "todo.md", "- print the essay\n");

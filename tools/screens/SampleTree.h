@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace leafturn::tools {
 
@@ -17,6 +18,12 @@ class SampleTree {
 
   static constexpr const char* kDocument = "essay.txt";
   static constexpr int kDocumentLines = 90;
+  // The walk through the document prints it at this many lines a page: five pages, the last
+  // one half full.
+  static constexpr int kLinesPerPage = 20;
+
+  // The bytes of kDocument.
+  static std::string documentText();
 
  private:
   std::filesystem::path path_;

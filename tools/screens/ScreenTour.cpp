@@ -75,7 +75,8 @@ void ScreenTour::walkOneDocument() {
          "Which drive or directory to list");
   answer(harness, 13, kFilePrompt, SampleTree::kDocument, "screen-03-listing",
          "The listing and the file name");
-  answer(harness, 16, kLinesPrompt, "20", "screen-04-lines", "Lines per page");
+  answer(harness, 16, kLinesPrompt, std::to_string(SampleTree::kLinesPerPage), "screen-04-lines",
+         "Lines per page");
   expectRow(harness, 17, "            LINES/PAGE =     20");
   answer(harness, 19, kNumbersPrompt, "y", "screen-05-numbers", "Page numbers");
   answer(harness, 21, kConfirmPrompt, "", "screen-06-confirm", "The confirmation");

@@ -1,11 +1,14 @@
 // leafturn-screens: renders the screens of one document, a missing file and a missing printer as
-// SVG pictures into the folder given (the project's docs/).
+// SVG pictures into the folder given (the project's docs/), and the picture of the two passes.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
+#include "SchemePicture.h"
 #include "ScreenTour.h"
 #include "support/CupsSandbox.h"
 
@@ -38,6 +41,13 @@ void walkWithCapturedPrinter(const std::string& folder) {
   tour.noPrinter(cups.environment());
 }
 
+// Needs no printer: the sheets come from the program's page printer writing into memory.
+void drawScheme(const std::string& folder) {
+  const std::filesystem::path file = std::filesystem::path(folder) / "scheme.svg";
+  std::ofstream(file, std::ios::binary) << leafturn::tools::renderSchemeSvg();
+  std::cout << file.string() << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +56,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    drawScheme(argv[1]);
     if (const std::string why = CupsSandbox::whyUnavailable(); !why.empty()) {
       std::cout << "note: no private CUPS queue here (" << why << ").\n"
                 << "note: the walk through a document prints, so it is only taken with a private "
