@@ -17,7 +17,7 @@ std::optional<int> handleCommandLine(std::span<const char* const> arguments, std
 // The arguments after the program's name; none when it was started without even a name.
 std::span<const char* const> argumentsAfterName(int argc, const char* const* argv);
 
-// The texts, for the manual and the tests.
+// The two texts, as printed.
 extern const std::string_view kHelpText;
 extern const std::string_view kVersionText;
 
