@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "textio/AsciiCase.h"
 #include "textio/Fault.h"
 #include "textio/QualifiedPath.h"
 
@@ -73,6 +74,9 @@ void checkResult(std::string_view typed, const QualifiedPath& path, HostFileSyst
   bool wildcardInText = text.find_first_of("*?", 2) != std::string::npos;
   check(path.hasWildcards ==
         (wildcardInText || afterDrive(typed).find_first_of("*?") != std::string::npos));
+  // The host's spelling differs from the qualified name in the case of its letters only.
+  check(upperCased(path.typedText) == text);
+  check(qualifyPath(path.typedText, host).typedText == path.typedText);
   QualifiedPath again = qualifyPath(text, host);
   check(again.text == text && again.drive == path.drive);
   check(again.lastComponentEmpty == path.lastComponentEmpty);
