@@ -1,6 +1,7 @@
 // Qualifies arbitrary typed names and checks that a result is at most 128 bytes, starts with a
-// drive and ":", holds no refused byte, carries flags that agree with its text, and comes back
-// unchanged when it is qualified again.
+// drive and ":", holds no refused byte, carries flags that agree with its text, comes back
+// unchanged when it is qualified again, and that its typed spelling differs from it only in the
+// case of its letters.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -39,7 +39,8 @@ class HostNames {
   // is there; AccessRefused when only a listing could tell and the directory refuses it.
   HostResult<std::string> resolveComponent(const std::string& directory, const std::string& typed);
 
-  // Reads the directory now, for a listing; nothing (errno set) when it cannot be read.
+  // Reads the directory now, giving new names their 8.3 names; nothing (errno set) when it
+  // cannot be read.
   const ShortNames* readDirectory(const std::string& directory);
 
  private:
