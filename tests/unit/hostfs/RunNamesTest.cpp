@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -145,6 +146,14 @@ TEST(RunNames, EachCaseTwinOpensItsOwnFile) {
   tree.write("Docs/only.txt", "");
   EXPECT_EQ(run.listed(run.here() + "Docs\\*.*"), (std::vector<std::string>{"ONLY.TXT", "X.TXT"}));
   EXPECT_EQ(run.listed(run.here() + "DOCS\\*.*"), (std::vector<std::string>{"X.TXT"}));
+  // The listing of a typed directory hands the host the spelling as typed.
+  testing::FakeScreenDevice screen;
+  Console console(screen);
+  DirectoryLister(console, run.host).listDirectory("Docs\\*.*");
+  const std::vector<std::string>& rows = screen.completedLines;
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+    return row.find("ONLY    .TXT") != std::string::npos;
+  }));
 }
 
 // Counts the times a directory itself is opened or read, through inotify.
