@@ -1,11 +1,13 @@
 // Qualifies arbitrary typed names and checks that a result is at most 128 bytes, starts with a
-// drive and ":", holds no refused byte, carries flags that agree with its text, and comes back
-// unchanged when it is qualified again.
+// drive and ":", holds no refused byte, carries flags that agree with its text, comes back
+// unchanged when it is qualified again, and that its typed spelling differs from it only in the
+// case of its letters.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "textio/AsciiCase.h"
 #include "textio/Fault.h"
 #include "textio/QualifiedPath.h"
 
@@ -73,6 +75,9 @@ void checkResult(std::string_view typed, const QualifiedPath& path, HostFileSyst
   bool wildcardInText = text.find_first_of("*?", 2) != std::string::npos;
   check(path.hasWildcards ==
         (wildcardInText || afterDrive(typed).find_first_of("*?") != std::string::npos));
+  // The host's spelling differs from the qualified name in the case of its letters only.
+  check(upperCased(path.typedText) == text);
+  check(qualifyPath(path.typedText, host).typedText == path.typedText);
   QualifiedPath again = qualifyPath(text, host);
   check(again.text == text && again.drive == path.drive);
   check(again.lastComponentEmpty == path.lastComponentEmpty);

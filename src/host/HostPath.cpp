@@ -6,15 +6,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "host/ShortNames.h"
-
 namespace leafturn::host {
 
-namespace {
-
-// The components of a qualified name after "C:", empty ones (doubled separators) left out;
-// nothing when the name is not on drive C:.
-std::optional<std::vector<std::string>> qualifiedComponents(std::string_view fullName) {
+std::optional<std::vector<std::string>> nameComponents(std::string_view fullName) {
   if (fullName.size() < 2 || fullName[1] != ':' || (fullName[0] != 'C' && fullName[0] != 'c')) {
     return std::nullopt;
   }
@@ -32,8 +26,6 @@ std::optional<std::vector<std::string>> qualifiedComponents(std::string_view ful
   return components;
 }
 
-}  // namespace
-
 std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& directory) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
   if (!dir) return std::nullopt;
@@ -45,75 +37,13 @@ std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& di
   return names;
 }
 
+bool entryAnswers(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
 std::string joinedPath(const std::string& directory, const std::string& name) {
   return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
-std::optional<std::string> resolveComponent(const std::string& directory,
-                                            const std::string& component) {
-  struct stat info;
-  std::string exact = joinedPath(directory, component);
-  // A name that cannot be looked up at all (a folder the user may not enter) is handed on, so
-  // that opening it tells the refusal instead of a missing file.
-  if (lstat(exact.c_str(), &info) == 0 || errno != ENOENT) return exact;
-  std::optional<std::vector<std::string>> names = hostDirectoryNames(directory);
-  if (!names) return std::nullopt;
-  std::optional<std::string> host = ShortNames(std::move(*names)).hostNameOf(component);
-  if (!host) return std::nullopt;
-  return joinedPath(directory, *host);
-}
-
-namespace {
-
-// Resolves components that must all be directories.
-HostResult<std::string> resolveDirectory(const std::vector<std::string>& components) {
-  std::string path = "/";
-  for (const std::string& component : components) {
-    std::optional<std::string> next = resolveComponent(path, component);
-    if (!next) return HostResult<std::string>::failed(HostError::PathMissing);
-    struct stat info;
-    if (stat(next->c_str(), &info) != 0) {
-      HostError error = hostErrorOf(errno);
-      bool missing = error == HostError::NotFound || error == HostError::PathMissing;
-      return HostResult<std::string>::failed(missing ? HostError::PathMissing : error);
-    }
-    if (!S_ISDIR(info.st_mode)) return HostResult<std::string>::failed(HostError::PathMissing);
-    path = *next;
-  }
-  return {path, std::nullopt};
-}
-
-}  // namespace
-
-HostResult<ParentAndName> resolveParent(std::string_view fullName) {
-  std::optional<std::vector<std::string>> components = qualifiedComponents(fullName);
-  if (!components) return HostResult<ParentAndName>::failed(HostError::UnknownUnit);
-  std::string name = components->back();
-  components->pop_back();
-  HostResult<std::string> directory = resolveDirectory(*components);
-  if (directory.error) return HostResult<ParentAndName>::failed(*directory.error);
-  return {{directory.value, name}, std::nullopt};
-}
-
-std::optional<std::string> shortPathOf(const std::string& hostPath) {
-  std::string shortPath;
-  std::string directory = "/";
-  std::size_t start = 1;
-  while (start < hostPath.size()) {
-    std::size_t end = hostPath.find('/', start);
-    if (end == std::string::npos) end = hostPath.size();
-    std::string name = hostPath.substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) continue;
-    std::optional<std::vector<std::string>> names = hostDirectoryNames(directory);
-    if (!names) return std::nullopt;
-    std::optional<std::string> shortName = ShortNames(std::move(*names)).shortNameOf(name);
-    if (!shortName) return std::nullopt;
-    if (!shortPath.empty()) shortPath += '\\';
-    shortPath += *shortName;
-    directory = joinedPath(directory, name);
-  }
-  return shortPath;
 }
 
 HostError hostErrorOf(int error) {

@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "host/HostPath.h"
-#include "host/ShortNames.h"
+#include "textio/AsciiCase.h"
 #include "textio/ShortNamePattern.h"
 
 namespace leafturn::host {
@@ -37,9 +36,8 @@ std::uint8_t attributesOf(const std::string& path, const std::string& hostName) 
 // The reported entries of a host directory, sorted by 8.3 name, "." and ".." first below the
 // root.
 std::vector<DirectoryEntry> listedEntries(const std::string& directory,
-                                          std::vector<std::string> names) {
+                                          const ShortNames& shortNames) {
   std::vector<DirectoryEntry> entries;
-  ShortNames shortNames(std::move(names));
   for (const NamedEntry& named : shortNames.entries()) {
     std::uint8_t attributes = attributesOf(joinedPath(directory, named.hostName), named.hostName);
     if ((attributes & DirectoryEntry::kNeverReported) == 0) {
@@ -84,19 +82,17 @@ LinuxFileSystem::~LinuxFileSystem() {
 
 std::optional<std::string> LinuxFileSystem::currentDirectory(int drive) {
   if (drive != kDriveNumber) return std::nullopt;
-  char buffer[PATH_MAX];
-  if (!getcwd(buffer, sizeof buffer)) return std::nullopt;
-  return shortPathOf(buffer);
+  return names_.currentDirectory();
 }
 
 HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName) {
-  HostResult<ParentAndName> parent = resolveParent(fullName);
+  HostResult<ParentAndName> parent = names_.resolveParent(fullName);
   if (parent.error) return HostResult<FileHandle>::failed(*parent.error);
   if (parent.value.name.empty()) return HostResult<FileHandle>::failed(HostError::AccessRefused);
-  std::optional<std::string> path = resolveComponent(parent.value.directory, parent.value.name);
-  if (!path) return HostResult<FileHandle>::failed(HostError::NotFound);
+  HostResult<std::string> path = names_.resolveComponent(parent.value.directory, parent.value.name);
+  if (path.error) return HostResult<FileHandle>::failed(*path.error);
 
-  HostResult<FileHandle> opened = openResolved(*path);
+  HostResult<FileHandle> opened = openResolved(path.value);
   if (!opened.error) {
     struct stat info;
     fstat(opened.value, &info);
@@ -161,18 +157,19 @@ std::optional<HostError> LinuxFileSystem::close(FileHandle file) {
 HostResult<std::optional<DirectoryEntry>> LinuxFileSystem::findFirst(std::string_view pattern) {
   found_.clear();
   nextFound_ = 0;
-  HostResult<ParentAndName> parent = resolveParent(pattern);
+  HostResult<ParentAndName> parent = names_.resolveParent(pattern);
   if (parent.error == HostError::PathMissing) return {};
   if (parent.error) return HostResult<std::optional<DirectoryEntry>>::failed(*parent.error);
   const std::string& directory = parent.value.directory;
-  std::optional<std::vector<std::string>> names = hostDirectoryNames(directory);
+  const ShortNames* names = names_.readDirectory(directory);
   if (!names) {
     HostError error = hostErrorOf(errno);
     if (error == HostError::NotFound || error == HostError::PathMissing) return {};
     return HostResult<std::optional<DirectoryEntry>>::failed(error);
   }
-  for (DirectoryEntry& entry : listedEntries(directory, std::move(*names))) {
-    if (matchesShortName(entry.name, parent.value.name)) found_.push_back(std::move(entry));
+  std::string wanted = upperCased(parent.value.name);
+  for (DirectoryEntry& entry : listedEntries(directory, *names)) {
+    if (matchesShortName(entry.name, wanted)) found_.push_back(std::move(entry));
   }
   return findNext();
 }

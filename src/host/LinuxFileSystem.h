@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "host/HostNames.h"
 #include "textio/HostFileSystem.h"
 
 namespace leafturn::host {
 
 // The Linux file system as one drive, C:, standing for the whole tree "/", whose current
-// directory is the process's working directory. Host names appear as 8.3 names (ShortNames);
-// a qualified name is resolved component by component: the exact host name, then a
-// case-insensitive match, then an alias.
+// directory is the process's working directory. Host names appear as 8.3 names fixed for the
+// run (HostNames); a full name is resolved component by component: the exact typed spelling,
+// the exact upper-case form, a case-insensitive match, then an 8.3 name.
 class LinuxFileSystem final : public HostFileSystem {
  public:
   static constexpr char kDriveLetter = 'C';
@@ -47,6 +48,7 @@ class LinuxFileSystem final : public HostFileSystem {
 
   HostResult<std::size_t> readAhead(FileHandle file, Stream& stream);
 
+  HostNames names_;
   std::map<FileHandle, Stream> streams_;
   std::vector<DirectoryEntry> found_;
   std::size_t nextFound_ = 0;

@@ -1,8 +1,6 @@
 #include "host/ShortNames.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 #include "textio/AsciiCase.h"
 #include "textio/QualifiedPath.h"
@@ -44,56 +42,83 @@ bool fitsShortName(std::string_view name) {
 }
 
 ShortNames::ShortNames(std::vector<std::string> hostNames) {
-  std::sort(hostNames.begin(), hostNames.end());
-  std::set<std::string> used;
-  for (const std::string& host : hostNames) {
-    std::string upper = upperCased(host);
-    bool plain = fitsShortName(host) && used.insert(upper).second;
-    entries_.push_back({host, plain ? upper : std::string()});
-  }
-  assignAliases(used);
+  update(std::move(hostNames));
 }
 
-// Aliases come after every plain name is placed, so an alias never hides a plain name.
-void ShortNames::assignAliases(std::set<std::string>& used) {
-  std::map<std::string, int> lastNumber;  // per base and extension
-  for (NamedEntry& entry : entries_) {
-    if (!entry.shortName.empty()) continue;
-    std::string_view host = entry.hostName;
-    host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
-    std::size_t dot = host.rfind('.');
-    std::string base = aliasField(host.substr(0, dot), kNameBytes - 2);
-    std::string extension;
-    if (dot != std::string_view::npos) {
-      std::string field = aliasField(host.substr(dot + 1), kExtensionBytes);
-      if (!field.empty()) extension.append(".").append(field);
-    }
-    int& n = lastNumber[base + extension];
-    std::string alias;
-    do {
-      std::string tail = std::to_string(++n);
-      alias = base.substr(0, kNameBytes - 1 - tail.size());
-      alias.append("~").append(tail).append(extension);
-    } while (!used.insert(alias).second);
-    entry.shortName = alias;
+void ShortNames::update(std::vector<std::string> hostNames) {
+  std::sort(hostNames.begin(), hostNames.end());
+  std::vector<std::string> newNames;
+  for (const std::string& host : hostNames) {
+    if (!shortOf_.count(host)) newNames.push_back(host);
   }
+  assign(std::move(newNames));
+  present_.clear();
+  for (std::string& host : hostNames) {
+    std::string shortName = shortOf_.find(host)->second;
+    present_.push_back({std::move(host), std::move(shortName)});
+  }
+}
+
+void ShortNames::fix(const std::string& hostName) {
+  if (!shortOf_.count(hostName)) assign({hostName});
+}
+
+// Plain names are placed before any alias, so an alias never hides a plain name of the same
+// reading.
+void ShortNames::assign(std::vector<std::string> newNames) {
+  std::vector<std::string> aliased;
+  for (std::string& host : newNames) {
+    std::string upper = upperCased(host);
+    if (fitsShortName(host) && !hostOf_.count(upper)) {
+      hostOf_[upper] = host;
+      shortOf_[std::move(host)] = std::move(upper);
+    } else {
+      aliased.push_back(std::move(host));
+    }
+  }
+  for (std::string& host : aliased) {
+    std::string alias = newAlias(host);
+    hostOf_[alias] = host;
+    shortOf_[std::move(host)] = std::move(alias);
+  }
+}
+
+std::string ShortNames::newAlias(std::string_view host) {
+  host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
+  std::size_t dot = host.rfind('.');
+  std::string base = aliasField(host.substr(0, dot), kNameBytes - 2);
+  std::string extension;
+  if (dot != std::string_view::npos) {
+    std::string field = aliasField(host.substr(dot + 1), kExtensionBytes);
+    if (!field.empty()) extension.append(".").append(field);
+  }
+  int& n = lastNumber_[base + extension];
+  std::string alias;
+  do {
+    std::string tail = std::to_string(++n);
+    alias = base.substr(0, kNameBytes - 1 - tail.size());
+    alias.append("~").append(tail).append(extension);
+  } while (hostOf_.count(alias));
+  return alias;
 }
 
 std::optional<std::string> ShortNames::shortNameOf(std::string_view hostName) const {
-  for (const NamedEntry& entry : entries_) {
-    if (entry.hostName == hostName) return entry.shortName;
-  }
-  return std::nullopt;
+  auto found = shortOf_.find(hostName);
+  if (found == shortOf_.end()) return std::nullopt;
+  return found->second;
 }
 
 std::optional<std::string> ShortNames::hostNameOf(std::string_view typed) const {
-  for (const NamedEntry& entry : entries_) {
-    if (upperCased(entry.hostName) == typed) return entry.hostName;
-  }
-  for (const NamedEntry& entry : entries_) {
+  const NamedEntry* match = nullptr;
+  for (const NamedEntry& entry : present_) {
+    if (upperCased(entry.hostName) != typed) continue;
     if (entry.shortName == typed) return entry.hostName;
+    if (!match) match = &entry;
   }
-  return std::nullopt;
+  if (match) return match->hostName;
+  auto given = hostOf_.find(typed);
+  if (given == hostOf_.end()) return std::nullopt;
+  return given->second;
 }
 
 }  // namespace leafturn::host

@@ -32,9 +32,9 @@ DirectoryLister::DirectoryLister(Console& console, HostFileSystem& host)
 void DirectoryLister::listDirectory(std::string_view pattern) {
   QualifiedPath path = qualifyPath(pattern, host_);
   writeHeader(path.text.front(), path.drive);
-  if (path.lastComponentEmpty) path.text += "*.*";
+  if (path.lastComponentEmpty) path.typedText += "*.*";
 
-  std::optional<DirectoryEntry> entry = entryOf(host_.findFirst(path.text));
+  std::optional<DirectoryEntry> entry = entryOf(host_.findFirst(path.typedText));
   if (!entry) throw Fault(FaultCode::FileNotFound, "listDirectory");
   while (entry) {
     writeField(*entry);

@@ -18,7 +18,10 @@ using FileHandle = int;
 
 // The few queries the text I/O layer makes of the host's file system, which it sees as drives
 // named by letters (A is drive 1), each with a current directory, holding 8.3 names.
-// Full names are qualified names: drive letter, ":", then components separated by "\" or "/".
+// Full names are qualified names with their letters in the case the user typed them (the
+// qualified name is their upper-case form): drive letter, ":", then components separated by
+// "\" or "/". A component is found by its exact spelling first, so that the host's own name
+// can be typed.
 class HostFileSystem {
  public:
   static constexpr std::size_t kMaxRead = 512;

@@ -17,23 +17,27 @@ constexpr std::size_t kRootSeparator = 2;
   throw Fault(FaultCode::BadFileName, "qualify");
 }
 
-// Builds the text component by component; `start_` is where the current component begins.
+// Builds the text component by component, and beside it the same text with the letters as
+// typed; `start_` is where the current component begins in both.
 class Qualifier {
  public:
   explicit Qualifier(QualifiedPath& path) : path_(path) {}
 
-  void begin() { start_ = path_.text.size(); }
+  void begin() {
+    path_.typedText = path_.text;
+    start_ = path_.text.size();
+  }
 
   void add(char typed) {
     char c = upperCased(typed);
     if (isPathSeparator(c)) {
-      path_.text += c;
+      append(typed);
       resolve(path_.text.size() - 1);
       start_ = path_.text.size();
     } else if (c == '.') {
       addDot();
     } else {
-      addNameByte(c);
+      addNameByte(typed);
     }
   }
 
@@ -41,36 +45,47 @@ class Qualifier {
     std::string_view last = component();
     if (last != "." && last != "..") return;
     resolve(path_.text.size());
-    if (path_.text.size() - 1 > kRootSeparator) path_.text.pop_back();
+    if (path_.text.size() - 1 > kRootSeparator) eraseFrom(path_.text.size() - 1);
   }
 
  private:
   std::string_view component() const { return std::string_view(path_.text).substr(start_); }
+
+  void append(char typed) {
+    path_.text += upperCased(typed);
+    path_.typedText += typed;
+  }
+
+  void eraseFrom(std::size_t position) {
+    path_.text.erase(position);
+    path_.typedText.erase(position);
+  }
 
   void addDot() {
     std::string_view so_far = component();
     if (so_far != "." && (so_far == ".." || so_far.find('.') != std::string_view::npos)) {
       badName();
     }
-    path_.text += '.';
+    append('.');
   }
 
-  void addNameByte(char c) {
+  void addNameByte(char typed) {
+    char c = upperCased(typed);
     if (isRefusedByte(c)) badName();
     if (c == '*' || c == '?') path_.hasWildcards = true;
     std::string_view so_far = component();
     if (so_far == "..") badName();
-    if (so_far.size() == 8 && so_far.find('.') == std::string_view::npos) path_.text += '.';
-    path_.text += c;
+    if (so_far.size() == 8 && so_far.find('.') == std::string_view::npos) append('.');
+    append(typed);
   }
 
   // Resolves the component that ends at `end` (its separator, or the end of the text).
   void resolve(std::size_t end) {
     std::string_view name = std::string_view(path_.text).substr(start_, end - start_);
     if (name == ".") {
-      path_.text.erase(start_);
+      eraseFrom(start_);
     } else if (name == "..") {
-      path_.text.erase(start_);
+      eraseFrom(start_);
       removePreviousComponent();
     }
   }
@@ -83,7 +98,7 @@ class Qualifier {
     if (end == kRootSeparator) badName();
     std::size_t begin = end;
     while (!isPathSeparator(path_.text[begin - 1])) --begin;
-    path_.text.erase(begin);
+    eraseFrom(begin);
     start_ = begin;
   }
 

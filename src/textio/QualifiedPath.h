@@ -12,11 +12,18 @@ struct QualifiedPath {
   static constexpr std::size_t kMaxLength = 128;
 
   std::string text;
+  // The same name with its letters as typed (text is its upper-case form), for the host to
+  // find the name it was given.
+  std::string typedText;
   int drive = 0;  // letter code minus 64: A is 1
   bool lastComponentEmpty = false;
   bool hasWildcards = false;
 
-  bool operator==(const QualifiedPath&) const = default;
+  // The same qualified name, however its letters were typed.
+  bool operator==(const QualifiedPath& other) const {
+    return text == other.text && drive == other.drive &&
+           lastComponentEmpty == other.lastComponentEmpty && hasWildcards == other.hasWildcards;
+  }
 };
 
 // Qualifies a typed name: supplies the current drive and its current directory, upper-cases,

@@ -104,7 +104,7 @@ void TextFileReader::open(std::string_view name, int fileNumber) {
   if (files_[fileNumber]) throw Fault(FaultCode::FileAlreadyOpen, "open");
   if (device) throw Fault(FaultCode::DeviceUnavailable, "open");
 
-  HostResult<FileHandle> opened = host_.openForReading(path.text);
+  HostResult<FileHandle> opened = host_.openForReading(path.typedText);
   if (opened.error) throw Fault(openFaultCode(*opened.error), "open");
   auto file = std::make_unique<OpenFile>();
   file->handle = opened.value;

@@ -275,6 +275,13 @@ Arrange readFails(int readsBefore, HostError error) {
   };
 }
 
+// A folder holding doc.txt that an unprivileged user may enter but not list.
+void enterOnlyFolder(Situation& s) {
+  s.tree.makeDirectory("locked");
+  s.tree.write("locked/doc.txt", textLines(8));
+  s.tree.makeEnterOnly("locked");
+}
+
 Arrange writeDoc(std::string bytes) {
   return [=](Situation& s) { s.tree.write("DOC.TXT", bytes); };
 }
@@ -319,6 +326,8 @@ std::vector<Case> faultMatrix() {
          s.tree.lock("LOCKED");
        },
        nullptr, "", true},
+      {"a folder that may be entered but not listed", Listing, PermissionDenied, "locked\\",
+       enterOnlyFolder, nullptr, "", true},
       {"drive not ready", Listing, DiskNotReady, "C:\\", searchFails(HostError::NotReady)},
       {"unknown medium", Listing, DiskMediaError, "C:\\", searchFails(HostError::UnknownMedium)},
       {"drive's device error", Listing, DeviceIOError, "C:\\", searchFails(HostError::DeviceError)},
@@ -335,6 +344,8 @@ std::vector<Case> faultMatrix() {
        [](Situation& s) { s.holdLease("DOC.TXT"); }},
       {"unreadable file", Open, PathFileAccessError, "DOC.TXT",
        [](Situation& s) { s.tree.lock("DOC.TXT"); }, nullptr, "", true},
+      {"a name only a listing could find, in a folder that may not be listed", Open,
+       PathFileAccessError, "locked\\DOC.TXT", enterOnlyFolder, nullptr, "", true},
       {"drive not ready", Open, DiskNotReady, "DOC.TXT", openFails(0, HostError::NotReady)},
       {"unknown medium", Open, DiskMediaError, "DOC.TXT", openFails(0, HostError::UnknownMedium)},
       {"drive's device error", Open, DeviceIOError, "DOC.TXT",
@@ -385,6 +396,14 @@ std::vector<Case> faultMatrix() {
        [](Situation& s) { s.holdLease("DOC.TXT"); }, kOdd},
       {"made unreadable", SecondOpen, PathFileAccessError, "DOC.TXT", nullptr,
        [](Situation& s) { s.tree.lock("DOC.TXT"); }, kOdd, true},
+      // The alias keeps naming the file of the odd pages, not the one that took its number.
+      {"the file behind its alias removed, another one put beside", SecondOpen, FileNotFound,
+       "REPORT~1.TXT", [](Situation& s) { s.tree.write("report_2026_b.txt", textLines(8)); },
+       [](Situation& s) {
+         std::filesystem::remove(s.tree.path("report_2026_b.txt"));
+         s.tree.write("report_2026_a.txt", "A\r\n");
+       },
+       kOdd},
       {"drive not ready", SecondOpen, DiskNotReady, "DOC.TXT", openFails(1, HostError::NotReady),
        nullptr, kOdd},
       {"unknown medium", SecondOpen, DiskMediaError, "DOC.TXT",

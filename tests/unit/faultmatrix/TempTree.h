@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -32,8 +33,12 @@ class TempTree {
   }
   void makeDirectory(const std::string& name) const { folder_.makeDirectory(name); }
   // Takes every permission away from the entry.
-  void lock(const std::string& name) {
-    chmod(path(name).c_str(), 0);
+  void lock(const std::string& name) { restrict(name, 0); }
+  // A folder that an unprivileged user may enter but not list: mode 711, or 111 when the tests
+  // run as its owner.
+  void makeEnterOnly(const std::string& name) { restrict(name, geteuid() == 0 ? 0711 : 0111); }
+  void restrict(const std::string& name, mode_t mode) {
+    chmod(path(name).c_str(), mode);
     locked_.push_back(path(name));
   }
 

@@ -83,5 +83,45 @@ TEST(ShortNames, WhatFitsAnEightDotThreeName) {
   }
 }
 
+std::vector<std::pair<std::string, std::string>> presentNow(const ShortNames& shortNames) {
+  std::vector<std::pair<std::string, std::string>> result;
+  for (const NamedEntry& e : shortNames.entries()) result.emplace_back(e.hostName, e.shortName);
+  return result;
+}
+
+TEST(ShortNames, LaterReadingsKeepEveryNameAndNumberGiven) {
+  ShortNames shortNames({"report_2026_b.txt", "long name x", "NOTES.TXT"});
+  shortNames.update({"report_2026_b.txt", "report_2026_a.txt", "notes.txt", "long name w"});
+  EXPECT_EQ(presentNow(shortNames), (std::vector<std::pair<std::string, std::string>>{
+                                        {"long name w", "LONGNA~2"},
+                                        {"notes.txt", "NOTES~1.TXT"},
+                                        {"report_2026_a.txt", "REPORT~2.TXT"},
+                                        {"report_2026_b.txt", "REPORT~1.TXT"},
+                                    }));
+  // Gone names keep their 8.3 names, and a typed one finds the host name it was given to.
+  EXPECT_EQ(shortNames.hostNameOf("LONGNA~1"), "long name x");
+  EXPECT_EQ(shortNames.hostNameOf("NOTES~1.TXT"), "notes.txt");
+  // A case-insensitive match among the present names comes before a gone name's 8.3 name.
+  EXPECT_EQ(shortNames.hostNameOf("NOTES.TXT"), "notes.txt");
+  shortNames.update({"long name x", "long name v"});
+  EXPECT_EQ(presentNow(shortNames), (std::vector<std::pair<std::string, std::string>>{
+                                        {"long name v", "LONGNA~3"},
+                                        {"long name x", "LONGNA~1"},
+                                    }));
+}
+
+TEST(ShortNames, ANameFixedWithoutReadingKeepsItsName) {
+  ShortNames shortNames;
+  shortNames.fix("WORK");
+  shortNames.fix("long folder name");
+  shortNames.fix("Work");
+  EXPECT_EQ(shortNames.shortNameOf("WORK"), "WORK");
+  EXPECT_EQ(shortNames.shortNameOf("long folder name"), "LONGFO~1");
+  EXPECT_EQ(shortNames.shortNameOf("Work"), "WORK~1");
+  shortNames.update({"WORK", "long folder name", "long folder another"});
+  EXPECT_EQ(shortNames.shortNameOf("long folder name"), "LONGFO~1");
+  EXPECT_EQ(shortNames.shortNameOf("long folder another"), "LONGFO~2");
+}
+
 }  // namespace
 }  // namespace leafturn::host

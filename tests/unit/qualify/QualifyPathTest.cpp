@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/FakeHostFileSystem.h"
+#include "textio/AsciiCase.h"
 #include "textio/Fault.h"
 #include "textio/QualifiedPath.h"
 
@@ -123,6 +124,28 @@ TEST_F(QualifyPath, AMissingCurrentDriveDirectoryIs68OnlyWhenItIsNeeded) {
   host.currentDirectories.erase(3);
   check({"readme.txt", std::nullopt, FaultCode::DeviceUnavailable});
   check({"\\readme.txt", Expected{"C:\\README.TXT"}});
+}
+
+// Beside the qualified name, the host gets the same name with the letters as typed, so that it
+// can find a name by its exact spelling.
+TEST_F(QualifyPath, TheTypedSpellingFollowsTheQualifiedName) {
+  const struct {
+    const char* typed;
+    const char* typedText;
+  } cases[] = {
+      {"ReadMe.Txt", "C:\\WORK\\ReadMe.Txt"},
+      {"c:/Docs\\a.b", "C:/Docs\\a.b"},
+      {"Sub\\..\\x\\.\\Notes", "C:\\WORK\\x\\Notes"},
+      {"C:\\VeryLongName", "C:\\VeryLong.Name"},
+      {"d:Low", "D:\\DEEP\\ER\\Low"},
+      {"C:\\A\\b\\..", "C:\\A"},
+      {"", "C:\\WORK\\"},
+  };
+  for (const auto& c : cases) {
+    QualifiedPath path = qualifyPath(c.typed, host);
+    EXPECT_EQ(path.typedText, c.typedText) << c.typed;
+    EXPECT_EQ(upperCased(path.typedText), path.text) << c.typed;
+  }
 }
 
 TEST_F(QualifyPath, QualifyingAQualifiedNameGivesItBack) {
