@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/HostPath.h"
+#include "host/OwnTerminal.h"
 #include "host/ShortNames.h"
 #include "textio/ShortNamePattern.h"
 
@@ -95,6 +96,7 @@ HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName
   if (parent.value.name.empty()) return HostResult<FileHandle>::failed(HostError::AccessRefused);
   std::optional<std::string> path = resolveComponent(parent.value.directory, parent.value.name);
   if (!path) return HostResult<FileHandle>::failed(HostError::NotFound);
+  if (isOwnTerminal(*path)) return HostResult<FileHandle>::failed(HostError::UnknownUnit);
 
   HostResult<FileHandle> opened = openResolved(*path);
   if (!opened.error) {

@@ -14,6 +14,7 @@
 #include "host/KeySequences.h"
 #include "host/TerminalCapabilities.h"
 #include "host/TerminalSession.h"
+#include "textio/SessionEnded.h"
 
 namespace leafturn::testing {
 namespace {
@@ -104,7 +105,13 @@ TEST_F(TerminalKeyboardTest, DiscardDropsBytesAlreadyRead) {
 
 TEST_F(TerminalKeyboardTest, TerminalGoneEndsTheProgram) {
   hangUpTerminal();
-  EXPECT_EXIT(keyboard().readKey(), ::testing::ExitedWithCode(0), "");
+  try {
+    keyboard().readKey();
+    ADD_FAILURE() << "a key from a terminal that is gone";
+  } catch (const SessionEnded& ended) {
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.message, "") << "nobody is there to read it";
+  }
 }
 
 // A SIGINT from outside while a key is awaited is the break key. Run apart, because a SIGINT

@@ -16,6 +16,7 @@
 #include "host/TerminalOutput.h"
 #include "host/TerminalScreen.h"
 #include "support/EmulatedTerminal.h"
+#include "textio/SessionEnded.h"
 
 namespace leafturn::testing {
 namespace {
@@ -45,7 +46,15 @@ class SessionChild {
       screen.show(image, {3, 4, CursorShape::Underline});
       const char ready = '!';
       [[maybe_unused]] ssize_t ignored = write(slave_, &ready, 1);
-      _exit(body(session, slave_));
+      // As the program's entry does: a session cut short ends with its status.
+      int code = 0;
+      try {
+        code = body(session, slave_);
+      } catch (const SessionEnded& ended) {
+        session.restore();
+        code = ended.status;
+      }
+      _exit(code);
     }
     readUntil('!');
   }
