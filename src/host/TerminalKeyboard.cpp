@@ -50,9 +50,6 @@ bool TerminalKeyboard::keyWaiting() {
 }
 
 bool TerminalKeyboard::breakTyped() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastLook_ < kBreakLook) return breakPending_;
-  lastLook_ = now;
   if (breakPending_) return true;
   // Not through the session's wait: a pass is not a key wait, and its signals stay with it.
   for (pollfd ready{fd_, POLLIN, 0}; ::poll(&ready, 1, 0) == 1; ready.revents = 0) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -19,16 +18,14 @@ class TerminalKeyboard : public KeyboardDevice {
   static constexpr int kSequenceWaitMs = 30;
   // Bytes taken from the terminal by one read.
   static constexpr std::size_t kReadSize = 256;
-  // How often a pass looks at the terminal for the break key.
-  static constexpr std::chrono::milliseconds kBreakLook{10};
 
   TerminalKeyboard(TerminalSession& session, const KeySequences& sequences, int fd)
       : session_(session), decoder_(sequences), fd_(fd) {}
 
   Key readKey() override;
   bool keyWaiting() override;
-  // Reads what the terminal holds into the keys not yet taken, at most once per kBreakLook, and
-  // decodes them to find the break key.
+  // Reads what the terminal holds into the keys not yet taken and decodes them to find the break
+  // key.
   bool breakTyped() override;
   void discardTypeAhead() override;
   bool isConsole() const override { return true; }
@@ -43,7 +40,6 @@ class TerminalKeyboard : public KeyboardDevice {
   int fd_;
   std::string pending_;  // bytes read but not yet decoded
   bool breakPending_ = false;
-  std::chrono::steady_clock::time_point lastLook_{};
 };
 
 }  // namespace leafturn::host
