@@ -103,6 +103,34 @@ TEST_F(TerminalKeyboardTest, DiscardDropsBytesAlreadyRead) {
   EXPECT_FALSE(keyboard().keyWaiting());
 }
 
+// Between the lines of a pass: the break is found among the keys typed ahead, and those keys are
+// still read afterwards, in order, as nothing had looked at them.
+TEST_F(TerminalKeyboardTest, ABreakAmongTheKeysTypedAheadIsFoundWithoutTakingAny) {
+  const struct {
+    std::string typed;
+    bool found;
+  } cases[] = {
+      {"", false},
+      {"ab\r", false},
+      {"a\x03", true},
+      {"\x1b\x03", true},       // Alt-C: a break too
+      {"\x1b[1;5D\x03", true},  // behind a whole sequence
+      {"\x1b[1;5", false},      // the start of a sequence is not decoded yet
+  };
+  for (const auto& c : cases) {
+    send(c.typed);
+    EXPECT_EQ(keyboard().breakTyped(), c.found) << ::testing::PrintToString(c.typed);
+    keyboard().discardTypeAhead();
+  }
+  send("yes\x1b[D");
+  EXPECT_FALSE(keyboard().breakTyped());
+  EXPECT_FALSE(keyboard().breakTyped()) << "looking again changes nothing";
+  for (const Key expected :
+       {Key::character('y'), Key::character('e'), Key::character('s'), Key::extendedKey(Left)}) {
+    EXPECT_EQ(keyboard().readKey(), expected);
+  }
+}
+
 TEST_F(TerminalKeyboardTest, TerminalGoneEndsTheProgram) {
   hangUpTerminal();
   try {
