@@ -18,8 +18,8 @@ class PagePrinter {
   static constexpr int kFileNumber = 1;
 
   // `betweenLines` is called before each line is read: it may end the pass by throwing.
-  PagePrinter(TextFileReader& files, PrinterChannel& printer,
-              std::function<void()> betweenLines = [] {})
+  PagePrinter(
+      TextFileReader& files, PrinterChannel& printer, std::function<void()> betweenLines = [] {})
       : files_(files), printer_(printer), betweenLines_(std::move(betweenLines)) {}
 
   void printOddPages(const JobSettings& settings);
