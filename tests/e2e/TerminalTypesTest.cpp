@@ -36,10 +36,12 @@ std::string snapshot(PtyHarness& harness) {
 // file, then a document printed in two passes.
 class WholeDialogue {
  public:
-  WholeDialogue(const std::string& term, const TempFolder& folder, const CupsSandbox& cups) {
+  WholeDialogue(const std::string& term, const std::string& locale, const TempFolder& folder,
+                const CupsSandbox& cups) {
     PtyOptions options{.workingDirectory = folder.root().string(),
                        .environment = cups.environment()};
     options.environment.push_back("TERM=" + term);
+    options.environment.push_back("LC_ALL=" + locale);
     PtyHarness harness(options);
     complete = run(harness, folder);
     output = harness.output();
@@ -91,9 +93,15 @@ class WholeDialogue {
   }
 };
 
+struct TerminalType {
+  const char* term;
+  const char* locale;  // C: the boxes in the terminal's line-drawing set
+};
+
 // The delay marks of the older terminals' descriptions ("$<50>" after vt100's clear, "$<5>"
-// after its cursor address) are padding, never text: every screen is the xterm one.
-class OlderTerminals : public ::testing::TestWithParam<const char*> {
+// after its cursor address, "$<2>" after vt220's smacs) are padding, never text: every screen is
+// the xterm one.
+class OlderTerminals : public ::testing::TestWithParam<TerminalType> {
  protected:
   void SetUp() override {
     if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
@@ -106,9 +114,9 @@ class OlderTerminals : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(OlderTerminals, ShowEveryScreenOfTheDialogueAsXtermDoes) {
-  const WholeDialogue xterm("xterm-256color", folder, *cups);
+  const WholeDialogue xterm("xterm-256color", GetParam().locale, folder, *cups);
   ASSERT_TRUE(xterm.complete) << xterm.screens.back();
-  const WholeDialogue older(GetParam(), folder, *cups);
+  const WholeDialogue older(GetParam().term, GetParam().locale, folder, *cups);
   ASSERT_TRUE(older.complete) << older.screens.back();
   ASSERT_EQ(older.screens.size(), xterm.screens.size());
   for (std::size_t i = 0; i < xterm.screens.size(); ++i) {
@@ -121,8 +129,14 @@ TEST_P(OlderTerminals, ShowEveryScreenOfTheDialogueAsXtermDoes) {
   EXPECT_TRUE(std::regex_search(xterm.output, kCursorShape));
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, OlderTerminals, ::testing::Values("vt100", "vt220", "linux"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, OlderTerminals,
+    ::testing::Values(TerminalType{"vt100", "C.UTF-8"}, TerminalType{"vt220", "C.UTF-8"},
+                      TerminalType{"linux", "C.UTF-8"}, TerminalType{"vt100", "C"},
+                      TerminalType{"vt220", "C"}, TerminalType{"linux", "C"}),
+    [](const auto& info) {
+      return std::string(info.param.term) + (std::string(info.param.locale) == "C" ? "_C" : "");
+    });
 
 // Outside a UTF-8 locale the boxes are drawn with the terminal's line-drawing set, which screen
 // and tmux designate only when told to by enacs; it is sent once, at the start.
