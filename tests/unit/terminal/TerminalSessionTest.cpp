@@ -190,6 +190,59 @@ TEST(TerminalSessionTest, StopRestoresAndContinueTakesTheTerminalBackAndRedraws)
   EXPECT_EQ(WEXITSTATUS(child.wait()), 4);
 }
 
+// A pass that looks between its lines gets the ending signal at its next look, so that it can
+// cancel its print job first; one that stops looking is ended by a second signal.
+TEST(TerminalSessionTest, AnEndingSignalDuringAPassIsLeftToItsNextLook) {
+  constexpr int kLooked = 7;
+  SessionChild looking([](TerminalSession& session, int) {
+    session.lookBetweenLines();
+    try {
+      while (true) {
+        usleep(1000);
+        session.lookBetweenLines();
+      }
+    } catch (const SessionEnded&) {
+      session.restore();
+      return kLooked;
+    }
+  });
+  usleep(50000);
+  kill(looking.pid_, SIGTERM);
+  const int status = looking.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kLooked) << "ended at the look, not in the handler";
+  EXPECT_FALSE(looking.raw());
+
+  SessionChild stuck([](TerminalSession& session, int) {
+    session.lookBetweenLines();
+    while (true) pause();
+    return 0;
+  });
+  usleep(50000);
+  kill(stuck.pid_, SIGTERM);
+  usleep(50000);
+  EXPECT_TRUE(stuck.raw()) << "the first signal waits for a look";
+  kill(stuck.pid_, SIGTERM);
+  const int stuckStatus = stuck.wait();
+  ASSERT_TRUE(WIFEXITED(stuckStatus));
+  EXPECT_EQ(WEXITSTATUS(stuckStatus), 0);
+  EXPECT_FALSE(stuck.raw());
+}
+
+TEST(TerminalSessionTest, WhatIsTypedWhileStoppedIsDropped) {
+  SessionChild child([](TerminalSession& session, int terminal) {
+    // Stopped, typed at and continued during this sleep; it looks only afterwards.
+    usleep(300000);
+    session.lookBetweenLines();
+    return session.waitForInput(terminal, 0) == TerminalSession::Wait::Timeout ? 6 : 9;
+  });
+  kill(child.pid_, SIGTSTP);
+  ASSERT_TRUE(WIFSTOPPED(child.wait(WUNTRACED)));
+  child.type("typed meanwhile");
+  kill(child.pid_, SIGCONT);
+  EXPECT_EQ(WEXITSTATUS(child.wait()), 6);
+}
+
 // Ctrl-C is a key in the byte stream, behind the keys typed before it: as a signal the kernel
 // would flush those keys, and the signal could overtake them.
 TEST(TerminalSessionTest, CtrlCArrivesAsAByteBehindTheKeysTypedWithIt) {
