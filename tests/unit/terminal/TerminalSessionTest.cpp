@@ -145,6 +145,8 @@ TEST_P(SessionSignalTest, EveryWayOutRestoresTheTerminal) {
   const SignalCase& c = GetParam();
   SessionChild child(c.inAWait ? waitForKey : busyOutsideAWait);
   ASSERT_TRUE(child.raw());
+  // The child is ready before its body runs; a signal sent at once could come before the wait.
+  if (c.inAWait) usleep(50000);
   kill(child.pid_, c.signal);
   const int status = child.wait();
   if (c.exitCode < 0) {
