@@ -45,5 +45,11 @@ int main(int argc, char** argv) {
   DirectoryLister lister(console, fileSystem);
   PrintJobDialogue dialogue(
       TextIo{console, input, files, printer, lister, *keyboard, terminal.processControl()});
-  dialogue.run();
+  try {
+    dialogue.run();
+  } catch (const SessionEnded& ended) {
+    // A pass cut short leaves nothing in a spooler's queue.
+    printer.cancelJob();
+    return terminal.finish(ended);
+  }
 }

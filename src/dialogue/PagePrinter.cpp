@@ -33,6 +33,7 @@ void PagePrinter::printEvenPages(const JobSettings& settings) {
 // printed once for a full page and once more when the file ends on the same line.
 bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int blanksAtEnd) {
   while (!files_.atEnd(kFileNumber)) {
+    betweenLines_();
     files_.readLine(kFileNumber, line_);
     printer_.printItem(line_, ItemSeparator::LineEnd);
     countLine();
@@ -49,6 +50,7 @@ bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int 
 // Reads and drops lines until the page is full (true) or the file has ended (false).
 bool PagePrinter::skipPage(const JobSettings& settings) {
   while (!files_.atEnd(kFileNumber)) {
+    betweenLines_();
     files_.readLine(kFileNumber, line_);
     countLine();
     if (pageFull(settings)) {

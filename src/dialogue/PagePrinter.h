@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dialogue/JobSettings.h"
@@ -16,7 +17,10 @@ class PagePrinter {
  public:
   static constexpr int kFileNumber = 1;
 
-  PagePrinter(TextFileReader& files, PrinterChannel& printer) : files_(files), printer_(printer) {}
+  // `betweenLines` is called before each line is read: it may end the pass by throwing.
+  PagePrinter(
+      TextFileReader& files, PrinterChannel& printer, std::function<void()> betweenLines = [] {})
+      : files_(files), printer_(printer), betweenLines_(std::move(betweenLines)) {}
 
   void printOddPages(const JobSettings& settings);
   void printEvenPages(const JobSettings& settings);
@@ -32,6 +36,7 @@ class PagePrinter {
 
   TextFileReader& files_;
   PrinterChannel& printer_;
+  std::function<void()> betweenLines_;
   std::string line_;  // the current line; its storage is reused from line to line
   std::int16_t lineCount_ = 0;
   double pageNumber_ = 0;

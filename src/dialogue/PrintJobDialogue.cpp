@@ -16,10 +16,13 @@ constexpr int kLastRow = 12;
 
 PrintJobDialogue::PrintJobDialogue(TextIo io)
     : io_(io),
-      pages_(io.files, io.printer),
+      watch_(io.console, io.keyboard, io.printer, io.process),
+      pages_(io.files, io.printer, [this] { watch_.look(); }),
       end_(io.console, io.keyboard, io.files, io.printer, io.process),
       handler_(io.console, io.input, io.files, settings_),
-      trap_(io.console, end_) {}
+      trap_(io.console, end_) {
+  io.files.watchDeviceReads([this] { watch_.look(); });
+}
 
 // The only place that catches faults: the stack of the failed step is left behind, the handler
 // runs from here, and a fault inside the handler comes back here to stop the program. A fault

@@ -8,6 +8,7 @@
 #include "dialogue/FaultTrap.h"
 #include "dialogue/JobSettings.h"
 #include "dialogue/PagePrinter.h"
+#include "dialogue/PassWatch.h"
 #include "dialogue/ProgramEnd.h"
 #include "dialogue/ResumePoint.h"
 #include "dialogue/TextIo.h"
@@ -22,7 +23,7 @@ class PrintJobDialogue {
  public:
   explicit PrintJobDialogue(TextIo io);
 
-  // Never returns: the process ends inside.
+  // Never returns: the process ends inside, or SessionEnded leaves it.
   [[noreturn]] void run();
 
  private:
@@ -50,6 +51,7 @@ class PrintJobDialogue {
   std::string anotherAnswer_;
   std::string readyAnswer_;
   std::string waitAnswer_;
+  PassWatch watch_;
   PagePrinter pages_;
   ProgramEnd end_;
   FaultHandler handler_;

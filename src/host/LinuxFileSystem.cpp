@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/HostPath.h"
+#include "host/OwnTerminal.h"
 #include "textio/AsciiCase.h"
 #include "textio/ShortNamePattern.h"
 
@@ -91,6 +92,7 @@ HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName
   if (parent.value.name.empty()) return HostResult<FileHandle>::failed(HostError::AccessRefused);
   HostResult<std::string> path = names_.resolveComponent(parent.value.directory, parent.value.name);
   if (path.error) return HostResult<FileHandle>::failed(*path.error);
+  if (isOwnTerminal(path.value)) return HostResult<FileHandle>::failed(HostError::UnknownUnit);
 
   HostResult<FileHandle> opened = openResolved(path.value);
   if (!opened.error) {

@@ -20,6 +20,11 @@ void LinuxProcessControl::pauseBriefly() {
   }
 }
 
+// No refresh comes by itself during a pass, so a redraw the terminal needs is made here.
+void LinuxProcessControl::actOnSignals() {
+  if (session_.lookBetweenLines()) screen_.repaint();
+}
+
 void LinuxProcessControl::exitProcess(int status) {
   screen_.finishTranscript();
   session_.exitProcess(status);

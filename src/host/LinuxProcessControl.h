@@ -16,6 +16,7 @@ class LinuxProcessControl final : public ProcessControl {
 
   void pauseBriefly() override;
   [[noreturn]] void exitProcess(int status) override;
+  void actOnSignals() override;
 
  private:
   TerminalSession& session_;

@@ -17,6 +17,8 @@ class RedirectedKeyboard : public KeyboardDevice {
   // Key::endOfInput() at the end of the input and at every call after it.
   Key readKey() override;
   bool keyWaiting() override;
+  // False: the rest of a piped file is read as answers when their questions come.
+  bool breakTyped() override { return false; }
   // Nothing: the rest of a piped file of answers is not typed ahead, it is the next answers.
   void discardTypeAhead() override {}
   bool isConsole() const override { return false; }

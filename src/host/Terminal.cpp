@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 namespace leafturn::host {
 
 namespace {
@@ -23,5 +25,14 @@ Terminal::Terminal()
       screen_(capabilities_, glyphs_, output_, session_.outputIsTerminal(), session_.size(),
               &session_),
       processControl_(session_, screen_) {}
+
+int Terminal::finish(const SessionEnded& ended) {
+  session_.restore();
+  if (!ended.message.empty()) {
+    const std::string line = ended.message + "\n";
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+  }
+  return ended.status;
+}
 
 }  // namespace leafturn::host

@@ -7,6 +7,7 @@
 #include "host/TerminalOutput.h"
 #include "host/TerminalScreen.h"
 #include "host/TerminalSession.h"
+#include "textio/SessionEnded.h"
 
 namespace leafturn::host {
 
@@ -23,6 +24,9 @@ class Terminal {
   const KeySequences& keySequences() const { return keySequences_; }
   ScreenDevice& screen() { return screen_; }
   ProcessControl& processControl() { return processControl_; }
+  // The end of a session cut short: puts the terminal back, writes the message to the standard
+  // error; the exit status.
+  int finish(const SessionEnded& ended);
 
  private:
   TerminalCapabilities capabilities_;

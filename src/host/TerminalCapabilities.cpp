@@ -11,8 +11,14 @@ namespace {
 // terminfo names, in the order of Capability.
 constexpr std::array<const char*, kCapabilityCount> kNames = {
     "clear", "cup", "csr", "ind",  "indn", "bel", "smkx",  "rmkx",  "civis", "cnorm",
-    "cvvis", "Ss",  "Se",  "sgr0", "sc",   "rc",  "smacs", "rmacs", "acsc",
+    "cvvis", "Ss",  "Se",  "sgr0", "sc",   "rc",  "smacs", "rmacs", "acsc",  "enacs",
 };
+
+// Strings with parameters keep their delay marks until they are formatted.
+bool hasParameters(Capability capability) {
+  return capability == Capability::CursorAddress || capability == Capability::ChangeScrollRegion ||
+         capability == Capability::ParmIndex || capability == Capability::SetCursorStyle;
+}
 
 std::string stringCapability(const char* name) {
   const char* value = tigetstr(name);
@@ -35,7 +41,17 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo(int fd) {
   }
   Table table;
   for (std::size_t i = 0; i < kCapabilityCount; ++i) table[i] = stringCapability(kNames[i]);
-  return TerminalCapabilities(std::move(table));
+  return TerminalCapabilities(std::move(table), TerminalPadding::fromTerminfo(fd));
+}
+
+TerminalCapabilities::TerminalCapabilities(Table table, TerminalPadding padding)
+    : table_(std::move(table)), padding_(padding) {
+  for (std::size_t i = 0; i < kCapabilityCount; ++i) {
+    const auto capability = static_cast<Capability>(i);
+    if (!hasParameters(capability)) {
+      table_[i] = padding_.apply(table_[i], capability == Capability::Bell);
+    }
+  }
 }
 
 TerminalCapabilities::Table TerminalCapabilities::ansiTable() {
@@ -64,7 +80,7 @@ TerminalCapabilities::Table TerminalCapabilities::ansiTable() {
 std::string TerminalCapabilities::format(Capability capability, int first, int second) const {
   if (!has(capability)) return {};
   const char* result = tiparm(get(capability).c_str(), first, second);
-  return result == nullptr ? std::string() : std::string(result);
+  return result == nullptr ? std::string() : padding_.apply(result);
 }
 
 std::string TerminalCapabilities::moveTo(int row, int column) const {
@@ -85,13 +101,12 @@ std::string TerminalCapabilities::scrollUp(int count) const {
 }
 
 std::string TerminalCapabilities::cursorStyle(int style) const {
-  if (has(Capability::SetCursorStyle)) return format(Capability::SetCursorStyle, style);
-  return "\x1b[" + std::to_string(style) + " q";
+  return format(Capability::SetCursorStyle, style);
 }
 
 std::string TerminalCapabilities::resetCursorStyle() const {
   if (has(Capability::ResetCursorStyle)) return get(Capability::ResetCursorStyle);
-  return "\x1b[0 q";
+  return cursorStyle(0);
 }
 
 char TerminalCapabilities::lineDrawing(char vt100) const {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "host/TerminalPadding.h"
+
 namespace leafturn::host {
 
 // The terminal abilities the screen uses, each named after its terminfo capability.
@@ -27,15 +29,18 @@ enum class Capability {
   EnterAltCharset,     // smacs
   ExitAltCharset,      // rmacs
   AltCharsetPairs,     // acsc
+  EnableAltCharset,    // enacs
 };
-inline constexpr std::size_t kCapabilityCount = 19;
+inline constexpr std::size_t kCapabilityCount = 20;
 
 // The capability table of the terminal, read once from terminfo; an absent capability is empty.
+// Every string is ready to send: its delay marks are already turned into padding.
 class TerminalCapabilities {
  public:
   using Table = std::array<std::string, kCapabilityCount>;
 
-  explicit TerminalCapabilities(Table table) : table_(std::move(table)) {}
+  // `table` as terminfo has it, delay marks included.
+  explicit TerminalCapabilities(Table table, TerminalPadding padding = {});
   // The entry of $TERM for the terminal on `fd`; the ANSI set when terminfo does not know it.
   static TerminalCapabilities fromTerminfo(int fd);
   // The sequences of the ANSI standard terminal, without keypad mode or line drawing.
@@ -54,8 +59,10 @@ class TerminalCapabilities {
   std::string scrollRegion(int top, int bottom) const;
   // Scrolls the region up by `count` rows; the cursor must stand on its bottom row.
   std::string scrollUp(int count) const;
-  // DECSCUSR style: 1 blinking block, 3 blinking underline ...
+  // DECSCUSR style: 1 blinking block, 3 blinking underline ...; empty when the terminal has no
+  // Ss.
   std::string cursorStyle(int style) const;
+  // Se, or Ss with the terminal's default style; empty without either.
   std::string resetCursorStyle() const;
   // The character that shows the VT100 line-drawing character `vt100` in the alternate set, or
   // 0 when the terminal has none for it, or only a control byte.
@@ -65,6 +72,7 @@ class TerminalCapabilities {
   std::string format(Capability capability, int first, int second = 0) const;
 
   Table table_;
+  TerminalPadding padding_;
 };
 
 }  // namespace leafturn::host

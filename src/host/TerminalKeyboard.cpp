@@ -1,9 +1,11 @@
 #include "host/TerminalKeyboard.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <string_view>
 
 namespace leafturn::host {
 
@@ -47,6 +49,22 @@ bool TerminalKeyboard::keyWaiting() {
   return false;
 }
 
+bool TerminalKeyboard::breakTyped() {
+  if (breakPending_) return true;
+  // Not through the session's wait: a pass is not a key wait, and its signals stay with it.
+  for (pollfd ready{fd_, POLLIN, 0}; ::poll(&ready, 1, 0) == 1; ready.revents = 0) {
+    if (!readChunk()) break;
+  }
+  std::string_view keys = pending_;
+  while (!keys.empty()) {
+    const KeyDecoder::Result result = decoder_.decode(keys, false);
+    if (result.outcome == KeyDecoder::Outcome::Partial) break;
+    if (result.key.kind == Key::Kind::Break) return true;
+    keys.remove_prefix(result.length);
+  }
+  return false;
+}
+
 void TerminalKeyboard::discardTypeAhead() {
   session_.discardInput();
   pending_.clear();
@@ -56,15 +74,20 @@ void TerminalKeyboard::discardTypeAhead() {
 // (end of file, EIO, a hang-up) ends the program through the session; it is never polled again.
 Wait TerminalKeyboard::fill(int timeoutMs) {
   const Wait wait = session_.waitForInput(fd_, timeoutMs);
-  if (wait != Wait::Ready) return wait;
+  if (wait == Wait::Ready) readChunk();
+  return wait;
+}
+
+// One read of what the terminal holds; false when nothing came.
+bool TerminalKeyboard::readChunk() {
   std::array<char, kReadSize> chunk;
   const ssize_t count = ::read(fd_, chunk.data(), chunk.size());
   if (count > 0) {
     pending_.append(chunk.data(), static_cast<std::size_t>(count));
-  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-    session_.hangUp();
+    return true;
   }
-  return wait;
+  if (count == 0 || (errno != EINTR && errno != EAGAIN)) session_.hangUp();
+  return false;
 }
 
 Key TerminalKeyboard::take(const KeyDecoder::Result& result) {

@@ -24,11 +24,15 @@ class TerminalKeyboard : public KeyboardDevice {
 
   Key readKey() override;
   bool keyWaiting() override;
+  // Reads what the terminal holds into the keys not yet taken and decodes them to find the break
+  // key.
+  bool breakTyped() override;
   void discardTypeAhead() override;
   bool isConsole() const override { return true; }
 
  private:
   TerminalSession::Wait fill(int timeoutMs);
+  bool readChunk();
   Key take(const KeyDecoder::Result& result);
 
   TerminalSession& session_;

@@ -18,7 +18,7 @@ void TerminalFdOutput::write(std::string_view bytes) {
       pollfd ready{fd_, POLLOUT, 0};
       ::poll(&ready, 1, -1);
     } else if (written == 0 || errno != EINTR) {
-      session_.hangUp();
+      session_.outputFailed(written == 0 ? EIO : errno);
     }
   }
 }

@@ -13,8 +13,8 @@ class TerminalOutput {
   virtual void write(std::string_view bytes) = 0;
 };
 
-// Standard output. A terminal or pipe that has gone away ends the program through the session:
-// nothing could be shown any more.
+// Standard output. A write that fails (a terminal or pipe gone away, a full device) ends the
+// program through the session: nothing could be shown any more.
 class TerminalFdOutput final : public TerminalOutput {
  public:
   TerminalFdOutput(int fd, TerminalSession& session) : fd_(fd), session_(session) {}

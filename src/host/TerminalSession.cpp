@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/TerminalCapabilities.h"
+#include "textio/SessionEnded.h"
 
 namespace leafturn::host {
 
@@ -35,15 +36,21 @@ struct SignalState {
   std::atomic<int> restoreCurrent{0};
   std::atomic<bool> taken{false};
   volatile std::sig_atomic_t waiting = 0;
+  // A pass looks between its lines: an ending signal is left to it until the next key wait.
+  volatile std::sig_atomic_t watched = 0;
   volatile std::sig_atomic_t interrupted = 0;
   volatile std::sig_atomic_t ended = 0;
   volatile std::sig_atomic_t continued = 0;
+  volatile std::sig_atomic_t resumed = 0;  // continued after a stop of our own
   volatile std::sig_atomic_t resized = 0;
 };
 
 SignalState state;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process without a crash; the real-time signals
+// too (below).
+constexpr int kEndSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT, SIGIO};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
 void restoreNow() {
@@ -69,15 +76,21 @@ void wake() {
   errno = savedErrno;
 }
 
+// Only flags are set while someone looks for them: a key wait, or a pass between its lines (a
+// second signal before the pass has looked ends at once: it is stuck somewhere). Anywhere else
+// nothing is open that needs more than the restore, which is safe in a handler.
 void onEnd(int signal) {
-  if (!state.waiting) {
+  if (state.waiting) {
+    if (signal == SIGINT) {
+      state.interrupted = 1;
+    } else {
+      state.ended = 1;
+    }
+  } else if (state.watched && !state.ended) {
+    state.ended = 1;
+  } else {
     restoreNow();
     _exit(0);
-  }
-  if (signal == SIGINT) {
-    state.interrupted = 1;
-  } else {
-    state.ended = 1;
   }
   wake();
 }
@@ -108,6 +121,7 @@ void onStop(int) {
   raise(SIGTSTP);
   // Here again after SIGCONT.
   install(SIGTSTP, onStop, SA_RESTART);
+  state.resumed = 1;
   state.continued = 1;
   wake();
   errno = savedErrno;
@@ -125,6 +139,7 @@ void onResize(int) {
 
 void installHandlers() {
   for (int signal : kEndSignals) install(signal, onEnd, SA_RESTART);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEnd, SA_RESTART);
   for (int signal : kCrashSignals) install(signal, onCrash, SA_RESETHAND);
   install(SIGTSTP, onStop, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
@@ -134,6 +149,7 @@ void installHandlers() {
 
 void removeHandlers() {
   for (int signal : kEndSignals) install(signal, SIG_DFL);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, SIG_DFL);
   for (int signal : kCrashSignals) install(signal, SIG_DFL);
   for (int signal : {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE}) install(signal, SIG_DFL);
 }
@@ -152,7 +168,10 @@ int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 
 // Leaves the waiting state on every way out of a wait.
 struct WaitingScope {
-  WaitingScope() { state.waiting = 1; }
+  WaitingScope() {
+    state.waiting = 1;
+    state.watched = 0;
+  }
   ~WaitingScope() { state.waiting = 0; }
 };
 
@@ -164,7 +183,8 @@ TerminalSession::TerminalSession(const TerminalCapabilities& capabilities, int i
   state.haveSaved = false;
   state.taken = false;
   for (volatile std::sig_atomic_t* flag :
-       {&state.waiting, &state.interrupted, &state.ended, &state.continued, &state.resized}) {
+       {&state.waiting, &state.watched, &state.interrupted, &state.ended, &state.continued,
+        &state.resumed, &state.resized}) {
     *flag = 0;
   }
   state.inputFd = inputFd;
@@ -216,9 +236,12 @@ void TerminalSession::enterRawMode() {
   } else {
     state.taken = true;
   }
-  const std::string& keypad = capabilities_.get(Capability::KeypadXmit);
-  if (terminal_ && !keypad.empty()) {
-    [[maybe_unused]] ssize_t ignored = ::write(outputFd_, keypad.data(), keypad.size());
+  // The line-drawing set is designated once the terminal is taken: smacs alone shows plain
+  // letters where the description asks for enacs first.
+  const std::string start = capabilities_.get(Capability::EnableAltCharset) +
+                            (terminal_ ? capabilities_.get(Capability::KeypadXmit) : std::string());
+  if (!start.empty()) {
+    [[maybe_unused]] ssize_t ignored = ::write(outputFd_, start.data(), start.size());
   }
 }
 
@@ -259,7 +282,7 @@ TerminalSession::Wait TerminalSession::waitForInput(int fd, int timeoutMs) {
       state.interrupted = 0;
       return Wait::Interrupt;
     }
-    if (state.ended) exitProcess(0);
+    if (state.ended) throw SessionEnded{};
     pollfd fds[2] = {{fd, POLLIN, 0}, {state.wakeRead, POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeoutMs < 0 ? -1 : millisecondsLeft(deadline));
     if (ready < 0) continue;
@@ -274,7 +297,15 @@ void TerminalSession::discardInput() {
 }
 
 void TerminalSession::hangUp() {
-  exitProcess(0);
+  throw SessionEnded{};
+}
+
+void TerminalSession::outputFailed(int error) {
+  pollfd output{outputFd_, POLLOUT, 0};
+  const bool hungUp = ::poll(&output, 1, 0) == 1 && (output.revents & POLLHUP) != 0;
+  if (hungUp || state.ended) throw SessionEnded{};
+  throw SessionEnded{
+      1, std::string("leafturn: cannot write to the terminal: ") + std::strerror(error)};
 }
 
 bool TerminalSession::isTerminal() const {
@@ -290,8 +321,15 @@ void TerminalSession::exitProcess(int status) {
   std::exit(status);
 }
 
-void TerminalSession::actOnSignals() {
-  takeSignals();
+bool TerminalSession::actOnSignals() {
+  const bool changed = takeSignals();
+  if (state.ended) throw SessionEnded{};
+  return changed;
+}
+
+bool TerminalSession::lookBetweenLines() {
+  state.watched = 1;
+  return actOnSignals();
 }
 
 bool TerminalSession::takeSignals() {
@@ -299,6 +337,9 @@ bool TerminalSession::takeSignals() {
   if (state.continued) {
     state.continued = 0;
     if (outputTerminal_) enterRawMode();
+    // What was typed while the program was stopped was meant for the shell, not as answers.
+    if (state.resumed) discardInput();
+    state.resumed = 0;
     changed = true;
   }
   if (state.resized) {

@@ -33,12 +33,16 @@ class TerminalSession {
 
   // Blocks until `fd` is readable or `timeoutMs` passes (-1: no limit). While it waits it acts on
   // the signals that arrived: SIGTSTP (restore, stop, on SIGCONT raw again and a full redraw),
-  // SIGWINCH (new size, redraw), SIGTERM/SIGHUP (restore, exit 0). Interrupt: a SIGINT arrived.
-  // A hung-up `fd` counts as readable: the read that follows reports it.
+  // SIGWINCH (new size, redraw), an ending signal (throws SessionEnded). Interrupt: a SIGINT
+  // arrived. A hung-up `fd` counts as readable: the read that follows reports it.
   Wait waitForInput(int fd, int timeoutMs);
-  void discardInput();         // tcflush of the terminal's pending input
-  [[noreturn]] void hangUp();  // the terminal went away: restore what can be restored, exit 0
-  bool isTerminal() const;     // stdin and stdout are a terminal
+  void discardInput();  // tcflush of the terminal's pending input
+  // The terminal went away: throws SessionEnded, status 0.
+  [[noreturn]] void hangUp();
+  // A write to the standard output failed with `error`: throws SessionEnded, status 1 with a
+  // message for the standard error, or status 0 when the terminal has hung up.
+  [[noreturn]] void outputFailed(int error);
+  bool isTerminal() const;  // stdin and stdout are a terminal
 
   // Puts the terminal back as it was found (termios, scrolling region, attributes, cursor
   // visibility and shape, keypad mode). Idempotent; the only way out of raw mode.
@@ -46,8 +50,13 @@ class TerminalSession {
   // Restores, then ends the process with `status`.
   [[noreturn]] void exitProcess(int status);
 
-  // Acts on SIGCONT (raw mode again) and SIGWINCH (new size) if they arrived, telling the observer.
-  void actOnSignals();
+  // Acts on SIGCONT (raw mode again, what was typed meanwhile dropped) and SIGWINCH (new size) if
+  // they arrived, telling the observer; true when the screen must be drawn afresh. An ending
+  // signal that arrived throws SessionEnded.
+  bool actOnSignals();
+  // The same between two lines of a pass; until the next wait, an ending signal is left for the
+  // next look instead of ending the process in its handler.
+  bool lookBetweenLines();
   void setObserver(Observer* observer) { observer_ = observer; }
   TerminalSize size() const { return size_; }
   // Standard output is a terminal: escape sequences may be sent.

@@ -14,6 +14,9 @@ class KeyboardDevice {
   virtual Key readKey() = 0;
   // True when readKey() would not block.
   virtual bool keyWaiting() = 0;
+  // Looks at the keys typed so far without blocking and without taking any: true when the
+  // break key is among them. The others stay, in order, for readKey().
+  virtual bool breakTyped() = 0;
   // Throws away keys typed ahead.
   virtual void discardTypeAhead() = 0;
   // False when the standard input is redirected away from the console.

@@ -223,7 +223,7 @@ void LineEditor::applyExtended(ExtendedKey key) {
   position_ = bytes_.size();
   placeCursor();
   keyboard_.discardTypeAhead();
-  console_.writeText("*Break*");
+  console_.writeText(kBreakText);
   console_.setCursorShape(CursorShape::Hidden);
   console_.refresh();
   throw BreakRequested{};

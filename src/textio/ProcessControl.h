@@ -2,7 +2,8 @@
 
 namespace leafturn {
 
-// Ending the process, and the short pause before the final key wait.
+// Ending the process, the short pause before the final key wait, and the signals that arrive
+// while the program is busy.
 class ProcessControl {
  public:
   virtual ~ProcessControl() = default;
@@ -10,6 +11,11 @@ class ProcessControl {
   virtual void pauseBriefly() = 0;
   // Restores the terminal and ends the process with this status.
   [[noreturn]] virtual void exitProcess(int status) = 0;
+  // Between two lines of a pass: acts on what came since the last look. After a stop and
+  // continue the terminal is taken back and redrawn at once; an ending signal throws
+  // SessionEnded. Until the next key wait an ending signal waits for the next look, so that an
+  // open print job can still be cancelled.
+  virtual void actOnSignals() = 0;
 };
 
 }  // namespace leafturn

@@ -174,6 +174,7 @@ std::optional<std::uint8_t> TextFileReader::fetch(OpenFile& file) {
 // One host read: 512 bytes for a disk file, one for a device.
 bool TextFileReader::load(OpenFile& file) {
   std::size_t size = file.device ? 1 : kDiskLoad;
+  if (file.device && deviceWatch_) deviceWatch_();
   HostResult<std::size_t> got = host_.read(file.handle, std::span(file.buffer.data(), size));
   if (got.error) throw Fault(readFaultCode(*got.error, file.device), "read");
   file.position = 0;

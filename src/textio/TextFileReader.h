@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ class TextFileReader {
   // nothing per line. `line` is emptied first; after a fault its content means nothing.
   void readLine(int fileNumber, std::string& line);
   void close(int fileNumber);  // a number that is not open is passed over
+  // Called before each read of a character device, which may never end a line (/dev/zero): it
+  // may end the reading by throwing.
+  void watchDeviceReads(std::function<void()> watch) { deviceWatch_ = std::move(watch); }
   void closeAll();
 
  private:
@@ -54,6 +58,7 @@ class TextFileReader {
   HostFileSystem& host_;
   std::size_t lineRoom_;  // the whole pieces that fit in the string space
   std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
+  std::function<void()> deviceWatch_;
 };
 
 }  // namespace leafturn

@@ -49,8 +49,8 @@ bool entryShown(PtyHarness& harness, const std::string& entry, int cursorColumn)
   std::string shown = kFileNamePrompt + entry;
   shown.erase(shown.find_last_not_of(' ') + 1);
   return harness.waitUntil([&] {
-    return harness.row(kFileNameRow) == shown &&
-           harness.cursorRow() == kFileNameRow && harness.cursorColumn() == cursorColumn;
+    return harness.row(kFileNameRow) == shown && harness.cursorRow() == kFileNameRow &&
+           harness.cursorColumn() == cursorColumn;
   });
 }
 

@@ -20,6 +20,8 @@ using std::chrono::milliseconds;
 
 const char kBannerTitle[] = "                     ║  LEAFTURN                              ║";
 const std::string kDirectoryQuestion = "     Do you want a directory listing (Y/n)?.:";
+const std::string kFileNamePrompt = "     Drive:\\Path\\Filename.ext. <ENTER> exits:";
+const std::string kPrintingOdd = "                         Now printing all of the ODD pages";
 
 // The program waits at its first question with `entry` typed and the cursor `left` places back.
 void typeIntoFirstQuestion(PtyHarness& harness, const std::string& entry, int left) {
@@ -47,8 +49,18 @@ TEST_P(EndingSignalInAKeyWait, EndsWithStatusZeroAndTheTerminalRestored) {
   EXPECT_EQ(harness.cursorColumn(), 49);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalInAKeyWait, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+// Every signal whose default action ends the process without a crash.
+const auto kEndingSignals =
+    ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                      SIGXCPU, SIGXFSZ, SIGPWR, SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMAX);
+
+std::string signalName(const ::testing::TestParamInfo<int>& info) {
+  if (info.param == SIGRTMIN) return "RTMIN";
+  if (info.param == SIGRTMAX) return "RTMAX";
+  return sigabbrev_np(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalInAKeyWait, kEndingSignals, signalName);
 
 // A Linux terminal has no Ctrl-Break: a SIGINT from outside while a key is awaited is the break.
 TEST(TerminalRobustnessTest, AnInterruptInAKeyWaitIsTheBreakWithItsKeyWait) {
@@ -78,6 +90,18 @@ class EndingSignalWhilePrinting : public ::testing::TestWithParam<int> {
     for (int i = 0; i < 100000; ++i) file << line << "\r\n";
   }
 
+  // Answers every question and waits until the odd pass has opened its print job.
+  void startPrinting(PtyHarness& harness) {
+    ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+    ASSERT_TRUE(harness.answerAt(11, "     Drive:\\Path\\Filename.ext. <ENTER> exits:", "BIG.TXT"));
+    ASSERT_TRUE(harness.answerAt(14, "     printed page. Default is 60............:", ""));
+    ASSERT_TRUE(harness.answerAt(17, "     Do you want page numbers (Y/n).........:", ""));
+    ASSERT_TRUE(harness.answerAt(19, "     IS EVERYTHING OKAY (Y/n)...............:", ""));
+    ASSERT_TRUE(harness.answerAt(9, "                             Press RETURN to Continue", ""));
+    ASSERT_TRUE(harness.waitForRow(11, kPrintingOdd)) << harness.screen().screenText();
+    ASSERT_TRUE(harness.waitUntil([&] { return cups_->jobCount() == 1; }));
+  }
+
   std::unique_ptr<CupsSandbox> cups_;
   TempFolder folder_;
 };
@@ -85,27 +109,75 @@ class EndingSignalWhilePrinting : public ::testing::TestWithParam<int> {
 TEST_P(EndingSignalWhilePrinting, EndsWithStatusZeroAndTheTerminalRestored) {
   PtyHarness harness(
       {.workingDirectory = folder_.root().string(), .environment = cups_->environment()});
-  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
-  ASSERT_TRUE(harness.answerAt(11, "     Drive:\\Path\\Filename.ext. <ENTER> exits:", "BIG.TXT"));
-  ASSERT_TRUE(harness.answerAt(14, "     printed page. Default is 60............:", ""));
-  ASSERT_TRUE(harness.answerAt(17, "     Do you want page numbers (Y/n).........:", ""));
-  ASSERT_TRUE(harness.answerAt(19, "     IS EVERYTHING OKAY (Y/n)...............:", ""));
-  ASSERT_TRUE(harness.answerAt(9, "                             Press RETURN to Continue", ""));
-  ASSERT_TRUE(harness.waitForRow(11, "                         Now printing all of the ODD pages"))
-      << harness.screen().screenText();
+  startPrinting(harness);
+  if (HasFatalFailure()) return;
 
   harness.sendSignal(GetParam());
   ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
   EXPECT_EQ(harness.unrestored(), "");
-  EXPECT_EQ(harness.row(11), "                         Now printing all of the ODD pages")
-      << "ended inside the pass, not at a later question:\n"
-      << harness.screen().screenText();
+  EXPECT_EQ(harness.row(11), kPrintingOdd) << "ended inside the pass, not at a later question:\n"
+                                           << harness.screen().screenText();
   EXPECT_EQ(harness.screen().screenText().find("*Break*"), std::string::npos);
+  ASSERT_TRUE(cups_->waitUntilIdle()) << "a job left in the queue";
+  EXPECT_EQ(cups_->capturedBytes(), "") << "the cut pass was printed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhilePrinting,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,
+                                           SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMAX),
+                         signalName);
+
+// Closing the terminal window: the hang-up cuts the pass, whose job is cancelled.
+using TerminalClosedWhilePrinting = EndingSignalWhilePrinting;
+
+TEST_F(TerminalClosedWhilePrinting, LeavesNoJobInTheQueue) {
+  PtyHarness harness(
+      {.workingDirectory = folder_.root().string(), .environment = cups_->environment()});
+  startPrinting(harness);
+  if (HasFatalFailure()) return;
+  harness.closeMaster();
+  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
+  ASSERT_TRUE(cups_->waitUntilIdle()) << "a job left in the queue";
+  EXPECT_EQ(cups_->capturedBytes(), "");
+}
+
+// Read as a text file, the program's own terminal would take the keys meant for the program, for
+// ever: it is refused as CONS: is, with the plain "? " of fault 68, and the keys stay answers.
+TEST(TerminalRobustnessTest, TheProgramsOwnTerminalIsRefusedAsAFile) {
+  for (const char* name : {"CONS:", "\\dev\\tty", "\\dev\\stdin", "\\dev\\stdout"}) {
+    PtyHarness harness;
+    ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+    ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, name));
+    ASSERT_TRUE(harness.waitForRow(12, "?")) << name << "\n" << harness.screen().screenText();
+    EXPECT_EQ(harness.row(11), kFileNamePrompt + " " + name);
+    harness.type("\r");
+    ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n")) << name;
+    ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, "")) << name;
+    EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << name;
+  }
+}
+
+// The standard output on a full device or into a pipe nobody reads: the program cannot show
+// anything, says so on the standard error (here the terminal) and ends with status 1.
+TEST(TerminalRobustnessTest, AFailedWriteEndsWithStatusOneAndALineOnStandardError) {
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"exec '" LEAFTURN_BINARY "' > /dev/full",
+       "leafturn: cannot write to the terminal: No space left on device"},
+      {"set -o pipefail; { sleep 0.3; exec '" LEAFTURN_BINARY "'; } | true",
+       "leafturn: cannot write to the terminal: Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    PtyHarness harness({.arguments = {"-c", c.script}, .binary = "/bin/bash"});
+    const std::optional<int> status = harness.waitForExit();
+    EXPECT_TRUE(PtyHarness::exitedWith(status, 1)) << c.script;
+    EXPECT_EQ(harness.screen().screenText(), c.message + "\n" + std::string(24, '\n')) << c.script;
+    EXPECT_EQ(harness.unrestored(), "");
+  }
+}
 
 TEST(TerminalRobustnessTest, ATerminalThatClosesEndsTheProgramAtOnceWithoutSpinning) {
   PtyHarness harness;

@@ -30,6 +30,9 @@ class FakeKeyboard : public KeyboardDevice {
 
   Key readKey() override;
   bool keyWaiting() override;
+  // True from the look numbered breakAtLook on (counted from 1): the break key typed during a
+  // pass.
+  bool breakTyped() override { return ++looks >= breakAtLook && breakAtLook > 0; }
   // Drops the rest of the current group: the keys typed ahead. Later groups are typed later.
   void discardTypeAhead() override;
   bool isConsole() const override { return console; }
@@ -39,6 +42,8 @@ class FakeKeyboard : public KeyboardDevice {
   bool console = true;
   int discards = 0;       // calls of discardTypeAhead()
   int blockingReads = 0;  // readKey() calls made while no key was waiting
+  int looks = 0;          // calls of breakTyped()
+  int breakAtLook = 0;    // 0: no break is typed
 
  private:
   struct Scripted {

@@ -14,6 +14,7 @@
 #include "host/KeySequences.h"
 #include "host/TerminalCapabilities.h"
 #include "host/TerminalSession.h"
+#include "textio/SessionEnded.h"
 
 namespace leafturn::testing {
 namespace {
@@ -102,9 +103,43 @@ TEST_F(TerminalKeyboardTest, DiscardDropsBytesAlreadyRead) {
   EXPECT_FALSE(keyboard().keyWaiting());
 }
 
+// Between the lines of a pass: the break is found among the keys typed ahead, and those keys are
+// still read afterwards, in order, as nothing had looked at them.
+TEST_F(TerminalKeyboardTest, ABreakAmongTheKeysTypedAheadIsFoundWithoutTakingAny) {
+  const struct {
+    std::string typed;
+    bool found;
+  } cases[] = {
+      {"", false},
+      {"ab\r", false},
+      {"a\x03", true},
+      {"\x1b\x03", true},       // Alt-C: a break too
+      {"\x1b[1;5D\x03", true},  // behind a whole sequence
+      {"\x1b[1;5", false},      // the start of a sequence is not decoded yet
+  };
+  for (const auto& c : cases) {
+    send(c.typed);
+    EXPECT_EQ(keyboard().breakTyped(), c.found) << ::testing::PrintToString(c.typed);
+    keyboard().discardTypeAhead();
+  }
+  send("yes\x1b[D");
+  EXPECT_FALSE(keyboard().breakTyped());
+  EXPECT_FALSE(keyboard().breakTyped()) << "looking again changes nothing";
+  for (const Key expected :
+       {Key::character('y'), Key::character('e'), Key::character('s'), Key::extendedKey(Left)}) {
+    EXPECT_EQ(keyboard().readKey(), expected);
+  }
+}
+
 TEST_F(TerminalKeyboardTest, TerminalGoneEndsTheProgram) {
   hangUpTerminal();
-  EXPECT_EXIT(keyboard().readKey(), ::testing::ExitedWithCode(0), "");
+  try {
+    keyboard().readKey();
+    ADD_FAILURE() << "a key from a terminal that is gone";
+  } catch (const SessionEnded& ended) {
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.message, "") << "nobody is there to read it";
+  }
 }
 
 // A SIGINT from outside while a key is awaited is the break key. Run apart, because a SIGINT

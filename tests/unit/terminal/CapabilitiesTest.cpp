@@ -32,8 +32,8 @@ TEST(TerminalCapabilitiesTest, MissingCapabilitiesFallBackOrStayEmpty) {
   const TerminalCapabilities bare(table);
   EXPECT_EQ(bare.scrollRegion(7, 25), "") << "no region without csr";
   EXPECT_EQ(bare.scrollUp(3), "\n\n\n") << "ind repeated without indn";
-  EXPECT_EQ(bare.cursorStyle(1), "\x1b[1 q") << "DECSCUSR without Ss";
-  EXPECT_EQ(bare.resetCursorStyle(), "\x1b[0 q");
+  EXPECT_EQ(bare.cursorStyle(1), "") << "no cursor shape without Ss";
+  EXPECT_EQ(bare.resetCursorStyle(), "");
   EXPECT_EQ(bare.lineDrawing('q'), 0) << "no line drawing without smacs";
 }
 

@@ -16,6 +16,7 @@
 #include "host/TerminalOutput.h"
 #include "host/TerminalScreen.h"
 #include "support/EmulatedTerminal.h"
+#include "textio/SessionEnded.h"
 
 namespace leafturn::testing {
 namespace {
@@ -45,7 +46,15 @@ class SessionChild {
       screen.show(image, {3, 4, CursorShape::Underline});
       const char ready = '!';
       [[maybe_unused]] ssize_t ignored = write(slave_, &ready, 1);
-      _exit(body(session, slave_));
+      // As the program's entry does: a session cut short ends with its status.
+      int code = 0;
+      try {
+        code = body(session, slave_);
+      } catch (const SessionEnded& ended) {
+        session.restore();
+        code = ended.status;
+      }
+      _exit(code);
     }
     readUntil('!');
   }
@@ -136,6 +145,8 @@ TEST_P(SessionSignalTest, EveryWayOutRestoresTheTerminal) {
   const SignalCase& c = GetParam();
   SessionChild child(c.inAWait ? waitForKey : busyOutsideAWait);
   ASSERT_TRUE(child.raw());
+  // The child is ready before its body runs; a signal sent at once could come before the wait.
+  if (c.inAWait) usleep(50000);
   kill(child.pid_, c.signal);
   const int status = child.wait();
   if (c.exitCode < 0) {
@@ -179,6 +190,59 @@ TEST(TerminalSessionTest, StopRestoresAndContinueTakesTheTerminalBackAndRedraws)
   EXPECT_TRUE(child.raw());
   child.type("k");
   EXPECT_EQ(WEXITSTATUS(child.wait()), 4);
+}
+
+// A pass that looks between its lines gets the ending signal at its next look, so that it can
+// cancel its print job first; one that stops looking is ended by a second signal.
+TEST(TerminalSessionTest, AnEndingSignalDuringAPassIsLeftToItsNextLook) {
+  constexpr int kLooked = 7;
+  SessionChild looking([](TerminalSession& session, int) {
+    session.lookBetweenLines();
+    try {
+      while (true) {
+        usleep(1000);
+        session.lookBetweenLines();
+      }
+    } catch (const SessionEnded&) {
+      session.restore();
+      return kLooked;
+    }
+  });
+  usleep(50000);
+  kill(looking.pid_, SIGTERM);
+  const int status = looking.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kLooked) << "ended at the look, not in the handler";
+  EXPECT_FALSE(looking.raw());
+
+  SessionChild stuck([](TerminalSession& session, int) {
+    session.lookBetweenLines();
+    while (true) pause();
+    return 0;
+  });
+  usleep(50000);
+  kill(stuck.pid_, SIGTERM);
+  usleep(50000);
+  EXPECT_TRUE(stuck.raw()) << "the first signal waits for a look";
+  kill(stuck.pid_, SIGTERM);
+  const int stuckStatus = stuck.wait();
+  ASSERT_TRUE(WIFEXITED(stuckStatus));
+  EXPECT_EQ(WEXITSTATUS(stuckStatus), 0);
+  EXPECT_FALSE(stuck.raw());
+}
+
+TEST(TerminalSessionTest, WhatIsTypedWhileStoppedIsDropped) {
+  SessionChild child([](TerminalSession& session, int terminal) {
+    // Stopped, typed at and continued during this sleep; it looks only afterwards.
+    usleep(300000);
+    session.lookBetweenLines();
+    return session.waitForInput(terminal, 0) == TerminalSession::Wait::Timeout ? 6 : 9;
+  });
+  kill(child.pid_, SIGTSTP);
+  ASSERT_TRUE(WIFSTOPPED(child.wait(WUNTRACED)));
+  child.type("typed meanwhile");
+  kill(child.pid_, SIGCONT);
+  EXPECT_EQ(WEXITSTATUS(child.wait()), 6);
 }
 
 // Ctrl-C is a key in the byte stream, behind the keys typed before it: as a signal the kernel

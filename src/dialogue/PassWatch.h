@@ -1,0 +1,31 @@
+#pragma once
+
+#include "textio/Console.h"
+#include "textio/KeyboardDevice.h"
+#include "textio/PrinterChannel.h"
+#include "textio/ProcessControl.h"
+
+namespace leafturn {
+
+// What a pass looks at between two of its lines, and the reader between two bytes of a device
+// that may never end: the signals that came meanwhile and the break key. The break stops the
+// pass there: its print job is cancelled, so that nothing of the cut pass is printed, and
+// "*Break*" is written at the cursor; the program then ends as after a break at a question.
+// Every other key typed meanwhile stays for the next question.
+class PassWatch {
+ public:
+  PassWatch(Console& console, KeyboardDevice& keyboard, PrinterChannel& printer,
+            ProcessControl& process)
+      : console_(console), keyboard_(keyboard), printer_(printer), process_(process) {}
+
+  // Throws BreakRequested after the break key, SessionEnded after an ending signal.
+  void look();
+
+ private:
+  Console& console_;
+  KeyboardDevice& keyboard_;
+  PrinterChannel& printer_;
+  ProcessControl& process_;
+};
+
+}  // namespace leafturn
