@@ -21,7 +21,8 @@ using FileHandle = int;
 // Full names are qualified names: drive letter, ":", then components separated by "\" or "/".
 class HostFileSystem {
  public:
-  static constexpr std::size_t kMaxRead = 512;
+  // The largest read asked for: a text file's load.
+  static constexpr std::size_t kMaxRead = 64 * 1024;
 
   virtual ~HostFileSystem() = default;
 

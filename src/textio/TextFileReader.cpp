@@ -1,8 +1,8 @@
 #include "textio/TextFileReader.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -72,13 +72,20 @@ const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* e
 
 }  // namespace
 
+// The buffer is filled by one host read at a time and lines are taken from it in place.
 struct TextFileReader::OpenFile {
+  explicit OpenFile(bool isDevice)
+      : device(isDevice),
+        loadSize(isDevice ? 1 : kDiskLoad),
+        buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadSize)) {}
+
   FileHandle handle = 0;
-  bool device = false;
+  bool device;
   bool dataLeft = true;
+  std::size_t loadSize;
   std::size_t fill = 0;
   std::size_t position = 0;
-  std::array<std::uint8_t, kDiskLoad> buffer{};
+  std::unique_ptr<std::uint8_t[]> buffer;
 };
 
 TextFileReader::TextFileReader(HostFileSystem& host, std::size_t stringSpace)
@@ -106,9 +113,8 @@ void TextFileReader::open(std::string_view name, int fileNumber) {
 
   HostResult<FileHandle> opened = host_.openForReading(path.text);
   if (opened.error) throw Fault(openFaultCode(*opened.error), "open");
-  auto file = std::make_unique<OpenFile>();
+  auto file = std::make_unique<OpenFile>(host_.isCharacterDevice(opened.value));
   file->handle = opened.value;
-  file->device = host_.isCharacterDevice(opened.value);
   if (file->device) host_.enterRawMode(opened.value);
   files_[fileNumber] = std::move(file);
 }
@@ -171,13 +177,13 @@ std::optional<std::uint8_t> TextFileReader::fetch(OpenFile& file) {
   return byte;
 }
 
-// One host read: 512 bytes for a disk file, one for a device.
+// One host read straight into the buffer: a whole load for a disk file, one byte for a device.
 bool TextFileReader::load(OpenFile& file) {
-  std::size_t size = file.device ? 1 : kDiskLoad;
-  HostResult<std::size_t> got = host_.read(file.handle, std::span(file.buffer.data(), size));
+  HostResult<std::size_t> got =
+      host_.read(file.handle, std::span(file.buffer.get(), file.loadSize));
   if (got.error) throw Fault(readFaultCode(*got.error, file.device), "read");
   file.position = 0;
-  file.fill = std::min(got.value, size);
+  file.fill = std::min(got.value, file.loadSize);
   if (file.fill == 0) file.dataLeft = false;
   return file.fill != 0;
 }
@@ -186,8 +192,8 @@ bool TextFileReader::load(OpenFile& file) {
 // the common case; any other line is left untouched for assembleLine.
 std::optional<std::string_view> TextFileReader::loadedLine(OpenFile& file) {
   if (!file.dataLeft || (file.position == file.fill && !load(file))) return std::nullopt;
-  const std::uint8_t* begin = file.buffer.data() + file.position;
-  const std::uint8_t* end = file.buffer.data() + file.fill;
+  const std::uint8_t* begin = file.buffer.get() + file.position;
+  const std::uint8_t* end = file.buffer.get() + file.fill;
   const std::uint8_t* stop = findSpecial(begin, end, file.device);
   if (end - stop < 2) return std::nullopt;
   std::size_t lineEnd;
@@ -226,8 +232,8 @@ void TextFileReader::assembleLine(OpenFile& file, std::string& line) {
 void TextFileReader::takeRun(OpenFile& file, std::string& line) {
   while (file.dataLeft) {
     if (file.position == file.fill && !load(file)) return;
-    const std::uint8_t* begin = file.buffer.data() + file.position;
-    const std::uint8_t* end = file.buffer.data() + file.fill;
+    const std::uint8_t* begin = file.buffer.get() + file.position;
+    const std::uint8_t* end = file.buffer.get() + file.fill;
     const std::uint8_t* stop = findSpecial(begin, end, file.device);
     append(line, std::string_view(reinterpret_cast<const char*>(begin), stop - begin));
     file.position += stop - begin;
