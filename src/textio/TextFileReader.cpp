@@ -47,20 +47,35 @@ const std::uint8_t* findSpecialByByte(const std::uint8_t* begin, const std::uint
 }
 
 #if defined(__SSE2__)
-// Reading a long file is mostly this search, so it takes sixteen bytes at a time. Text rarely
-// holds bytes at or below 0x1A other than its line ends: a block is first tested for any such
-// byte with one compare, and only then for the special ones.
+// The special bytes of a block of sixteen, one bit each.
+unsigned specialsIn(__m128i block, bool device) {
+  __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                            _mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed))),
+                               _mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)));
+  if (!device) found = _mm_or_si128(found, _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfText)));
+  return unsigned(_mm_movemask_epi8(found));
+}
+
+// The bytes of a block at or below 0x1A, which every special byte is.
+__m128i lowBytes(__m128i block) {
+  return _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kEndOfText)), block);
+}
+
+// Reading a long file is mostly this search, so it takes thirty-two bytes at a time. Text rarely
+// holds bytes at or below 0x1A other than its line ends: two blocks are first tested together
+// for any such byte, and only then for the special ones.
 const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end, bool device) {
   constexpr std::ptrdiff_t kBlock = sizeof(__m128i);
-  const __m128i endOfText = _mm_set1_epi8(kEndOfText);
+  for (; end - begin >= 2 * kBlock; begin += 2 * kBlock) {
+    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + kBlock));
+    if (_mm_movemask_epi8(_mm_or_si128(lowBytes(first), lowBytes(second))) == 0) continue;
+    unsigned mask = specialsIn(first, device) | specialsIn(second, device) << kBlock;
+    if (mask) return begin + std::countr_zero(mask);
+  }
   for (; end - begin >= kBlock; begin += kBlock) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, endOfText), block)) == 0) continue;
-    __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
-                                              _mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed))),
-                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)));
-    if (!device) found = _mm_or_si128(found, _mm_cmpeq_epi8(block, endOfText));
-    if (int mask = _mm_movemask_epi8(found)) return begin + std::countr_zero(unsigned(mask));
+    if (unsigned mask = specialsIn(block, device)) return begin + std::countr_zero(mask);
   }
   return findSpecialByByte(begin, end, device);
 }
