@@ -63,8 +63,10 @@ __m128i lowBytes(__m128i block) {
 
 // Reading a long file is mostly this search, so it takes thirty-two bytes at a time. Text rarely
 // holds bytes at or below 0x1A other than its line ends: two blocks are first tested together
-// for any such byte, and only then for the special ones.
-const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end, bool device) {
+// for any such byte, and only then for the special ones. Inlined, the search of a short line
+// costs no call.
+inline const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end,
+                                       bool device) {
   constexpr std::ptrdiff_t kBlock = sizeof(__m128i);
   for (; end - begin >= 2 * kBlock; begin += 2 * kBlock) {
     __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
