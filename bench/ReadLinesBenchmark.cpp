@@ -1,8 +1,9 @@
 // Reading a 100 MB text file of 60-byte lines to its end with atEnd and readLine, beside `wc -l`
 // on the same file. Run: cmake --build <build> --target bench_ReadLinesBenchmark, then
-// <build>/bench/bench_ReadLinesBenchmark. Counters: wc_l_MBps is the throughput of `wc -l`,
-// vs_wc_l our throughput as a share of it (the goal is 0.5 or more), rss_growth_kB how much the
-// peak memory grew while reading (it must not grow with the file).
+// <build>/bench/bench_ReadLinesBenchmark; the machine is noisy, so judge the medians of
+// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true. Counters: wc_l_MBps is the
+// throughput of `wc -l`, vs_wc_l our throughput as a share of it (the goal is 0.6 or more),
+// rss_growth_kB how much the peak memory grew while reading (it must not grow with the file).
 // "returned" reads with the readLine that returns a new string, one allocation and release per
 // line; "reused" with the readLine that fills the caller's string, which allocates nothing per
 // line once the string has room.

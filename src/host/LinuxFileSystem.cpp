@@ -18,8 +18,9 @@ namespace leafturn::host {
 
 namespace {
 
-// A disk file is read from the host in large reads and handed out 512 bytes per load, so that
-// a long file costs few system calls. A character device is read exactly as asked.
+// A disk file asked for in small reads is read from the host in large ones and handed out from
+// the read-ahead, so that a long file costs few system calls; a read as large as the read-ahead
+// goes straight into the caller's buffer. A character device is read exactly as asked.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
 std::uint8_t attributesOf(const std::string& path, const std::string& hostName) {
@@ -60,6 +61,15 @@ ssize_t readRetrying(int fd, void* data, std::size_t size) {
   do got = ::read(fd, data, size);
   while (got < 0 && errno == EINTR);
   return got;
+}
+
+// One read of a disk file. A file that vanished under an open descriptor reads as refused.
+HostResult<std::size_t> readDiskFile(int fd, std::span<std::uint8_t> buffer) {
+  ssize_t got = readRetrying(fd, buffer.data(), buffer.size());
+  if (got >= 0) return {static_cast<std::size_t>(got), std::nullopt};
+  HostError error = hostErrorOf(errno);
+  return HostResult<std::size_t>::failed(error == HostError::NotFound ? HostError::AccessRefused
+                                                                      : error);
 }
 
 HostResult<FileHandle> openResolved(const std::string& path) {
@@ -125,6 +135,7 @@ HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::ui
     return {static_cast<std::size_t>(got), std::nullopt};
   }
   if (stream.position == stream.readAhead.size()) {
+    if (buffer.size() >= kReadAheadBytes) return readDiskFile(file, buffer);
     HostResult<std::size_t> filled = readAhead(file, stream);
     if (filled.error || filled.value == 0) return filled;
   }
@@ -136,15 +147,10 @@ HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::ui
 
 HostResult<std::size_t> LinuxFileSystem::readAhead(FileHandle file, Stream& stream) {
   stream.readAhead.resize(kReadAheadBytes);
-  ssize_t got = readRetrying(file, stream.readAhead.data(), stream.readAhead.size());
-  stream.readAhead.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  HostResult<std::size_t> got = readDiskFile(file, stream.readAhead);
+  stream.readAhead.resize(got.value);
   stream.position = 0;
-  if (got < 0) {
-    HostError error = hostErrorOf(errno);
-    return HostResult<std::size_t>::failed(error == HostError::NotFound ? HostError::AccessRefused
-                                                                        : error);
-  }
-  return {stream.readAhead.size(), std::nullopt};
+  return got;
 }
 
 std::optional<HostError> LinuxFileSystem::close(FileHandle file) {

@@ -24,7 +24,8 @@ using FileHandle = int;
 // can be typed.
 class HostFileSystem {
  public:
-  static constexpr std::size_t kMaxRead = 512;
+  // The largest read asked for: a text file's load.
+  static constexpr std::size_t kMaxRead = 64 * 1024;
 
   virtual ~HostFileSystem() = default;
 

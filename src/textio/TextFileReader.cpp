@@ -1,8 +1,8 @@
 #include "textio/TextFileReader.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,20 +47,37 @@ const std::uint8_t* findSpecialByByte(const std::uint8_t* begin, const std::uint
 }
 
 #if defined(__SSE2__)
-// Reading a long file is mostly this search, so it takes sixteen bytes at a time. Text rarely
-// holds bytes at or below 0x1A other than its line ends: a block is first tested for any such
-// byte with one compare, and only then for the special ones.
-const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end, bool device) {
+// The special bytes of a block of sixteen, one bit each.
+unsigned specialsIn(__m128i block, bool device) {
+  __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                            _mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed))),
+                               _mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)));
+  if (!device) found = _mm_or_si128(found, _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfText)));
+  return unsigned(_mm_movemask_epi8(found));
+}
+
+// The bytes of a block at or below 0x1A, which every special byte is.
+__m128i lowBytes(__m128i block) {
+  return _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kEndOfText)), block);
+}
+
+// Reading a long file is mostly this search, so it takes thirty-two bytes at a time. Text rarely
+// holds bytes at or below 0x1A other than its line ends: two blocks are first tested together
+// for any such byte, and only then for the special ones. Inlined, the search of a short line
+// costs no call.
+inline const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end,
+                                       bool device) {
   constexpr std::ptrdiff_t kBlock = sizeof(__m128i);
-  const __m128i endOfText = _mm_set1_epi8(kEndOfText);
+  for (; end - begin >= 2 * kBlock; begin += 2 * kBlock) {
+    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + kBlock));
+    if (_mm_movemask_epi8(_mm_or_si128(lowBytes(first), lowBytes(second))) == 0) continue;
+    unsigned mask = specialsIn(first, device) | specialsIn(second, device) << kBlock;
+    if (mask) return begin + std::countr_zero(mask);
+  }
   for (; end - begin >= kBlock; begin += kBlock) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, endOfText), block)) == 0) continue;
-    __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
-                                              _mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed))),
-                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)));
-    if (!device) found = _mm_or_si128(found, _mm_cmpeq_epi8(block, endOfText));
-    if (int mask = _mm_movemask_epi8(found)) return begin + std::countr_zero(unsigned(mask));
+    if (unsigned mask = specialsIn(block, device)) return begin + std::countr_zero(mask);
   }
   return findSpecialByByte(begin, end, device);
 }
@@ -72,13 +89,20 @@ const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* e
 
 }  // namespace
 
+// The buffer is filled by one host read at a time and lines are taken from it in place.
 struct TextFileReader::OpenFile {
+  explicit OpenFile(bool isDevice)
+      : device(isDevice),
+        loadSize(isDevice ? 1 : kDiskLoad),
+        buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadSize)) {}
+
   FileHandle handle = 0;
-  bool device = false;
+  bool device;
   bool dataLeft = true;
+  std::size_t loadSize;
   std::size_t fill = 0;
   std::size_t position = 0;
-  std::array<std::uint8_t, kDiskLoad> buffer{};
+  std::unique_ptr<std::uint8_t[]> buffer;
 };
 
 TextFileReader::TextFileReader(HostFileSystem& host, std::size_t stringSpace)
@@ -106,9 +130,8 @@ void TextFileReader::open(std::string_view name, int fileNumber) {
 
   HostResult<FileHandle> opened = host_.openForReading(path.typedText);
   if (opened.error) throw Fault(openFaultCode(*opened.error), "open");
-  auto file = std::make_unique<OpenFile>();
+  auto file = std::make_unique<OpenFile>(host_.isCharacterDevice(opened.value));
   file->handle = opened.value;
-  file->device = host_.isCharacterDevice(opened.value);
   if (file->device) host_.enterRawMode(opened.value);
   files_[fileNumber] = std::move(file);
 }
@@ -171,14 +194,14 @@ std::optional<std::uint8_t> TextFileReader::fetch(OpenFile& file) {
   return byte;
 }
 
-// One host read: 512 bytes for a disk file, one for a device.
+// One host read straight into the buffer: a whole load for a disk file, one byte for a device.
 bool TextFileReader::load(OpenFile& file) {
-  std::size_t size = file.device ? 1 : kDiskLoad;
   if (file.device && deviceWatch_) deviceWatch_();
-  HostResult<std::size_t> got = host_.read(file.handle, std::span(file.buffer.data(), size));
+  HostResult<std::size_t> got =
+      host_.read(file.handle, std::span(file.buffer.get(), file.loadSize));
   if (got.error) throw Fault(readFaultCode(*got.error, file.device), "read");
   file.position = 0;
-  file.fill = std::min(got.value, size);
+  file.fill = std::min(got.value, file.loadSize);
   if (file.fill == 0) file.dataLeft = false;
   return file.fill != 0;
 }
@@ -187,8 +210,8 @@ bool TextFileReader::load(OpenFile& file) {
 // the common case; any other line is left untouched for assembleLine.
 std::optional<std::string_view> TextFileReader::loadedLine(OpenFile& file) {
   if (!file.dataLeft || (file.position == file.fill && !load(file))) return std::nullopt;
-  const std::uint8_t* begin = file.buffer.data() + file.position;
-  const std::uint8_t* end = file.buffer.data() + file.fill;
+  const std::uint8_t* begin = file.buffer.get() + file.position;
+  const std::uint8_t* end = file.buffer.get() + file.fill;
   const std::uint8_t* stop = findSpecial(begin, end, file.device);
   if (end - stop < 2) return std::nullopt;
   std::size_t lineEnd;
@@ -227,8 +250,8 @@ void TextFileReader::assembleLine(OpenFile& file, std::string& line) {
 void TextFileReader::takeRun(OpenFile& file, std::string& line) {
   while (file.dataLeft) {
     if (file.position == file.fill && !load(file)) return;
-    const std::uint8_t* begin = file.buffer.data() + file.position;
-    const std::uint8_t* end = file.buffer.data() + file.fill;
+    const std::uint8_t* begin = file.buffer.get() + file.position;
+    const std::uint8_t* end = file.buffer.get() + file.fill;
     const std::uint8_t* stop = findSpecial(begin, end, file.device);
     append(line, std::string_view(reinterpret_cast<const char*>(begin), stop - begin));
     file.position += stop - begin;

@@ -48,6 +48,11 @@ std::vector<std::string> expectedLfLines(int count) {
   return lines;
 }
 
+std::vector<std::string> followedBy(std::vector<std::string> lines, const std::string& last) {
+  lines.push_back(last);
+  return lines;
+}
+
 struct SplitCase {
   const char* label;
   std::string bytes;
@@ -92,25 +97,34 @@ TEST(LineSplitting, EveryLineRule) {
        FaultCode::IllegalFunctionCall},
       {"CR LF split across a load", across, {times(511, 'x'), "B"}},
       {"line across two loads", times(700, 'y') + "\r\n", {times(700, 'y')}},
+      {"line across two whole loads", lfLines(1086) + times(700, 'y') + "\r\n",
+       followedBy(expectedLfLines(1086), times(700, 'y'))},
+      {"32768 bytes across two whole loads", lfLines(600) + times(40000, 'z') + "\r\n",
+       expectedLfLines(600), FaultCode::IllegalFunctionCall},
   };
-  for (const SplitCase& c : cases) {
-    FakeHostFileSystem host;
-    host.addFile("C:\\T.TXT", c.bytes);
-    TextFileReader reader(host);
-    Outcome outcome = readAll(host, reader);
-    EXPECT_EQ(outcome.lines, c.lines) << c.label;
-    EXPECT_EQ(outcome.fault, c.fault) << c.label;
+  // Whole loads, and loads that the host cuts short to 512 bytes each.
+  for (bool shortLoads : {false, true}) {
+    for (const SplitCase& c : cases) {
+      FakeHostFileSystem host;
+      host.addFile("C:\\T.TXT", c.bytes);
+      if (shortLoads) host.readSizes.assign(c.bytes.size() / 512 + 1, 512);
+      TextFileReader reader(host);
+      Outcome outcome = readAll(host, reader);
+      EXPECT_EQ(outcome.lines, c.lines) << c.label << (shortLoads ? ", 512-byte loads" : "");
+      EXPECT_EQ(outcome.fault, c.fault) << c.label << (shortLoads ? ", 512-byte loads" : "");
+    }
   }
 }
 
-TEST(LineSplitting, OneHostReadOf512BytesPerLoad) {
+TEST(LineSplitting, OneHostReadPerWholeLoad) {
   FakeHostFileSystem host;
-  host.addFile("C:\\T.TXT", times(1100, 'a'));
+  host.addFile("C:\\T.TXT", lfLines(2200) + times(1100, 'a'));
+  ASSERT_EQ(host.files["C:\\T.TXT"].bytes.size(), 2 * HostFileSystem::kMaxRead + 2028);
   TextFileReader reader(host);
   Outcome outcome = readAll(host, reader);
-  ASSERT_EQ(outcome.lines.size(), 1u);
-  EXPECT_EQ(host.reads, 4);  // 512, 512, 76, then the empty read that ends the data
-  for (std::size_t size : host.requestedSizes) EXPECT_EQ(size, 512u);
+  EXPECT_EQ(outcome.lines, followedBy(expectedLfLines(2200), times(1100, 'a')));
+  EXPECT_EQ(host.reads, 4);  // two whole loads, 2028 bytes, then the empty read that ends the data
+  for (std::size_t size : host.requestedSizes) EXPECT_EQ(size, HostFileSystem::kMaxRead);
 }
 
 TEST(LineSplitting, AtEndAndTheLookAheadCostNoReadInsideALoad) {

@@ -22,9 +22,12 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome readAll(const std::string& bytes, Form form, std::size_t stringSpace) {
+// `loads` are the sizes of the host's first answers, shorter than asked; then whole loads.
+Outcome readAll(const std::string& bytes, Form form, std::size_t stringSpace,
+                std::vector<std::size_t> loads = {}) {
   FakeHostFileSystem host;
   host.addFile("C:\\T.TXT", bytes);
+  host.readSizes = std::move(loads);
   TextFileReader reader(host, stringSpace);
   reader.open("T.TXT", 1);
   Outcome outcome;
@@ -44,13 +47,26 @@ Outcome readAll(const std::string& bytes, Form form, std::size_t stringSpace) {
   return outcome;
 }
 
-Outcome readAll(const std::string& bytes, Form form) {
-  return readAll(bytes, form, TextFileReader::kDefaultStringSpace);
+// Short CR LF lines of 64 bytes each, `bytes` bytes in all.
+std::string shortLines(std::size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += std::string(62, 'f') + "\r\n";
+  return text;
 }
 
-// Each line end placed so that it, or the byte after it, falls on either side of the end of the
-// first 512-byte load: a line taken whole from one load must split exactly like one assembled
-// across two.
+// The end of a load that the line ends are placed around: a first load cut short to 512 bytes
+// by the host, or the end of the first whole load, reached through short lines.
+const struct Boundary {
+  const char* label;
+  std::size_t at;
+  std::vector<std::size_t> loads;  // the host's first answers
+} kBoundaries[] = {
+    {"a 512-byte load", 512, {512}},
+    {"a whole load", HostFileSystem::kMaxRead, {}},
+};
+
+// Each line end placed so that it, or the byte after it, falls on either side of the end of a
+// load: a line taken whole from one load must split exactly like one assembled across two.
 TEST(LoadBoundary, EveryLineEndSplitsTheSameAtAnyPlaceAroundTheEndOfALoad) {
   const struct {
     const char* label;
@@ -87,14 +103,21 @@ TEST(LoadBoundary, EveryLineEndSplitsTheSameAtAnyPlaceAroundTheEndOfALoad) {
       {"CR 0x1A", "\r\x1A", [](const std::string& t) { return std::vector<std::string>{t}; }},
       {"LF 0x1A", "\n\x1A", [](const std::string& t) { return std::vector<std::string>{t}; }},
   };
-  for (const auto& end : ends) {
-    for (std::size_t length = 505; length <= 514; ++length) {
-      const std::string text(length, 'a');
-      const Outcome expected{end.lines(text), std::nullopt};
-      for (Form form : {Form::Returned, Form::Reused}) {
-        EXPECT_EQ(readAll(text + end.end + "B\r\n", form), expected)
-            << end.label << " after " << length << " bytes, "
-            << (form == Form::Returned ? "returned" : "reused");
+  for (const Boundary& boundary : kBoundaries) {
+    const std::string before = shortLines(boundary.at - 512);
+    for (const auto& end : ends) {
+      for (std::size_t length = 505; length <= 514; ++length) {
+        const std::string text(length, 'a');
+        Outcome expected{std::vector<std::string>(before.size() / 64, std::string(62, 'f')),
+                         std::nullopt};
+        for (const std::string& line : end.lines(text)) expected.lines.push_back(line);
+        for (Form form : {Form::Returned, Form::Reused}) {
+          EXPECT_EQ(readAll(before + text + end.end + "B\r\n", form,
+                            TextFileReader::kDefaultStringSpace, boundary.loads),
+                    expected)
+              << end.label << " after " << length << " bytes, at the end of " << boundary.label
+              << ", " << (form == Form::Returned ? "returned" : "reused");
+        }
       }
     }
   }

@@ -173,20 +173,26 @@ TEST_F(LinuxFileSystemTest, DevNullIsACharacterDeviceWithNoData) {
   host.close(file.value);
 }
 
-TEST_F(LinuxFileSystemTest, ADiskFileIsHandedOutIn512ByteLoads) {
-  write("big.txt", std::string(70000, 'b'));
+// A small read is handed out from the read-ahead, a whole load goes straight into the caller's
+// buffer once the read-ahead is used up; mixed, they hand out every byte once and in order.
+TEST_F(LinuxFileSystemTest, ADiskFileIsHandedOutInSmallReadsAndWholeLoads) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('a' + i % 23);
+  write("big.txt", bytes);
   auto file = host.openForReading("C:\\" + *host.currentDirectory(3) + "\\BIG.TXT");
   ASSERT_FALSE(file.error);
-  std::vector<std::uint8_t> buffer(600);
-  std::size_t total = 0;
-  for (;;) {
-    auto got = host.read(file.value, buffer);
+  const std::size_t sizes[] = {HostFileSystem::kMaxRead, 600, HostFileSystem::kMaxRead};
+  std::vector<std::uint8_t> buffer(HostFileSystem::kMaxRead);
+  std::string read;
+  for (std::size_t i = 0;; ++i) {
+    const std::size_t size = sizes[i % std::size(sizes)];
+    auto got = host.read(file.value, std::span(buffer.data(), size));
     ASSERT_FALSE(got.error);
     if (got.value == 0) break;
-    EXPECT_LE(got.value, 512u);
-    total += got.value;
+    EXPECT_LE(got.value, size);
+    read.append(buffer.begin(), buffer.begin() + got.value);
   }
-  EXPECT_EQ(total, 70000u);
+  EXPECT_EQ(read, bytes);
   host.close(file.value);
 }
 
