@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "host/HostPath.h"
 #include "host/OwnTerminal.h"
@@ -17,11 +16,6 @@
 namespace leafturn::host {
 
 namespace {
-
-// A disk file asked for in small reads is read from the host in large ones and handed out from
-// the read-ahead, so that a long file costs few system calls; a read as large as the read-ahead
-// goes straight into the caller's buffer. A character device is read exactly as asked.
-constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
 std::uint8_t attributesOf(const std::string& path, const std::string& hostName) {
   std::uint8_t hidden = hostName.front() == '.' ? DirectoryEntry::kHidden : 0;
@@ -108,7 +102,7 @@ HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName
   if (!opened.error) {
     struct stat info;
     fstat(opened.value, &info);
-    streams_[opened.value] = Stream{S_ISCHR(info.st_mode), {}, 0, std::nullopt};
+    streams_[opened.value] = Stream{S_ISCHR(info.st_mode), std::nullopt};
   }
   return opened;
 }
@@ -134,23 +128,8 @@ HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::ui
     if (got < 0) return HostResult<std::size_t>::failed(hostErrorOf(errno));
     return {static_cast<std::size_t>(got), std::nullopt};
   }
-  if (stream.position == stream.readAhead.size()) {
-    if (buffer.size() >= kReadAheadBytes) return readDiskFile(file, buffer);
-    HostResult<std::size_t> filled = readAhead(file, stream);
-    if (filled.error || filled.value == 0) return filled;
-  }
-  std::size_t count = std::min(buffer.size(), stream.readAhead.size() - stream.position);
-  std::memcpy(buffer.data(), stream.readAhead.data() + stream.position, count);
-  stream.position += count;
-  return {count, std::nullopt};
-}
-
-HostResult<std::size_t> LinuxFileSystem::readAhead(FileHandle file, Stream& stream) {
-  stream.readAhead.resize(kReadAheadBytes);
-  HostResult<std::size_t> got = readDiskFile(file, stream.readAhead);
-  stream.readAhead.resize(got.value);
-  stream.position = 0;
-  return got;
+  // The reader asks for whole loads, so a disk file is read straight into its buffer.
+  return readDiskFile(file, buffer);
 }
 
 std::optional<HostError> LinuxFileSystem::close(FileHandle file) {

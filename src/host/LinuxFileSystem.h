@@ -38,15 +38,12 @@ class LinuxFileSystem final : public HostFileSystem {
   HostResult<FreeSpace> freeSpace(int drive) override;
 
  private:
-  // An open file; a disk file is read ahead in large host reads and handed out in loads.
+  // An open file: a character device is put in raw mode while it is read, and given its own
+  // mode back when it is closed.
   struct Stream {
     bool device = false;
-    std::vector<std::uint8_t> readAhead;
-    std::size_t position = 0;
     std::optional<termios> savedMode;
   };
-
-  HostResult<std::size_t> readAhead(FileHandle file, Stream& stream);
 
   HostNames names_;
   std::map<FileHandle, Stream> streams_;
