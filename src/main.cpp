@@ -39,12 +39,14 @@ int main(int argc, char** argv) {
 
   Console console(terminal.screen());
   PrinterChannel printer(printerDevice);
-  // Every wait for a key is a job boundary: what was printed goes to the printer as one job.
-  KeyboardInput input(console, *keyboard, [&printer] { printer.endJob(); });
+  // Every question and every wait for a key is a job boundary: what was printed goes to the
+  // printer as one job.
+  const auto jobBoundary = [&printer] { printer.endJob(); };
+  KeyboardInput input(console, *keyboard, jobBoundary, jobBoundary);
   TextFileReader files(fileSystem);
   DirectoryLister lister(console, fileSystem);
-  PrintJobDialogue dialogue(
-      TextIo{console, input, files, printer, lister, *keyboard, terminal.processControl()});
+  PrintJobDialogue dialogue(TextIo{console, input, files, printer, lister, *keyboard,
+                                   terminal.processControl(), fileSystem});
   try {
     dialogue.run();
   } catch (const SessionEnded& ended) {
