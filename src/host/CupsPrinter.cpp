@@ -28,15 +28,25 @@ constexpr std::pair<const char*, const char*> kTextLayout[] = {
     {"page-top", "36"},     {"page-bottom", "36"}, {"prettyprint", "false"}, {"wrap", "false"},
     {"sides", "one-sided"},
 };
-// libcups alone waits for ever on a scheduler that stops reading a job; no healthy scheduler is
-// silent this long.
-constexpr int kConnectTimeoutMs = 10000;
-constexpr double kSilenceTimeoutSeconds = 10.0;
-
 struct DestFree {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestFree>;
+
+// A job's options, freed with the job's creation.
+struct JobOptions {
+  JobOptions() = default;
+  JobOptions(const JobOptions&) = delete;
+  JobOptions& operator=(const JobOptions&) = delete;
+  ~JobOptions() { cupsFreeOptions(count, options); }
+
+  void add(const char* name, const char* value) {
+    count = cupsAddOption(name, value, count, &options);
+  }
+
+  int count = 0;
+  cups_option_t* options = nullptr;
+};
 
 DestPtr namedDest(http_t* http, const char* name) {
   return DestPtr(cupsGetNamedDest(http, name, nullptr));
@@ -79,7 +89,7 @@ bool succeeded(ipp_status_t status) {
 
 }  // namespace
 
-CupsPrinter::CupsPrinter() {
+CupsPrinter::CupsPrinter(CupsTimeouts timeouts) : timeouts_(timeouts) {
   cupsSetPasswordCB2(noPassword, nullptr);
 }
 
@@ -92,7 +102,7 @@ bool CupsPrinter::open() {
   // when the open is tried again.
   cupsSetServer(nullptr);
   if (!connect()) return false;
-  DestPtr dest = namedDest(http_, nullptr);
+  DestPtr dest = namedDest(http_.get(), nullptr);
   disconnect();
   if (!dest) return false;
   destination_ = dest->name;
@@ -137,7 +147,7 @@ void CupsPrinter::endJob() {
 
 // Hands the job over; a job the scheduler does not take whole is cancelled.
 void CupsPrinter::finishJob() {
-  if (!succeeded(cupsFinishDocument(http_, destination_.c_str()))) {
+  if (!succeeded(cupsFinishDocument(http_.get(), destination_.c_str()))) {
     cancelJob();
     return;
   }
@@ -149,7 +159,8 @@ void CupsPrinter::finishJob() {
 // Sends what the job holds in one piece.
 bool CupsPrinter::sendHeld() {
   if (held_.empty()) return true;
-  if (cupsWriteRequestData(http_, held_.data(), held_.size()) != HTTP_STATUS_CONTINUE || silent_) {
+  if (cupsWriteRequestData(http_.get(), held_.data(), held_.size()) != HTTP_STATUS_CONTINUE ||
+      silent_) {
     return false;
   }
   jobBytes_ += held_.size();
@@ -176,31 +187,27 @@ void CupsPrinter::close() {
 }
 
 bool CupsPrinter::connect() {
-  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       kConnectTimeoutMs, nullptr);
+  http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           timeouts_.connectMs, nullptr));
   silent_ = false;
-  if (http_) httpSetTimeout(http_, kSilenceTimeoutSeconds, giveUp, &silent_);
+  if (http_) httpSetTimeout(http_.get(), timeouts_.silenceSeconds, giveUp, &silent_);
   return http_ != nullptr;
 }
 
 void CupsPrinter::disconnect() {
-  httpClose(http_);
-  http_ = nullptr;
+  http_.reset();
 }
 
 std::optional<PrinterCondition> CupsPrinter::startJob() {
   if (!connect()) return PrinterCondition::Refused;
   std::optional<PrinterCondition> condition = destinationCondition();
   if (!condition) {
-    int optionCount = 0;
-    cups_option_t* options = nullptr;
+    JobOptions options;
     if (!raw_) {
-      for (auto [name, value] : kTextLayout) {
-        optionCount = cupsAddOption(name, value, optionCount, &options);
-      }
+      for (auto [name, value] : kTextLayout) options.add(name, value);
     }
-    job_ = cupsCreateJob(http_, destination_.c_str(), jobTitle(), optionCount, options);
-    cupsFreeOptions(optionCount, options);
+    job_ = cupsCreateJob(http_.get(), destination_.c_str(), jobTitle(), options.count,
+                         options.options);
     if (job_ != 0) return startDocument();
     condition = cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? PrinterCondition::NotReady
                                                                        : PrinterCondition::Refused;
@@ -210,7 +217,7 @@ std::optional<PrinterCondition> CupsPrinter::startJob() {
 }
 
 std::optional<PrinterCondition> CupsPrinter::startDocument() {
-  if (cupsStartDocument(http_, destination_.c_str(), job_, jobTitle(),
+  if (cupsStartDocument(http_.get(), destination_.c_str(), job_, jobTitle(),
                         raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
     cancelJob();
     return PrinterCondition::Refused;
@@ -225,7 +232,7 @@ const char* CupsPrinter::jobTitle() const {
 // The destination's kind and state as the scheduler reports them now, before a job is created.
 // A stopped queue would hold the job and print it later, so it counts as a printer off line.
 std::optional<PrinterCondition> CupsPrinter::destinationCondition() {
-  DestPtr dest = namedDest(http_, destination_.c_str());
+  DestPtr dest = namedDest(http_.get(), destination_.c_str());
   if (!dest) return PrinterCondition::Refused;
   const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
   raw_ = model && std::string_view(model) == kRawModel;
@@ -244,7 +251,7 @@ void CupsPrinter::cancelJob() {
   text_.reset();
   if (job_ == 0) return;
   disconnect();
-  if (connect()) cupsCancelJob2(http_, destination_.c_str(), job_, 0);
+  if (connect()) cupsCancelJob2(http_.get(), destination_.c_str(), job_, 0);
   disconnect();
   job_ = 0;
   jobBytes_ = 0;

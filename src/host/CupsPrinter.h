@@ -3,6 +3,7 @@
 #include <cups/http.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "host/PlainTextEncoder.h"
@@ -17,9 +18,17 @@ namespace leafturn::host {
 // every job boundary and before a condition is reported. libcups never writes to the terminal or
 // asks for a password here; its failures become printer conditions. Each job has its own
 // connection, which gives up when the scheduler takes or sends nothing for a while.
+// How long a job's connection waits for a scheduler that takes or sends nothing. libcups alone
+// waits for ever on a scheduler that stops reading a job; no healthy scheduler is silent this
+// long.
+struct CupsTimeouts {
+  int connectMs = 10000;
+  double silenceSeconds = 10.0;
+};
+
 class CupsPrinter final : public PrinterDevice {
  public:
-  CupsPrinter();
+  explicit CupsPrinter(CupsTimeouts timeouts = {});
   ~CupsPrinter() override;
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
@@ -42,7 +51,12 @@ class CupsPrinter final : public PrinterDevice {
   void finishJob();
   PrinterWrite failedWrite();
 
-  http_t* http_ = nullptr;
+  struct HttpClose {
+    void operator()(http_t* http) const { httpClose(http); }
+  };
+
+  CupsTimeouts timeouts_;
+  std::unique_ptr<http_t, HttpClose> http_;
   bool silent_ = false;  // the scheduler took or sent nothing for the timeout on this connection
   std::string destination_;
   bool raw_ = true;    // the destination prints the bytes as they are

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "host/CupsPrinter.h"
 #include "host/LpPortPrinter.h"
 
 namespace leafturn::host {
@@ -18,13 +17,14 @@ bool isCharacterDevice(const std::string& path) {
 
 }  // namespace
 
-LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort)
-    : parallelPort_(std::move(parallelPort)), usbPort_(std::move(usbPort)) {}
+LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort,
+                                       CupsTimeouts cups)
+    : parallelPort_(std::move(parallelPort)), usbPort_(std::move(usbPort)), cups_(cups) {}
 
 // The user's chosen CUPS destination stands for the port redirected to a network printer,
 // which takes precedence over the port itself.
 bool LinuxPrinterDevice::open() {
-  std::unique_ptr<PrinterDevice> candidate = std::make_unique<CupsPrinter>();
+  std::unique_ptr<PrinterDevice> candidate = std::make_unique<CupsPrinter>(cups_);
   if (!candidate->open()) {
     candidate = choosePort();
     if (!candidate || !candidate->open()) return false;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/CupsPrinter.h"
 #include "textio/PrinterDevice.h"
 
 namespace leafturn::host {
@@ -12,7 +13,8 @@ namespace leafturn::host {
 // else the parallel-port driver's node when it is a character device, else the USB printer's.
 class LinuxPrinterDevice final : public PrinterDevice {
  public:
-  LinuxPrinterDevice(std::string parallelPort = "/dev/lp0", std::string usbPort = "/dev/usb/lp0");
+  explicit LinuxPrinterDevice(std::string parallelPort = "/dev/lp0",
+                              std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {});
 
   bool open() override;
   PrinterWrite write(std::span<const std::uint8_t> bytes) override;
@@ -26,6 +28,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
 
   std::string parallelPort_;
   std::string usbPort_;
+  CupsTimeouts cups_;
   std::unique_ptr<PrinterDevice> chosen_;
   std::string title_;
 };

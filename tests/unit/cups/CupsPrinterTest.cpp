@@ -195,7 +195,8 @@ class StalledScheduler : public ::testing::TestWithParam<StalledCase> {};
                                    const std::string& errors) {
   int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(fd, STDERR_FILENO);
-  host::LinuxPrinterDevice device(kNoPort, kNoPort);
+  // A short silence is as good as the program's own to show that the wait ends.
+  host::LinuxPrinterDevice device(kNoPort, kNoPort, {.connectMs = 2000, .silenceSeconds = 2.0});
   PrinterChannel channel(device);
   if (jobStartedFirst) channel.printItem("before", ItemSeparator::LineEnd);
   cups.pause();
