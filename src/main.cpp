@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   PrintJobDialogue dialogue(
       TextIo{console, input, files, printer, lister, *keyboard, terminal.processControl()});
   try {
-    dialogue.run();
+    return terminal.finish(dialogue.run());
   } catch (const SessionEnded& ended) {
     // A pass cut short leaves nothing in a spooler's queue.
     printer.cancelJob();

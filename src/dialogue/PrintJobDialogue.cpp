@@ -1,5 +1,6 @@
 #include "dialogue/PrintJobDialogue.h"
 
+#include "dialogue/ProgramFinished.h"
 #include "dialogue/ScreenTexts.h"
 #include "dialogue/YesNo.h"
 #include "textio/BreakRequested.h"
@@ -27,8 +28,8 @@ PrintJobDialogue::PrintJobDialogue(TextIo io)
 // The only place that catches faults: the stack of the failed step is left behind, the handler
 // runs from here, and a fault inside the handler comes back here to stop the program. A fault
 // while the program stops (a file that fails to close) comes back here too and goes to the fault
-// stop, so that every way out still ends the process.
-void PrintJobDialogue::run() {
+// stop, so that every way out still ends the program.
+int PrintJobDialogue::run() {
   trap_.arm(handler_);
   startUp();
   ResumePoint point = ResumePoint::Top;
@@ -39,6 +40,8 @@ void PrintJobDialogue::run() {
       pendingFault_ = fault;
     } catch (const BreakRequested&) {
       breakRequested_ = true;
+    } catch (const ProgramFinished& finished) {
+      return finished.status;
     }
   }
 }

@@ -25,9 +25,4 @@ void LinuxProcessControl::actOnSignals() {
   if (session_.lookBetweenLines()) screen_.repaint();
 }
 
-void LinuxProcessControl::exitProcess(int status) {
-  screen_.finishTranscript();
-  session_.exitProcess(status);
-}
-
 }  // namespace leafturn::host

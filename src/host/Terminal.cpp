@@ -26,6 +26,12 @@ Terminal::Terminal()
               &session_),
       processControl_(session_, screen_) {}
 
+int Terminal::finish(int status) {
+  screen_.finishTranscript();
+  session_.restore();
+  return status;
+}
+
 int Terminal::finish(const SessionEnded& ended) {
   session_.restore();
   if (!ended.message.empty()) {

@@ -24,6 +24,9 @@ class Terminal {
   const KeySequences& keySequences() const { return keySequences_; }
   ScreenDevice& screen() { return screen_; }
   ProcessControl& processControl() { return processControl_; }
+  // The orderly end: a transcript gets its unfinished last row, the terminal is put back; the
+  // exit status.
+  int finish(int status);
   // The end of a session cut short: puts the terminal back, writes the message to the standard
   // error; the exit status.
   int finish(const SessionEnded& ended);

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -314,11 +313,6 @@ bool TerminalSession::isTerminal() const {
 
 void TerminalSession::restore() {
   restoreNow();
-}
-
-void TerminalSession::exitProcess(int status) {
-  restore();
-  std::exit(status);
 }
 
 bool TerminalSession::actOnSignals() {

@@ -108,9 +108,11 @@ class SessionChild {
 int waitForKey(TerminalSession& session, int terminal) {
   switch (session.waitForInput(terminal, -1)) {
     case TerminalSession::Wait::Interrupt:
-      session.exitProcess(3);
+      session.restore();
+      return 3;
     case TerminalSession::Wait::Ready:
-      session.exitProcess(4);
+      session.restore();
+      return 4;
     case TerminalSession::Wait::Timeout:
       break;
   }
