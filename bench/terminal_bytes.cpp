@@ -43,7 +43,7 @@ struct Rig {
   host::TerminalCapabilities capabilities = xterm();
   host::TerminalGlyphs glyphs = host::TerminalGlyphs::utf8();
   CountingOutput output;
-  host::TerminalScreen screen{capabilities, glyphs, output, true, {}};
+  host::TerminalScreen screen{capabilities, glyphs, output, {}};
   Console console{screen};
 
   // The start-up screen and a full text window, shown once.

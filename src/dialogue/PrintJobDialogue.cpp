@@ -21,7 +21,7 @@ PrintJobDialogue::PrintJobDialogue(TextIo io)
       pages_(io.files, io.printer, [this] { watch_.look(); }),
       end_(io.console, io.keyboard, io.files, io.printer, io.process),
       handler_(io.console, io.input, io.files, settings_),
-      trap_(io.console, end_) {
+      trap_(io.console, end_, handler_) {
   io.files.watchDeviceReads([this] { watch_.look(); });
 }
 
@@ -30,7 +30,6 @@ PrintJobDialogue::PrintJobDialogue(TextIo io)
 // while the program stops (a file that fails to close) comes back here too and goes to the fault
 // stop, so that every way out still ends the program.
 int PrintJobDialogue::run() {
-  trap_.arm(handler_);
   startUp();
   ResumePoint point = ResumePoint::Top;
   for (;;) {

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "host/TerminalSession.h"
 #include "textio/ProcessControl.h"
 
 namespace leafturn::host {
 
-class TerminalScreen;
-class TerminalSession;
-
 // The pause and the looks at signals between the lines of a pass, through the terminal session;
-// a look that finds the terminal changed repaints the screen.
+// a look that finds the terminal changed repaints the screen (none for a transcript).
 class LinuxProcessControl final : public ProcessControl {
  public:
-  LinuxProcessControl(TerminalSession& session, TerminalScreen& screen)
+  LinuxProcessControl(TerminalSession& session, TerminalSession::Observer* screen)
       : session_(session), screen_(screen) {}
 
   void pauseBriefly() override;
@@ -19,7 +17,7 @@ class LinuxProcessControl final : public ProcessControl {
 
  private:
   TerminalSession& session_;
-  TerminalScreen& screen_;
+  TerminalSession::Observer* screen_;
 };
 
 }  // namespace leafturn::host

@@ -22,12 +22,21 @@ Terminal::Terminal()
       session_(capabilities_, STDIN_FILENO, STDOUT_FILENO),
       glyphs_(TerminalGlyphs::forLocale(capabilities_)),
       output_(STDOUT_FILENO, session_),
-      screen_(capabilities_, glyphs_, output_, session_.outputIsTerminal(), session_.size(),
-              &session_),
-      processControl_(session_, screen_) {}
+      terminalScreen_(session_.outputIsTerminal()
+                          ? std::make_unique<TerminalScreen>(capabilities_, glyphs_, output_,
+                                                             session_.size(), &session_)
+                          : nullptr),
+      transcript_(terminalScreen_ ? nullptr
+                                  : std::make_unique<TranscriptScreen>(output_, &session_)),
+      processControl_(session_, terminalScreen_.get()) {}
+
+ScreenDevice& Terminal::screen() {
+  if (terminalScreen_) return *terminalScreen_;
+  return *transcript_;
+}
 
 int Terminal::finish(int status) {
-  screen_.finishTranscript();
+  if (transcript_) transcript_->finish();
   session_.restore();
   return status;
 }

@@ -39,7 +39,7 @@ class SessionChild {
       TerminalSession session(capabilities, slave_, slave_);
       const host::TerminalGlyphs glyphs = host::TerminalGlyphs::utf8();
       host::TerminalFdOutput output(slave_, session);
-      host::TerminalScreen screen(capabilities, glyphs, output, true, session.size(), &session);
+      host::TerminalScreen screen(capabilities, glyphs, output, session.size(), &session);
       ScreenImage image;
       for (ScreenRow& row : image) row.fill(' ');
       image[0][0] = 'S';
