@@ -36,7 +36,7 @@ class CountingOutput final : public host::TerminalOutput {
 // The terminal as the program meets it under TERM=xterm-256color.
 host::TerminalCapabilities xterm() {
   setenv("TERM", "xterm-256color", 1);
-  return host::TerminalCapabilities::fromTerminfo(-1);
+  return host::TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
 }
 
 struct Rig {

@@ -9,16 +9,16 @@ namespace leafturn::host {
 namespace {
 
 // terminfo is read only for a terminal; a transcript needs neither its capabilities nor its keys.
-TerminalCapabilities capabilitiesOfStandardOutput() {
-  return isatty(STDOUT_FILENO) == 1 ? TerminalCapabilities::fromTerminfo(STDOUT_FILENO)
-                                    : TerminalCapabilities::ansi();
+TerminfoEntry entryOfStandardOutput() {
+  return isatty(STDOUT_FILENO) == 1 ? TerminfoEntry::load(STDOUT_FILENO) : TerminfoEntry();
 }
 
 }  // namespace
 
 Terminal::Terminal()
-    : capabilities_(capabilitiesOfStandardOutput()),
-      keySequences_(KeySequences::forLoadedTerminfo()),
+    : terminfo_(entryOfStandardOutput()),
+      capabilities_(TerminalCapabilities::fromTerminfo(terminfo_, STDOUT_FILENO)),
+      keySequences_(KeySequences::forTerminfo(terminfo_)),
       session_(capabilities_, STDIN_FILENO, STDOUT_FILENO),
       glyphs_(TerminalGlyphs::forLocale(capabilities_)),
       output_(STDOUT_FILENO, session_),

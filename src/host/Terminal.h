@@ -9,13 +9,14 @@
 #include "host/TerminalOutput.h"
 #include "host/TerminalScreen.h"
 #include "host/TerminalSession.h"
+#include "host/TerminfoEntry.h"
 #include "host/TranscriptScreen.h"
 #include "textio/SessionEnded.h"
 
 namespace leafturn::host {
 
 // The program's terminal on standard input and output, set up in the order its parts need:
-// capabilities and key sequences from one reading of terminfo, the session (raw mode, signals),
+// capabilities and key sequences from one terminfo entry, the session (raw mode, signals),
 // the glyphs, the screen (a transcript when the output is not a terminal), the way out.
 class Terminal {
  public:
@@ -35,6 +36,7 @@ class Terminal {
   int finish(const SessionEnded& ended);
 
  private:
+  TerminfoEntry terminfo_;
   TerminalCapabilities capabilities_;
   KeySequences keySequences_;
   TerminalSession session_;
