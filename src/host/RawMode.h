@@ -15,7 +15,7 @@ class RawMode {
     Bytes,
   };
 
-  RawMode(int fd, Form form) : fd_(fd), form_(form) {}
+  constexpr RawMode(int fd, Form form) : fd_(fd), form_(form) {}
 
   // Puts the terminal in the raw form of the modes it had when first entered; false when `fd`
   // is not a terminal.
