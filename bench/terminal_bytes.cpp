@@ -36,14 +36,14 @@ class CountingOutput final : public host::TerminalOutput {
 // The terminal as the program meets it under TERM=xterm-256color.
 host::TerminalCapabilities xterm() {
   setenv("TERM", "xterm-256color", 1);
-  return host::TerminalCapabilities::fromTerminfo(-1);
+  return host::TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
 }
 
 struct Rig {
   host::TerminalCapabilities capabilities = xterm();
   host::TerminalGlyphs glyphs = host::TerminalGlyphs::utf8();
   CountingOutput output;
-  host::TerminalScreen screen{capabilities, glyphs, output, true, {}};
+  host::TerminalScreen screen{capabilities, glyphs, output, {}};
   Console console{screen};
 
   // The start-up screen and a full text window, shown once.

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   PrintJobDialogue dialogue(TextIo{console, input, files, printer, lister, *keyboard,
                                    terminal.processControl(), fileSystem});
   try {
-    dialogue.run();
+    // The dialogue returns once every file and the printer are closed, with the exit status.
+    return terminal.finish(dialogue.run());
   } catch (const SessionEnded& ended) {
     // A pass cut short leaves nothing in a spooler's queue.
     printer.cancelJob();

@@ -6,12 +6,12 @@ namespace leafturn {
 
 void FaultTrap::raise(const Fault& fault) {
   lastFaultCode_ = fault.code();
-  if (handler_ == nullptr || handling_) fatalStop(fault);
+  if (handling_) fatalStop(fault);
   handling_ = true;
 }
 
 ResumePoint FaultTrap::runHandler() {
-  return resumeAt(handler_->handle(lastFaultCode_));
+  return resumeAt(handler_.handle(lastFaultCode_));
 }
 
 ResumePoint FaultTrap::resumeAt(ResumePoint point) {

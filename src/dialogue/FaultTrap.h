@@ -13,9 +13,9 @@ namespace leafturn {
 // control back. A fault while the handler runs is not handled again: it stops the program.
 class FaultTrap {
  public:
-  FaultTrap(Console& console, ProgramEnd& end) : console_(console), end_(end) {}
+  FaultTrap(Console& console, ProgramEnd& end, FaultHandler& handler)
+      : console_(console), end_(end), handler_(handler) {}
 
-  void arm(FaultHandler& handler) { handler_ = &handler; }
   // Takes a caught fault: marks it as being handled, or stops when it cannot be handled.
   void raise(const Fault& fault);
   bool isHandling() const { return handling_; }
@@ -29,7 +29,7 @@ class FaultTrap {
  private:
   Console& console_;
   ProgramEnd& end_;
-  FaultHandler* handler_ = nullptr;
+  FaultHandler& handler_;
   bool handling_ = false;
   FaultCode lastFaultCode_ = FaultCode::None;
 };

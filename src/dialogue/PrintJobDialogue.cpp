@@ -1,5 +1,6 @@
 #include "dialogue/PrintJobDialogue.h"
 
+#include "dialogue/ProgramFinished.h"
 #include "dialogue/ScreenTexts.h"
 #include "dialogue/YesNo.h"
 #include "textio/BreakRequested.h"
@@ -25,16 +26,15 @@ PrintJobDialogue::PrintJobDialogue(TextIo io)
       pages_(io.files, io.printer, [this] { watch_.look(); }),
       end_(io.console, io.keyboard, io.files, io.printer, io.process),
       handler_(io.console, io.input, io.files, settings_),
-      trap_(io.console, end_) {
+      trap_(io.console, end_, handler_) {
   io.files.watchDeviceReads([this] { watch_.look(); });
 }
 
 // The only place that catches faults: the stack of the failed step is left behind, the handler
 // runs from here, and a fault inside the handler comes back here to stop the program. A fault
 // while the program stops (a file that fails to close) comes back here too and goes to the fault
-// stop, so that every way out still ends the process.
-void PrintJobDialogue::run() {
-  trap_.arm(handler_);
+// stop, so that every way out still ends the program.
+int PrintJobDialogue::run() {
   startUp();
   ResumePoint point = ResumePoint::Top;
   for (;;) {
@@ -44,6 +44,8 @@ void PrintJobDialogue::run() {
       pendingFault_ = fault;
     } catch (const BreakRequested&) {
       breakRequested_ = true;
+    } catch (const ProgramFinished& finished) {
+      return finished.status;
     }
   }
 }

@@ -23,8 +23,9 @@ class PrintJobDialogue {
  public:
   explicit PrintJobDialogue(TextIo io);
 
-  // Never returns: the process ends inside, or SessionEnded leaves it.
-  [[noreturn]] void run();
+  // Runs to the program's end and returns the exit status; SessionEnded leaves it when the
+  // session is cut short.
+  int run();
 
  private:
   void proceed(ResumePoint& point);

@@ -1,21 +1,20 @@
 #include "dialogue/ProgramEnd.h"
 
-#include <cstdlib>
-
+#include "dialogue/ProgramFinished.h"
 #include "dialogue/ScreenTexts.h"
 
 namespace leafturn {
 
 void ProgramEnd::endProgram() {
   closeEverything();
-  exit();
+  finish();
 }
 
 void ProgramEnd::stop() {
   closeEverything();
   // A redirected input or output has nobody at the console to read the text or press the key.
   if (keyboard_.isConsole() && console_.isConsole()) awaitKey();
-  exit();
+  finish();
 }
 
 void ProgramEnd::closeEverything() {
@@ -33,11 +32,9 @@ void ProgramEnd::awaitKey() {
   console_.endLine();
 }
 
-void ProgramEnd::exit() {
+void ProgramEnd::finish() {
   console_.refresh();
-  process_.exitProcess(0);
-  // The call is virtual, so the compiler cannot see that it never returns.
-  std::abort();
+  throw ProgramFinished{0};
 }
 
 }  // namespace leafturn

@@ -8,8 +8,9 @@
 
 namespace leafturn {
 
-// The ways the process ends, all with exit status 0: the orderly end of the dialogue, and the
-// stop after a fault no handler takes or after the break key.
+// The ways the program ends, all with exit status 0: the orderly end of the dialogue, and the
+// stop after a fault no handler takes or after the break key. Each leaves by throwing
+// ProgramFinished, which the dialogue's top level turns into its return value.
 class ProgramEnd {
  public:
   ProgramEnd(Console& console, KeyboardDevice& keyboard, TextFileReader& files,
@@ -28,7 +29,7 @@ class ProgramEnd {
  private:
   void closeEverything();
   void awaitKey();
-  [[noreturn]] void exit();
+  [[noreturn]] void finish();
 
   Console& console_;
   KeyboardDevice& keyboard_;

@@ -5,12 +5,6 @@
 #include <string>
 #include <utility>
 
-// curses.h and term.h define many lower-case macros; they come last so that they cannot rename
-// anything above, and without curses' function macros.
-#define NCURSES_NOMACROS
-#include <curses.h>
-#include <term.h>
-
 namespace leafturn::host {
 
 namespace {
@@ -160,12 +154,6 @@ const std::array<Capability, 30> kCapabilities = {{
 constexpr int kFunctionKeys = 12;
 constexpr int kLastTerminfoFunctionKey = 63;  // kf13 and up are F1 to F12 with modifiers
 
-const char* stringCapability(const std::string& name) {
-  const char* value = tigetstr(const_cast<char*>(name.c_str()));
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;
-  return value;
-}
-
 }  // namespace
 
 KeySequences KeySequences::builtIn() {
@@ -176,19 +164,19 @@ KeySequences KeySequences::builtIn() {
   return table;
 }
 
-KeySequences KeySequences::forLoadedTerminfo() {
+KeySequences KeySequences::forTerminfo(const TerminfoEntry& entry) {
   KeySequences table = builtIn();
-  if (cur_term != nullptr) table.addTerminfo();
+  table.addTerminfo(entry);
   return table;
 }
 
-void KeySequences::addTerminfo() {
-  for (const Capability& capability : kCapabilities) {
-    if (const char* bytes = stringCapability(capability.name)) add(bytes, capability.key);
-  }
+// An absent key is empty, and add() keeps no sequence that short.
+void KeySequences::addTerminfo(const TerminfoEntry& entry) {
+  for (const Capability& capability : kCapabilities)
+    add(entry.string(capability.name), capability.key);
   for (int n = 1; n <= kLastTerminfoFunctionKey; ++n) {
     const Key key = ext(n <= kFunctionKeys ? FunctionKey : ModifiedFunction);
-    if (const char* bytes = stringCapability("kf" + std::to_string(n))) add(bytes, key);
+    add(entry.string(("kf" + std::to_string(n)).c_str()), key);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/TerminfoEntry.h"
 #include "textio/Key.h"
 
 namespace leafturn::host {
@@ -23,10 +24,9 @@ class KeySequences {
 
   // The common forms only.
   static KeySequences builtIn();
-  // The common forms, then the key entries of the terminfo description loaded last (as by
-  // TerminalCapabilities::fromTerminfo), which win where they differ. Without one the common
-  // forms alone.
-  static KeySequences forLoadedTerminfo();
+  // The common forms, then the key entries of `entry`, which win where they differ. Without an
+  // entry the common forms alone.
+  static KeySequences forTerminfo(const TerminfoEntry& entry);
 
   // Only sequences that start with Esc and go on are kept: a lone byte is a typed key.
   void add(std::string_view bytes, Key key);
@@ -38,7 +38,7 @@ class KeySequences {
   const std::map<std::string, Key, std::less<>>& entries() const { return entries_; }
 
  private:
-  void addTerminfo();
+  void addTerminfo(const TerminfoEntry& entry);
 
   std::map<std::string, Key, std::less<>> entries_;
   std::size_t longest_ = 0;

@@ -102,7 +102,8 @@ HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName
   if (!opened.error) {
     struct stat info;
     fstat(opened.value, &info);
-    streams_[opened.value] = Stream{S_ISCHR(info.st_mode), std::nullopt};
+    streams_.insert_or_assign(opened.value,
+                              Stream{S_ISCHR(info.st_mode), {opened.value, RawMode::Form::Bytes}});
   }
   return opened;
 }
@@ -112,12 +113,7 @@ bool LinuxFileSystem::isCharacterDevice(FileHandle file) {
 }
 
 void LinuxFileSystem::enterRawMode(FileHandle file) {
-  Stream& stream = streams_.at(file);
-  termios mode;
-  if (stream.savedMode || tcgetattr(file, &mode) != 0) return;
-  stream.savedMode = mode;
-  cfmakeraw(&mode);
-  tcsetattr(file, TCSANOW, &mode);
+  streams_.at(file).mode.enter();
 }
 
 HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
@@ -135,7 +131,7 @@ HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::ui
 std::optional<HostError> LinuxFileSystem::close(FileHandle file) {
   auto found = streams_.find(file);
   if (found == streams_.end()) return std::nullopt;
-  if (found->second.savedMode) tcsetattr(file, TCSANOW, &*found->second.savedMode);
+  found->second.mode.restore();
   streams_.erase(found);
   if (::close(file) != 0 && errno == EIO) return HostError::DeviceError;
   return std::nullopt;

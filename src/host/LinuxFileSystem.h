@@ -1,13 +1,12 @@
 #pragma once
 
-#include <termios.h>
-
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/HostNames.h"
+#include "host/RawMode.h"
 #include "textio/HostFileSystem.h"
 
 namespace leafturn::host {
@@ -42,7 +41,7 @@ class LinuxFileSystem final : public HostFileSystem {
   // mode back when it is closed.
   struct Stream {
     bool device = false;
-    std::optional<termios> savedMode;
+    RawMode mode;
   };
 
   HostNames names_;

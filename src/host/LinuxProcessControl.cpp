@@ -2,9 +2,6 @@
 
 #include <ctime>
 
-#include "host/TerminalScreen.h"
-#include "host/TerminalSession.h"
-
 namespace leafturn::host {
 
 namespace {
@@ -22,12 +19,7 @@ void LinuxProcessControl::pauseBriefly() {
 
 // No refresh comes by itself during a pass, so a redraw the terminal needs is made here.
 void LinuxProcessControl::actOnSignals() {
-  if (session_.lookBetweenLines()) screen_.repaint();
-}
-
-void LinuxProcessControl::exitProcess(int status) {
-  screen_.finishTranscript();
-  session_.exitProcess(status);
+  if (session_.lookBetweenLines() && screen_ != nullptr) screen_->repaint();
 }
 
 }  // namespace leafturn::host

@@ -1,26 +1,23 @@
 #pragma once
 
+#include "host/TerminalSession.h"
 #include "textio/ProcessControl.h"
 
 namespace leafturn::host {
 
-class TerminalScreen;
-class TerminalSession;
-
-// Ends the process through the terminal session, so that the terminal is always restored first;
-// a transcript gets its unfinished last row before that.
+// The pause and the looks at signals between the lines of a pass, through the terminal session;
+// a look that finds the terminal changed repaints the screen (none for a transcript).
 class LinuxProcessControl final : public ProcessControl {
  public:
-  LinuxProcessControl(TerminalSession& session, TerminalScreen& screen)
+  LinuxProcessControl(TerminalSession& session, TerminalSession::Observer* screen)
       : session_(session), screen_(screen) {}
 
   void pauseBriefly() override;
-  [[noreturn]] void exitProcess(int status) override;
   void actOnSignals() override;
 
  private:
   TerminalSession& session_;
-  TerminalScreen& screen_;
+  TerminalSession::Observer* screen_;
 };
 
 }  // namespace leafturn::host

@@ -9,22 +9,37 @@ namespace leafturn::host {
 namespace {
 
 // terminfo is read only for a terminal; a transcript needs neither its capabilities nor its keys.
-TerminalCapabilities capabilitiesOfStandardOutput() {
-  return isatty(STDOUT_FILENO) == 1 ? TerminalCapabilities::fromTerminfo(STDOUT_FILENO)
-                                    : TerminalCapabilities::ansi();
+TerminfoEntry entryOfStandardOutput() {
+  return isatty(STDOUT_FILENO) == 1 ? TerminfoEntry::load(STDOUT_FILENO) : TerminfoEntry();
 }
 
 }  // namespace
 
 Terminal::Terminal()
-    : capabilities_(capabilitiesOfStandardOutput()),
-      keySequences_(KeySequences::forLoadedTerminfo()),
+    : terminfo_(entryOfStandardOutput()),
+      capabilities_(TerminalCapabilities::fromTerminfo(terminfo_, STDOUT_FILENO)),
+      keySequences_(KeySequences::forTerminfo(terminfo_)),
       session_(capabilities_, STDIN_FILENO, STDOUT_FILENO),
       glyphs_(TerminalGlyphs::forLocale(capabilities_)),
       output_(STDOUT_FILENO, session_),
-      screen_(capabilities_, glyphs_, output_, session_.outputIsTerminal(), session_.size(),
-              &session_),
-      processControl_(session_, screen_) {}
+      terminalScreen_(session_.outputIsTerminal()
+                          ? std::make_unique<TerminalScreen>(capabilities_, glyphs_, output_,
+                                                             session_.size(), &session_)
+                          : nullptr),
+      transcript_(terminalScreen_ ? nullptr
+                                  : std::make_unique<TranscriptScreen>(output_, &session_)),
+      processControl_(session_, terminalScreen_.get()) {}
+
+ScreenDevice& Terminal::screen() {
+  if (terminalScreen_) return *terminalScreen_;
+  return *transcript_;
+}
+
+int Terminal::finish(int status) {
+  if (transcript_) transcript_->finish();
+  session_.restore();
+  return status;
+}
 
 int Terminal::finish(const SessionEnded& ended) {
   session_.restore();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "host/KeySequences.h"
 #include "host/LinuxProcessControl.h"
 #include "host/TerminalCapabilities.h"
@@ -7,13 +9,15 @@
 #include "host/TerminalOutput.h"
 #include "host/TerminalScreen.h"
 #include "host/TerminalSession.h"
+#include "host/TerminfoEntry.h"
+#include "host/TranscriptScreen.h"
 #include "textio/SessionEnded.h"
 
 namespace leafturn::host {
 
 // The program's terminal on standard input and output, set up in the order its parts need:
-// capabilities and key sequences from one reading of terminfo, the session (raw mode, signals),
-// the glyphs, the screen, the way out.
+// capabilities and key sequences from one terminfo entry, the session (raw mode, signals),
+// the glyphs, the screen (a transcript when the output is not a terminal), the way out.
 class Terminal {
  public:
   Terminal();
@@ -22,19 +26,24 @@ class Terminal {
 
   TerminalSession& session() { return session_; }
   const KeySequences& keySequences() const { return keySequences_; }
-  ScreenDevice& screen() { return screen_; }
+  ScreenDevice& screen();
   ProcessControl& processControl() { return processControl_; }
+  // The orderly end: a transcript gets its unfinished last row, the terminal is put back; the
+  // exit status.
+  int finish(int status);
   // The end of a session cut short: puts the terminal back, writes the message to the standard
   // error; the exit status.
   int finish(const SessionEnded& ended);
 
  private:
+  TerminfoEntry terminfo_;
   TerminalCapabilities capabilities_;
   KeySequences keySequences_;
   TerminalSession session_;
   TerminalGlyphs glyphs_;
   TerminalFdOutput output_;
-  TerminalScreen screen_;
+  std::unique_ptr<TerminalScreen> terminalScreen_;  // only one of the two exists
+  std::unique_ptr<TranscriptScreen> transcript_;
   LinuxProcessControl processControl_;
 };
 

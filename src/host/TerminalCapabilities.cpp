@@ -20,12 +20,6 @@ bool hasParameters(Capability capability) {
          capability == Capability::ParmIndex || capability == Capability::SetCursorStyle;
 }
 
-std::string stringCapability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
-}
-
 // A byte that a terminal acts on instead of showing: C0, DEL and C1.
 bool isControl(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -34,14 +28,11 @@ bool isControl(char c) {
 
 }  // namespace
 
-TerminalCapabilities TerminalCapabilities::fromTerminfo(int fd) {
-  int status = 0;
-  if (setupterm(nullptr, fd, &status) != 0 || stringCapability("cup").empty()) {
-    return ansi();
-  }
+TerminalCapabilities TerminalCapabilities::fromTerminfo(const TerminfoEntry& entry, int fd) {
+  if (entry.string("cup").empty()) return ansi();
   Table table;
-  for (std::size_t i = 0; i < kCapabilityCount; ++i) table[i] = stringCapability(kNames[i]);
-  return TerminalCapabilities(std::move(table), TerminalPadding::fromTerminfo(fd));
+  for (std::size_t i = 0; i < kCapabilityCount; ++i) table[i] = entry.string(kNames[i]);
+  return TerminalCapabilities(std::move(table), TerminalPadding::fromTerminfo(entry, fd));
 }
 
 TerminalCapabilities::TerminalCapabilities(Table table, TerminalPadding padding)

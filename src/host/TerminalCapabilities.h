@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/TerminalPadding.h"
+#include "host/TerminfoEntry.h"
 
 namespace leafturn::host {
 
@@ -41,8 +42,9 @@ class TerminalCapabilities {
 
   // `table` as terminfo has it, delay marks included.
   explicit TerminalCapabilities(Table table, TerminalPadding padding = {});
-  // The entry of $TERM for the terminal on `fd`; the ANSI set when terminfo does not know it.
-  static TerminalCapabilities fromTerminfo(int fd);
+  // The abilities of `entry`, for the terminal on `fd`; the ANSI set without an entry, or when
+  // the entry cannot address the cursor.
+  static TerminalCapabilities fromTerminfo(const TerminfoEntry& entry, int fd);
   // The sequences of the ANSI standard terminal, without keypad mode or line drawing.
   static TerminalCapabilities ansi() { return TerminalCapabilities(ansiTable()); }
   // The same as a table, for describing a terminal that adds to the ANSI set.

@@ -1,10 +1,12 @@
 #include "host/TerminalPadding.h"
 
-#include <term.h>
 #include <termios.h>
 
 #include <cctype>
 #include <optional>
+#include <string>
+
+#include "host/TerminfoEntry.h"
 
 namespace leafturn::host {
 
@@ -65,14 +67,14 @@ std::optional<Mark> markAt(std::string_view text) {
 
 }  // namespace
 
-TerminalPadding TerminalPadding::fromTerminfo(int fd) {
+TerminalPadding TerminalPadding::fromTerminfo(const TerminfoEntry& entry, int fd) {
   Line line;
-  line.xonXoff = tigetflag("xon") > 0;
-  const int pb = tigetnum("pb");
+  line.xonXoff = entry.flag("xon");
+  const int pb = entry.number("pb");
   line.paddingBaudRate = pb > 0 ? pb : 0;
-  const char* pad = tigetstr("pad");
-  if (pad != nullptr && pad != reinterpret_cast<const char*>(-1)) line.padCharacter = pad[0];
-  line.noPadCharacter = tigetflag("npc") > 0;
+  const std::string pad = entry.string("pad");
+  if (!pad.empty()) line.padCharacter = pad[0];
+  line.noPadCharacter = entry.flag("npc");
   termios modes{};
   if (fd >= 0 && tcgetattr(fd, &modes) == 0) line.baudRate = baudRateOf(cfgetospeed(&modes));
   return TerminalPadding(line);

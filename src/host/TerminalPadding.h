@@ -5,6 +5,8 @@
 
 namespace leafturn::host {
 
+class TerminfoEntry;
+
 // The delay marks of terminfo strings ("$<5>", "$<2*>", "$<20/>"), sent the way tputs sends
 // them: a delay is made of pad characters at the line's speed when the terminal needs it (no
 // XON/XOFF flow control and a line at least as fast as its padding baud rate), always when the
@@ -23,8 +25,8 @@ class TerminalPadding {
 
   TerminalPadding() = default;
   explicit TerminalPadding(Line line) : line_(line) {}
-  // The terminal of the terminfo entry loaded last, on `fd`.
-  static TerminalPadding fromTerminfo(int fd);
+  // The terminal of `entry`, on `fd`.
+  static TerminalPadding fromTerminfo(const TerminfoEntry& entry, int fd);
 
   // `capability` with each delay mark replaced by its pad characters or left out.
   std::string apply(std::string_view capability, bool always = false) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/Cp437.h"
 #include "host/TerminalCapabilities.h"
 #include "host/TerminalGlyphs.h"
 #include "host/TerminalOutput.h"
@@ -13,22 +12,21 @@ namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
 
-bool isBlank(std::uint8_t byte) {
-  return byte == kBlank || byte == 0;
-}
-
 }  // namespace
 
 TerminalScreen::TerminalScreen(const TerminalCapabilities& capabilities,
-                               const TerminalGlyphs& glyphs, TerminalOutput& output, bool console,
+                               const TerminalGlyphs& glyphs, TerminalOutput& output,
                                TerminalSize size, TerminalSession* session)
     : capabilities_(capabilities),
       glyphs_(glyphs),
       output_(output),
-      console_(console),
       size_(size),
       session_(session) {
   if (session_ != nullptr) session_->setObserver(this);
+}
+
+TerminalScreen::~TerminalScreen() {
+  if (session_ != nullptr) session_->setObserver(nullptr);
 }
 
 void TerminalScreen::show(const ScreenImage& image, const CursorState& cursor) {
@@ -36,11 +34,11 @@ void TerminalScreen::show(const ScreenImage& image, const CursorState& cursor) {
   image_ = image;
   cursor_ = cursor;
   haveImage_ = true;
-  if (console_) render();
+  render();
 }
 
 void TerminalScreen::repaint() {
-  if (console_ && haveImage_) render();
+  if (haveImage_) render();
 }
 
 void TerminalScreen::terminalChanged(TerminalSize size) {
@@ -49,7 +47,7 @@ void TerminalScreen::terminalChanged(TerminalSize size) {
 }
 
 void TerminalScreen::scrolledUp(int top, int bottom) {
-  if (!console_ || !shownValid_) return;
+  if (!shownValid_) return;
   if (!scrolls_.empty() && scrolls_.back().top == top && scrolls_.back().bottom == bottom) {
     // More scrolls than the region has rows leave it blank, like that many.
     scrolls_.back().count = std::min(scrolls_.back().count + 1, bottom - top + 1);
@@ -58,27 +56,8 @@ void TerminalScreen::scrolledUp(int top, int bottom) {
   }
 }
 
-void TerminalScreen::lineCompleted(std::string_view row) {
-  if (!console_) writeTranscriptLine(row);
-}
-
-void TerminalScreen::finishTranscript() {
-  if (console_ || !haveImage_ || cursor_.column == 1) return;
-  const ScreenRow& row = image_[cursor_.row - 1];
-  writeTranscriptLine(std::string_view(reinterpret_cast<const char*>(row.data()), row.size()));
-}
-
-void TerminalScreen::writeTranscriptLine(std::string_view row) {
-  std::size_t length = row.size();
-  while (length > 0 && isBlank(static_cast<std::uint8_t>(row[length - 1]))) --length;
-  std::string line;
-  for (char byte : row.substr(0, length)) line += kCp437Utf8[static_cast<std::uint8_t>(byte)];
-  line += '\n';
-  output_.write(line);
-}
-
 void TerminalScreen::bell() {
-  if (console_ && capabilities_.has(Capability::Bell)) {
+  if (capabilities_.has(Capability::Bell)) {
     output_.write(capabilities_.get(Capability::Bell));
   }
 }

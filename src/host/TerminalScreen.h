@@ -19,23 +19,22 @@ class TerminalOutput;
 // Shows the console model on a terminal by difference: it keeps what the terminal shows and sends
 // only the cells that changed, in one write per refresh; a scroll of the text window is done by
 // the terminal's scrolling region. A terminal smaller than 80x25 shows the part that holds the
-// cursor; a larger one shows the screen at its top left. When the output is not a terminal no
-// escape sequence is written: each completed line is written as UTF-8 text, a transcript.
+// cursor; a larger one shows the screen at its top left.
 class TerminalScreen final : public ScreenDevice, public TerminalSession::Observer {
  public:
-  // `session` (may be null) is asked about signals that arrived before each refresh.
+  // `session` (may be null) is asked about signals that arrived before each refresh and tells
+  // this screen, while it exists, when the terminal has to be drawn afresh.
   TerminalScreen(const TerminalCapabilities& capabilities, const TerminalGlyphs& glyphs,
-                 TerminalOutput& output, bool console, TerminalSize size,
-                 TerminalSession* session = nullptr);
+                 TerminalOutput& output, TerminalSize size, TerminalSession* session = nullptr);
+  ~TerminalScreen() override;
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   void show(const ScreenImage& image, const CursorState& cursor) override;
   void scrolledUp(int top, int bottom) override;
-  void lineCompleted(std::string_view row) override;
-  // At the end of a transcript: the row the cursor stands on, when the cursor has left column 1,
-  // is written too, so that the last prompt or "*Break*" is not lost.
-  void finishTranscript();
+  void lineCompleted(std::string_view) override {}
   void bell() override;
-  bool isConsole() const override { return console_; }
+  bool isConsole() const override { return true; }
 
   void terminalChanged(TerminalSize size) override;
   void repaint() override;
@@ -47,7 +46,6 @@ class TerminalScreen final : public ScreenDevice, public TerminalSession::Observ
     int count;
   };
 
-  void writeTranscriptLine(std::string_view row);
   void render();
   void followCursor();
   void clearTerminal();
@@ -66,7 +64,6 @@ class TerminalScreen final : public ScreenDevice, public TerminalSession::Observ
   const TerminalCapabilities& capabilities_;
   const TerminalGlyphs& glyphs_;
   TerminalOutput& output_;
-  const bool console_;
   TerminalSize size_;
   TerminalSession* session_;
 

@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "host/RawMode.h"
 #include "host/TerminalCapabilities.h"
 #include "textio/SessionEnded.h"
 
@@ -24,12 +24,10 @@ namespace {
 // Everything a signal handler touches: plain flags, a self-pipe and the prepared restore bytes,
 // so that the handlers stay async-signal-safe.
 struct SignalState {
-  int inputFd = 0;
   int outputFd = 1;
   int wakeRead = -1;
   int wakeWrite = -1;
-  termios saved{};
-  bool haveSaved = false;
+  RawMode rawMode{0, RawMode::Form::Keys};
   // Double-buffered so that a handler never sees the restore bytes half rebuilt.
   char restoreBytes[2][512] = {};
   std::size_t restoreLength[2] = {};
@@ -66,7 +64,7 @@ void restoreNow() {
       left -= static_cast<std::size_t>(written);
     }
   }
-  if (state.haveSaved) tcsetattr(state.inputFd, TCSADRAIN, &state.saved);
+  state.rawMode.restore();
 }
 
 void wake() {
@@ -180,14 +178,13 @@ struct WaitingScope {
 TerminalSession::TerminalSession(const TerminalCapabilities& capabilities, int inputFd,
                                  int outputFd)
     : capabilities_(capabilities), inputFd_(inputFd), outputFd_(outputFd) {
-  state.haveSaved = false;
+  state.rawMode = RawMode(inputFd, RawMode::Form::Keys);
   state.taken = false;
   for (volatile std::sig_atomic_t* flag :
        {&state.waiting, &state.watched, &state.interrupted, &state.ended, &state.continued,
         &state.resumed, &state.resized}) {
     *flag = 0;
   }
-  state.inputFd = inputFd;
   state.outputFd = outputFd;
   int wakePipe[2];
   if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -211,31 +208,8 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::enterRawMode() {
-  if (terminal_) {
-    termios raw{};
-    if (tcgetattr(inputFd_, &raw) == 0) {
-      if (!state.haveSaved) {
-        state.saved = raw;
-        state.haveSaved = true;
-      }
-      raw = state.saved;
-      // Keys arrive one by one and unchanged; Ctrl-Z still signals. Ctrl-C and Ctrl-\ are keys:
-      // a signalling Ctrl-C would make the kernel flush the keys typed just before it, and its
-      // signal could overtake them, while in the byte stream it stays in order behind them.
-      raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-      raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
-      raw.c_lflag |= ISIG;
-      raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
-      raw.c_cc[VINTR] = _POSIX_VDISABLE;
-      raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-      raw.c_cc[VMIN] = 1;
-      raw.c_cc[VTIME] = 0;
-    }
-    state.taken = true;
-    tcsetattr(inputFd_, TCSADRAIN, &raw);
-  } else {
-    state.taken = true;
-  }
+  state.taken = true;
+  if (terminal_) state.rawMode.enter();
   // The line-drawing set is designated once the terminal is taken: smacs alone shows plain
   // letters where the description asks for enacs first.
   const std::string start = capabilities_.get(Capability::EnableAltCharset) +
@@ -314,11 +288,6 @@ bool TerminalSession::isTerminal() const {
 
 void TerminalSession::restore() {
   restoreNow();
-}
-
-void TerminalSession::exitProcess(int status) {
-  restore();
-  std::exit(status);
 }
 
 bool TerminalSession::actOnSignals() {

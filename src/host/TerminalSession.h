@@ -47,8 +47,6 @@ class TerminalSession {
   // Puts the terminal back as it was found (termios, scrolling region, attributes, cursor
   // visibility and shape, keypad mode). Idempotent; the only way out of raw mode.
   void restore();
-  // Restores, then ends the process with `status`.
-  [[noreturn]] void exitProcess(int status);
 
   // Acts on SIGCONT (raw mode again, what was typed meanwhile dropped) and SIGWINCH (new size) if
   // they arrived, telling the observer; true when the screen must be drawn afresh. An ending

@@ -2,15 +2,13 @@
 
 namespace leafturn {
 
-// Ending the process, the short pause before the final key wait, and the signals that arrive
-// while the program is busy.
+// The short pause before the final key wait, and the signals that arrive while the program is
+// busy.
 class ProcessControl {
  public:
   virtual ~ProcessControl() = default;
 
   virtual void pauseBriefly() = 0;
-  // Restores the terminal and ends the process with this status.
-  [[noreturn]] virtual void exitProcess(int status) = 0;
   // Between two lines of a pass: acts on what came since the last look. After a stop and
   // continue the terminal is taken back and redrawn at once; an ending signal throws
   // SessionEnded. Until the next key wait an ending signal waits for the next look, so that an

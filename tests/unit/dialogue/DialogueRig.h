@@ -31,13 +31,7 @@ struct BasicDialogueRig {
   }
 
   // Runs the program to its end and returns the exit status.
-  int run() {
-    try {
-      dialogue.run();
-    } catch (const ProcessExited& exited) {
-      return exited.status;
-    }
-  }
+  int run() { return dialogue.run(); }
 
   // The rows the cursor has left, in order, with their trailing blanks removed.
   std::vector<std::string> transcript() const {

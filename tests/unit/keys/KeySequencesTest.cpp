@@ -91,7 +91,8 @@ TEST_P(TerminfoKeysTest, EntrySequencesMapToTheKeyTable) {
   const char* terminal = GetParam();
   const TerminfoEntry entry(terminal);
   if (!entry.found()) GTEST_SKIP() << "no terminfo entry for " << terminal;
-  const KeySequences table = KeySequences::forLoadedTerminfo();
+  const KeySequences table =
+      KeySequences::forTerminfo(host::TerminfoEntry::load(STDOUT_FILENO, terminal));
   const KeyDecoder decoder(table);
   int checked = 0;
   for (const Capability& capability : kKeyCapabilities) {
@@ -114,7 +115,8 @@ TEST(KeySequencesTest, TerminfoAddsTheTerminalsOwnKeys) {
   const TerminfoEntry entry("linux");
   if (!entry.found()) GTEST_SKIP() << "no linux entry";
   const KeySequences common = KeySequences::builtIn();
-  const KeySequences linux = KeySequences::forLoadedTerminfo();
+  const KeySequences linux =
+      KeySequences::forTerminfo(host::TerminfoEntry::load(STDOUT_FILENO, "linux"));
   const std::string shiftTab = "\x1b\t";
   const std::string shiftF3 = "\x1b[25~";
   EXPECT_EQ(decodeAll(KeyDecoder(common), shiftTab + shiftF3),
@@ -123,15 +125,15 @@ TEST(KeySequencesTest, TerminfoAddsTheTerminalsOwnKeys) {
             (std::vector<Key>{ext(ShiftTab), ext(ModifiedFunction)}));
 }
 
-// At start-up the keys come from the entry that the screen's capabilities were read from.
-TEST(KeySequencesTest, ReadsTheEntryThatTheCapabilitiesLoaded) {
+// The keys come from the entry they are given, whichever entry ncurses loaded last.
+TEST(KeySequencesTest, ReadsTheEntryItIsGiven) {
   if (!TerminfoEntry("linux").found()) GTEST_SKIP() << "no linux entry";
   const char* saved = getenv("TERM");
   const std::string previous = saved == nullptr ? "" : saved;
   setenv("TERM", "linux", 1);
-  host::TerminalCapabilities::fromTerminfo(-1);
-  const KeySequences table = KeySequences::forLoadedTerminfo();
-  del_curterm(cur_term);
+  const host::TerminfoEntry linux = host::TerminfoEntry::load(-1);
+  const TerminfoEntry loadedLater("xterm");
+  const KeySequences table = KeySequences::forTerminfo(linux);
   if (saved == nullptr) {
     unsetenv("TERM");
   } else {
@@ -141,8 +143,8 @@ TEST(KeySequencesTest, ReadsTheEntryThatTheCapabilitiesLoaded) {
 }
 
 TEST(KeySequencesTest, UnknownTerminalKeepsTheCommonForms) {
-  const TerminfoEntry entry("no-such-terminal-xyz");
-  const KeySequences table = KeySequences::forLoadedTerminfo();
+  const KeySequences table =
+      KeySequences::forTerminfo(host::TerminfoEntry::load(STDOUT_FILENO, "no-such-terminal-xyz"));
   EXPECT_EQ(decodeAll(KeyDecoder(table), "\x1b[1;5D\x1bOA"),
             (std::vector<Key>{ext(CtrlLeft), ext(Up)}));
 }

@@ -41,9 +41,11 @@ TEST(TerminalCapabilitiesTest, ReadsTheTerminfoEntryOfTerm) {
   const char* saved = getenv("TERM");
   const std::string previous = saved == nullptr ? "" : saved;
   setenv("TERM", "xterm-256color", 1);
-  const TerminalCapabilities xterm = TerminalCapabilities::fromTerminfo(-1);
+  const TerminalCapabilities xterm =
+      TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
   setenv("TERM", "no-such-terminal-anywhere", 1);
-  const TerminalCapabilities unknown = TerminalCapabilities::fromTerminfo(-1);
+  const TerminalCapabilities unknown =
+      TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
   if (saved == nullptr) {
     unsetenv("TERM");
   } else {

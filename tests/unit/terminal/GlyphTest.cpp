@@ -99,7 +99,7 @@ TEST_P(FallbackBannerTest, BannerBoxesShowInTheTerminalsOwnSet) {
   const host::TerminalCapabilities capabilities(table);
   const host::TerminalGlyphs glyphs = host::TerminalGlyphs::fallback(capabilities);
   RecordingOutput output;
-  host::TerminalScreen screen(capabilities, glyphs, output, true, {});
+  host::TerminalScreen screen(capabilities, glyphs, output, {});
   ScreenImage image;
   for (ScreenRow& row : image) row.fill(' ');
   image[0][0] = 0xC9;

@@ -62,7 +62,8 @@ TEST(TerminalPaddingTest, TheVt100EntryIsSentWithoutItsMarks) {
   const char* saved = getenv("TERM");
   const std::string previous = saved == nullptr ? "" : saved;
   setenv("TERM", "vt100", 1);
-  const TerminalCapabilities vt100 = TerminalCapabilities::fromTerminfo(-1);
+  const TerminalCapabilities vt100 =
+      TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
   if (saved == nullptr) {
     unsetenv("TERM");
   } else {

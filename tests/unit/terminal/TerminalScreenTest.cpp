@@ -9,6 +9,7 @@
 #include "TerminalFixtures.h"
 #include "host/Cp437.h"
 #include "host/TerminalGlyphs.h"
+#include "host/TranscriptScreen.h"
 #include "support/EmulatedTerminal.h"
 
 namespace leafturn::testing {
@@ -41,8 +42,8 @@ std::string utf8Row(const ScreenImage& image, int row, int columns = kScreenColu
 
 class TerminalScreenTest : public ::testing::Test {
  protected:
-  explicit TerminalScreenTest(TerminalSize size = {}, bool console = true)
-      : emulator(size.rows, size.columns), screen(capabilities, glyphs, output, console, size) {}
+  explicit TerminalScreenTest(TerminalSize size = {})
+      : emulator(size.rows, size.columns), screen(capabilities, glyphs, output, size) {}
 
   // Shows the image and feeds what the screen wrote into the emulator.
   std::string show(const ScreenImage& image, CursorState cursor = {}) {
@@ -168,7 +169,7 @@ TEST_F(TerminalScreenTest, WithoutAScrollingRegionTheWindowIsRepaintedByDifferen
   table[static_cast<std::size_t>(host::Capability::ClearScreen)] = "\x1b[H\x1b[2J";
   table[static_cast<std::size_t>(host::Capability::CursorAddress)] = "\x1b[%i%p1%d;%p2%dH";
   const host::TerminalCapabilities plain(table);
-  host::TerminalScreen plainScreen(plain, glyphs, output, true, {});
+  host::TerminalScreen plainScreen(plain, glyphs, output, {});
   ScreenImage image = blankImage();
   for (int row = 7; row <= 25; ++row) put(image, row, 1, "line " + std::to_string(row));
   plainScreen.show(image, {});
@@ -291,9 +292,12 @@ TEST_F(LargeTerminalTest, DrawsTheScreenAtTheTopLeft) {
   EXPECT_EQ(emulator.cursorColumn(), 80);
 }
 
-class TranscriptTest : public TerminalScreenTest {
+class TranscriptTest : public ::testing::Test {
  protected:
-  TranscriptTest() : TerminalScreenTest({}, false) {}
+  void show(const ScreenImage& image, CursorState cursor = {}) { screen.show(image, cursor); }
+
+  RecordingOutput output;
+  host::TranscriptScreen screen{output};
 };
 
 TEST_F(TranscriptTest, WritesEachCompletedLineAsUtf8TextAndNoEscapes) {
@@ -327,7 +331,7 @@ TEST_F(TranscriptTest, EndsWithTheUnfinishedRowOfTheCursor) {
   for (const auto& c : cases) {
     output.writes.clear();
     show(image, c.cursor);
-    screen.finishTranscript();
+    screen.finish();
     EXPECT_EQ(output.writes, c.writes) << c.cursor.row << "," << c.cursor.column;
   }
 }

@@ -39,7 +39,7 @@ class SessionChild {
       TerminalSession session(capabilities, slave_, slave_);
       const host::TerminalGlyphs glyphs = host::TerminalGlyphs::utf8();
       host::TerminalFdOutput output(slave_, session);
-      host::TerminalScreen screen(capabilities, glyphs, output, true, session.size(), &session);
+      host::TerminalScreen screen(capabilities, glyphs, output, session.size(), &session);
       ScreenImage image;
       for (ScreenRow& row : image) row.fill(' ');
       image[0][0] = 'S';
@@ -108,9 +108,11 @@ class SessionChild {
 int waitForKey(TerminalSession& session, int terminal) {
   switch (session.waitForInput(terminal, -1)) {
     case TerminalSession::Wait::Interrupt:
-      session.exitProcess(3);
+      session.restore();
+      return 3;
     case TerminalSession::Wait::Ready:
-      session.exitProcess(4);
+      session.restore();
+      return 4;
     case TerminalSession::Wait::Timeout:
       break;
   }
