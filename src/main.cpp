@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "dialogue/PrintJobDialogue.h"
+#include "dialogue/TextIoLayer.h"
 #include "host/LinuxFileSystem.h"
 #include "host/LinuxPrinterDevice.h"
 #include "host/RedirectedKeyboard.h"
@@ -37,22 +38,15 @@ int main(int argc, char** argv) {
   host::LinuxFileSystem fileSystem;
   host::LinuxPrinterDevice printerDevice;
 
-  Console console(terminal.screen());
-  PrinterChannel printer(printerDevice);
-  // Every question and every wait for a key is a job boundary: what was printed goes to the
-  // printer as one job.
-  const auto jobBoundary = [&printer] { printer.endJob(); };
-  KeyboardInput input(console, *keyboard, jobBoundary, jobBoundary);
-  TextFileReader files(fileSystem);
-  DirectoryLister lister(console, fileSystem);
-  PrintJobDialogue dialogue(TextIo{console, input, files, printer, lister, *keyboard,
-                                   terminal.processControl(), fileSystem});
+  TextIoLayer textIo(
+      Devices{terminal.screen(), *keyboard, fileSystem, printerDevice, terminal.processControl()});
+  PrintJobDialogue dialogue(textIo.textIo());
   try {
     // The dialogue returns once every file and the printer are closed, with the exit status.
     return terminal.finish(dialogue.run());
   } catch (const SessionEnded& ended) {
     // A pass cut short leaves nothing in a spooler's queue.
-    printer.cancelJob();
+    textIo.printer.cancelJob();
     return terminal.finish(ended);
   }
 }

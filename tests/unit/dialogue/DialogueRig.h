@@ -8,6 +8,7 @@
 
 #include "PrinterBytes.h"
 #include "dialogue/PrintJobDialogue.h"
+#include "dialogue/TextIoLayer.h"
 #include "support/FakeHostFileSystem.h"
 #include "support/FakeKeyboard.h"
 #include "support/FakePrinterDevice.h"
@@ -23,7 +24,11 @@ namespace leafturn::testing {
 template <class FileSystem = FakeHostFileSystem>
 struct BasicDialogueRig {
   explicit BasicDialogueRig(std::size_t stringSpace = TextFileReader::kDefaultStringSpace)
-      : files{fs, stringSpace} {}
+      : layer{Devices{screen, keys, fs, device, process},
+              [this] {
+                if (atKeyWait) atKeyWait();
+              },
+              stringSpace} {}
 
   // Types each answer followed by Enter, one answer per wait.
   void answer(std::initializer_list<std::string_view> answers) {
@@ -77,17 +82,12 @@ struct BasicDialogueRig {
   // Runs at every wait for a key, after the printer job boundary (every question is one too).
   std::function<void()> atKeyWait;
 
-  Console console{screen};
-  PrinterChannel printer{device};
-  KeyboardInput input{console, keys,
-                      [this] {
-                        printer.endJob();
-                        if (atKeyWait) atKeyWait();
-                      },
-                      [this] { printer.endJob(); }};
-  TextFileReader files{fs};
-  DirectoryLister lister{console, fs};
-  PrintJobDialogue dialogue{TextIo{console, input, files, printer, lister, keys, process, fs}};
+  TextIoLayer layer;
+  Console& console = layer.console;
+  PrinterChannel& printer = layer.printer;
+  TextFileReader& files = layer.files;
+  DirectoryLister& lister = layer.lister;
+  PrintJobDialogue dialogue{layer.textIo()};
 };
 
 using DialogueRig = BasicDialogueRig<>;
