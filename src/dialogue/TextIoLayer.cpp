@@ -4,8 +4,8 @@
 
 namespace leafturn {
 
-TextIoLayer::TextIoLayer(Devices devices, std::function<void()> atKeyWait, std::size_t stringSpace)
-    : devices(devices),
+TextIoLayer::TextIoLayer(Devices machine, std::function<void()> atKeyWait, std::size_t stringSpace)
+    : devices(machine),
       console(devices.screen),
       printer(devices.printer),
       input(
