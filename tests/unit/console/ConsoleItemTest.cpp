@@ -106,8 +106,16 @@ struct MessageCase {
   int closingRow;  // the row where the closing text begins
 };
 
+void PrintTo(const MessageCase& c, std::ostream* out) {
+  *out << "a name of " << c.nameLength << " characters";
+}
+
 class MissingFileMessage : public ConsoleItems,
                            public ::testing::WithParamInterface<MessageCase> {};
+
+std::string nameLengthName(const ::testing::TestParamInfo<MessageCase>& info) {
+  return "NameLength" + std::to_string(info.param.nameLength);
+}
 
 TEST_P(MissingFileMessage, BreaksBeforeWhatNoLongerFits) {
   const MessageCase c = GetParam();
@@ -128,10 +136,15 @@ TEST_P(MissingFileMessage, BreaksBeforeWhatNoLongerFits) {
   EXPECT_EQ(console.rowText(c.closingRow + 1), kBlankRow);
 }
 
-INSTANTIATE_TEST_SUITE_P(NameLengths, MissingFileMessage,
-                         ::testing::Values(MessageCase{0, 10, 10}, MessageCase{40, 10, 10},
-                                           MessageCase{41, 10, 11}, MessageCase{74, 10, 11},
-                                           MessageCase{75, 11, 12}, MessageCase{80, 11, 12}));
+INSTANTIATE_TEST_SUITE_P(
+    NameLengths, MissingFileMessage,
+    ::testing::Values(MessageCase{.nameLength = 0, .nameRow = 10, .closingRow = 10},
+                      MessageCase{.nameLength = 40, .nameRow = 10, .closingRow = 10},
+                      MessageCase{.nameLength = 41, .nameRow = 10, .closingRow = 11},
+                      MessageCase{.nameLength = 74, .nameRow = 10, .closingRow = 11},
+                      MessageCase{.nameLength = 75, .nameRow = 11, .closingRow = 12},
+                      MessageCase{.nameLength = 80, .nameRow = 11, .closingRow = 12}),
+    nameLengthName);
 
 }  // namespace
 }  // namespace leafturn

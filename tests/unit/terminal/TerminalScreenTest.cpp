@@ -11,6 +11,15 @@
 #include "host/TerminalGlyphs.h"
 #include "support/EmulatedTerminal.h"
 
+namespace leafturn::host {
+
+// A test's parameter printed as the terminal's size.
+static void PrintTo(const TerminalSize& size, std::ostream* out) {
+  *out << size.rows << " x " << size.columns;
+}
+
+}  // namespace leafturn::host
+
 namespace leafturn::testing {
 namespace {
 
@@ -252,8 +261,14 @@ TEST_P(RandomScreenTest, TheTerminalAlwaysShowsTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RandomScreenTest,
-                         ::testing::Values(TerminalSize{25, 80}, TerminalSize{24, 80},
-                                           TerminalSize{30, 100}, TerminalSize{10, 80}));
+                         ::testing::Values(TerminalSize{.rows = 25, .columns = 80},
+                                           TerminalSize{.rows = 24, .columns = 80},
+                                           TerminalSize{.rows = 30, .columns = 100},
+                                           TerminalSize{.rows = 10, .columns = 80}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.rows) + "Rows" +
+                                  std::to_string(info.param.columns) + "Columns";
+                         });
 
 class SmallTerminalTest : public TerminalScreenTest {
  protected:
