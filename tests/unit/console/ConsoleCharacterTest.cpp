@@ -264,8 +264,9 @@ TEST_F(ConsoleFixture, TabWritesAtLeastOneBlankUpToAMultipleOfEight) {
     int from;  // 1-based column, 81 is the pending wrap
     Position to;
   };
-  for (const Case& c : {Case{1, {10, 9}}, Case{8, {10, 9}}, Case{9, {10, 17}}, Case{72, {10, 73}},
-                        Case{73, {10, 81}}, Case{81, {11, 9}}}) {
+  for (const Case& c : {Case{.from = 1, .to = {10, 9}}, Case{.from = 8, .to = {10, 9}},
+                        Case{.from = 9, .to = {10, 17}}, Case{.from = 72, .to = {10, 73}},
+                        Case{.from = 73, .to = {10, 81}}, Case{.from = 81, .to = {11, 9}}}) {
     fillScreen(7, 25);
     placeCursor(10, c.from);
     console.writeChar(9);

@@ -71,10 +71,14 @@ TEST_F(ConsoleItems, TheZoneStepMovesToAZoneStartOrEndsTheRow) {
     Position next;  // the cell where the following item lands
     int scrolls;
   };
-  for (const Case& c :
-       {Case{10, 0, {10, 15}, 0}, Case{10, 13, {10, 15}, 0}, Case{10, 55, {10, 57}, 0},
-        Case{10, 56, {11, 1}, 0}, Case{10, 79, {11, 1}, 0}, Case{10, 80, {11, 1}, 0},
-        Case{25, 60, {25, 1}, 1}, Case{25, 80, {25, 1}, 1}}) {
+  for (const Case& c : {Case{.row = 10, .length = 0, .next = {10, 15}, .scrolls = 0},
+                        Case{.row = 10, .length = 13, .next = {10, 15}, .scrolls = 0},
+                        Case{.row = 10, .length = 55, .next = {10, 57}, .scrolls = 0},
+                        Case{.row = 10, .length = 56, .next = {11, 1}, .scrolls = 0},
+                        Case{.row = 10, .length = 79, .next = {11, 1}, .scrolls = 0},
+                        Case{.row = 10, .length = 80, .next = {11, 1}, .scrolls = 0},
+                        Case{.row = 25, .length = 60, .next = {25, 1}, .scrolls = 1},
+                        Case{.row = 25, .length = 80, .next = {25, 1}, .scrolls = 1}}) {
     ConsoleItems::SetUp();
     const std::uint64_t scrollsBefore = console.scrollCount();
     console.locate(c.row, 1);

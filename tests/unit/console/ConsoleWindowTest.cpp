@@ -242,8 +242,12 @@ TEST_F(ConsoleFixture, LocateAcceptsTheWindowAndRow25BelowIt) {
   struct Case {
     int top, bottom, row, column;
   };
-  for (const Case& c : {Case{7, 25, 7, 1}, Case{7, 25, 25, 80}, Case{7, 25, 12, 1},
-                        Case{1, 24, 25, 1}, Case{7, 20, 25, 40}, Case{1, 25, 25, 1}}) {
+  for (const Case& c : {Case{.top = 7, .bottom = 25, .row = 7, .column = 1},
+                        Case{.top = 7, .bottom = 25, .row = 25, .column = 80},
+                        Case{.top = 7, .bottom = 25, .row = 12, .column = 1},
+                        Case{.top = 1, .bottom = 24, .row = 25, .column = 1},
+                        Case{.top = 7, .bottom = 20, .row = 25, .column = 40},
+                        Case{.top = 1, .bottom = 25, .row = 25, .column = 1}}) {
     fillScreen(c.top, c.bottom);
     const ScreenImage before = console.image();
     console.locate(c.row, c.column);

@@ -335,9 +335,10 @@ TEST_F(TranscriptTest, EndsWithTheUnfinishedRowOfTheCursor) {
     CursorState cursor;
     std::vector<std::string> writes;
   } cases[] = {
-      {{8, 23, CursorShape::Hidden}, {"     Do you? ab*Break*\n"}},
-      {{8, 80, CursorShape::Hidden}, {"     Do you? ab*Break*\n"}},
-      {{9, 1, CursorShape::Hidden}, {}},  // the row was completed and written already
+      {.cursor = {8, 23, CursorShape::Hidden}, .writes = {"     Do you? ab*Break*\n"}},
+      {.cursor = {8, 80, CursorShape::Hidden}, .writes = {"     Do you? ab*Break*\n"}},
+      {.cursor = {9, 1, CursorShape::Hidden},
+       .writes = {}},  // the row was completed and written already
   };
   for (const auto& c : cases) {
     output.writes.clear();
