@@ -63,9 +63,9 @@ TEST(CommandLineEndToEndTest, EachOptionWritesToItsStreamWithItsStatus) {
     std::string outStart;
     std::string err;
   } cases[] = {
-      {"--help", 0, "Usage: leafturn\n", ""},
-      {"--version", 0, "leafturn 2.5\nMIT License", ""},
-      {"--bogus", 2, "", kRefusal},
+      {.argument = "--help", .status = 0, .outStart = "Usage: leafturn\n", .err = ""},
+      {.argument = "--version", .status = 0, .outStart = "leafturn 2.5\nMIT License", .err = ""},
+      {.argument = "--bogus", .status = 2, .outStart = "", .err = kRefusal},
   };
   for (const auto& c : cases) {
     const PipedRun run = runWithPipes(c.argument);

@@ -124,8 +124,8 @@ TEST(StartupTest, RedirectedOutputIsATranscript) {
     std::string input;
     std::string ending;
   } cases[] = {
-      {"", kDirectoryQuestion + " ?\nInput past end of file in readText\n"},
-      {"ab\x03\n", kDirectoryQuestion + " ab*Break*\n"},
+      {.input = "", .ending = kDirectoryQuestion + " ?\nInput past end of file in readText\n"},
+      {.input = "ab\x03\n", .ending = kDirectoryQuestion + " ab*Break*\n"},
   };
   for (const auto& c : cases) {
     int output[2];

@@ -165,10 +165,10 @@ TEST(TerminalRobustnessTest, AFailedWriteEndsWithStatusOneAndALineOnStandardErro
     std::string script;
     std::string message;
   } cases[] = {
-      {"exec '" LEAFTURN_BINARY "' > /dev/full",
-       "leafturn: cannot write to the terminal: No space left on device"},
-      {"set -o pipefail; { sleep 0.3; exec '" LEAFTURN_BINARY "'; } | true",
-       "leafturn: cannot write to the terminal: Broken pipe"},
+      {.script = "exec '" LEAFTURN_BINARY "' > /dev/full",
+       .message = "leafturn: cannot write to the terminal: No space left on device"},
+      {.script = "set -o pipefail; { sleep 0.3; exec '" LEAFTURN_BINARY "'; } | true",
+       .message = "leafturn: cannot write to the terminal: Broken pipe"},
   };
   for (const auto& c : cases) {
     PtyHarness harness({.arguments = {"-c", c.script}, .binary = "/bin/bash"});

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/CupsSandbox.h"
 #include "support/PtyHarness.h"
 #include "support/TempFolder.h"
@@ -98,6 +98,10 @@ struct TerminalType {
   const char* locale;  // C: the boxes in the terminal's line-drawing set
 };
 
+void PrintTo(const TerminalType& c, std::ostream* out) {
+  *out << c.term << " in " << c.locale;
+}
+
 // The delay marks of the older terminals' descriptions ("$<50>" after vt100's clear, "$<5>"
 // after its cursor address, "$<2>" after vt220's smacs) are padding, never text: every screen is
 // the xterm one.
@@ -129,14 +133,17 @@ TEST_P(OlderTerminals, ShowEveryScreenOfTheDialogueAsXtermDoes) {
   EXPECT_TRUE(std::regex_search(xterm.output, kCursorShape));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, OlderTerminals,
-    ::testing::Values(TerminalType{"vt100", "C.UTF-8"}, TerminalType{"vt220", "C.UTF-8"},
-                      TerminalType{"linux", "C.UTF-8"}, TerminalType{"vt100", "C"},
-                      TerminalType{"vt220", "C"}, TerminalType{"linux", "C"}),
-    [](const auto& info) {
-      return std::string(info.param.term) + (std::string(info.param.locale) == "C" ? "_C" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Terminals, OlderTerminals,
+                         ::testing::Values(TerminalType{.term = "vt100", .locale = "C.UTF-8"},
+                                           TerminalType{.term = "vt220", .locale = "C.UTF-8"},
+                                           TerminalType{.term = "linux", .locale = "C.UTF-8"},
+                                           TerminalType{.term = "vt100", .locale = "C"},
+                                           TerminalType{.term = "vt220", .locale = "C"},
+                                           TerminalType{.term = "linux", .locale = "C"}),
+                         [](const auto& info) {
+                           return std::string(info.param.term) +
+                                  (std::string(info.param.locale) == "C" ? "_C" : "");
+                         });
 
 // Outside a UTF-8 locale the boxes are drawn with the terminal's line-drawing set, which screen
 // and tmux designate only when told to by enacs; it is sent once, at the start.
@@ -161,13 +168,8 @@ TEST_P(LineDrawingTerminals, DrawTheBannerBoxesWhenTheSetIsDesignatedFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, LineDrawingTerminals,
-                         ::testing::Values("screen", "tmux-256color"), [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         ::testing::Values("screen", "tmux-256color"),
+                         [](const auto& info) { return caseName(info.param); });
 
 }  // namespace
 }  // namespace leafturn::testing

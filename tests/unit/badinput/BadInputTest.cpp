@@ -197,22 +197,22 @@ TEST(BadInput, FileNamesOfTheFullEntryLength) {
     std::string printed;
     std::vector<std::string> rows;
   } cases[] = {
-      {"an existing file",
-       existing,
-       printed("hello") + kFormFeedLine + kFormFeedLine,
-       {answered(kAnotherDocument, "n")}},
+      {.what = "an existing file",
+       .typed = existing,
+       .printed = printed("hello") + kFormFeedLine + kFormFeedLine,
+       .rows = {answered(kAnotherDocument, "n")}},
       // The name does not fit behind the six blanks, so it starts a new row and wraps.
-      {"a missing file",
-       missing,
-       "",
-       {"", missing.substr(0, 80), missing.substr(80, 80), missing.substr(160, 80),
-        missing.substr(240) + std::string(kDoesNotExist) + "?", "",
-        answered(kDirectoryQuestion, "n")}},
+      {.what = "a missing file",
+       .typed = missing,
+       .printed = "",
+       .rows = {"", missing.substr(0, 80), missing.substr(80, 80), missing.substr(160, 80),
+                missing.substr(240) + std::string(kDoesNotExist) + "?", "",
+                answered(kDirectoryQuestion, "n")}},
       // The 256th byte beeps; the 255 that stay qualify to more than 128 bytes.
-      {"a name too long once qualified",
-       tooLong + "A",
-       "",
-       {"?", "", answered(kDirectoryQuestion, "n")}},
+      {.what = "a name too long once qualified",
+       .typed = tooLong + "A",
+       .printed = "",
+       .rows = {"?", "", answered(kDirectoryQuestion, "n")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

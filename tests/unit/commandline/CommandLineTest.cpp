@@ -35,11 +35,11 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
     std::vector<const char*> arguments;
     std::string_view text;
   } cases[] = {
-      {{"--help"}, kHelpText},
-      {{"--version"}, kVersionText},
-      {{"--help", "--version"}, kHelpText},  // the first one given is answered
-      {{"--version", "--help"}, kVersionText},
-      {{"--version", "--version"}, kVersionText},
+      {.arguments = {"--help"}, .text = kHelpText},
+      {.arguments = {"--version"}, .text = kVersionText},
+      {.arguments = {"--help", "--version"}, .text = kHelpText},  // the first one given is answered
+      {.arguments = {"--version", "--help"}, .text = kVersionText},
+      {.arguments = {"--version", "--version"}, .text = kVersionText},
   };
   for (const auto& c : cases) {
     const Outcome outcome = run(c.arguments);
@@ -73,16 +73,16 @@ TEST(CommandLineTest, AnyOtherArgumentIsRefusedOnStandardErrorWithStatusTwo) {
     std::vector<const char*> arguments;
     std::string named;
   } cases[] = {
-      {{"notes.txt"}, "notes.txt"},
-      {{"-h"}, "-h"},
-      {{"-V"}, "-V"},
-      {{"--hel"}, "--hel"},
-      {{"--HELP"}, "--HELP"},
-      {{"--help=x"}, "--help=x"},
-      {{"--"}, "--"},
-      {{""}, ""},
-      {{"--help", "--bogus"}, "--bogus"},
-      {{"-x", "--version", "-y"}, "-x"},
+      {.arguments = {"notes.txt"}, .named = "notes.txt"},
+      {.arguments = {"-h"}, .named = "-h"},
+      {.arguments = {"-V"}, .named = "-V"},
+      {.arguments = {"--hel"}, .named = "--hel"},
+      {.arguments = {"--HELP"}, .named = "--HELP"},
+      {.arguments = {"--help=x"}, .named = "--help=x"},
+      {.arguments = {"--"}, .named = "--"},
+      {.arguments = {""}, .named = ""},
+      {.arguments = {"--help", "--bogus"}, .named = "--bogus"},
+      {.arguments = {"-x", "--version", "-y"}, .named = "-x"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = run(c.arguments);

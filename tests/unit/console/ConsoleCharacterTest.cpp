@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "ConsoleFixture.h"
+#include "support/CaseName.h"
 
 namespace leafturn {
 namespace {
@@ -29,6 +30,10 @@ struct MoveCase {
   Position to;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class CursorMove : public ConsoleFixture, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(CursorMove, MovesTheCursorAndChangesNoCell) {
@@ -45,28 +50,126 @@ TEST_P(CursorMove, MovesTheCursorAndChangesNoCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CursorMove,
-    ::testing::Values(MoveCase{"BellStays", 7, 25, {10, 5}, 7, {10, 5}},
-                      MoveCase{"BellInPendingWrap", 7, 25, {10, 81}, 7, {10, 81}},
-                      MoveCase{"VerticalTabGoesHome", 7, 25, {12, 30}, 11, {7, 1}},
-                      MoveCase{"VerticalTabBelowWindow", 1, 20, {25, 30}, 11, {1, 1}},
-                      MoveCase{"RightMoves", 7, 25, {10, 5}, 28, {10, 6}},
-                      MoveCase{"RightFromColumn80", 7, 25, {10, 80}, 28, {11, 1}},
-                      MoveCase{"RightFromPendingWrap", 7, 25, {10, 81}, 28, {11, 1}},
-                      MoveCase{"RightStaysOnBottomRow", 7, 25, {25, 80}, 28, {25, 80}},
-                      MoveCase{"RightStaysOnRow25BelowWindow", 1, 24, {25, 80}, 28, {25, 80}},
-                      MoveCase{"LeftMoves", 7, 25, {10, 5}, 29, {10, 4}},
-                      MoveCase{"LeftFromColumn1", 7, 25, {10, 1}, 29, {9, 80}},
-                      MoveCase{"LeftFromPendingWrap", 7, 25, {10, 81}, 29, {10, 79}},
-                      MoveCase{"LeftStaysOnTopRow", 7, 25, {7, 1}, 29, {7, 1}},
-                      MoveCase{"LeftStaysOnRow25BelowWindow", 1, 24, {25, 1}, 29, {25, 1}},
-                      MoveCase{"UpMoves", 7, 25, {10, 5}, 30, {9, 5}},
-                      MoveCase{"UpKeepsPendingWrap", 7, 25, {10, 81}, 30, {9, 81}},
-                      MoveCase{"UpStaysOnTopRow", 7, 25, {7, 5}, 30, {7, 5}},
-                      MoveCase{"UpStaysBelowWindow", 1, 24, {25, 5}, 30, {25, 5}},
-                      MoveCase{"DownMoves", 7, 25, {10, 5}, 31, {11, 5}},
-                      MoveCase{"DownStaysOnBottomRow", 7, 25, {25, 5}, 31, {25, 5}},
-                      MoveCase{"DownStaysBelowWindow", 1, 20, {25, 5}, 31, {25, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        MoveCase{
+            .name = "BellStays", .top = 7, .bottom = 25, .from = {10, 5}, .byte = 7, .to = {10, 5}},
+        MoveCase{.name = "BellInPendingWrap",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {10, 81},
+                 .byte = 7,
+                 .to = {10, 81}},
+        MoveCase{.name = "VerticalTabGoesHome",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {12, 30},
+                 .byte = 11,
+                 .to = {7, 1}},
+        MoveCase{.name = "VerticalTabBelowWindow",
+                 .top = 1,
+                 .bottom = 20,
+                 .from = {25, 30},
+                 .byte = 11,
+                 .to = {1, 1}},
+        MoveCase{.name = "RightMoves",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {10, 5},
+                 .byte = 28,
+                 .to = {10, 6}},
+        MoveCase{.name = "RightFromColumn80",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {10, 80},
+                 .byte = 28,
+                 .to = {11, 1}},
+        MoveCase{.name = "RightFromPendingWrap",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {10, 81},
+                 .byte = 28,
+                 .to = {11, 1}},
+        MoveCase{.name = "RightStaysOnBottomRow",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {25, 80},
+                 .byte = 28,
+                 .to = {25, 80}},
+        MoveCase{.name = "RightStaysOnRow25BelowWindow",
+                 .top = 1,
+                 .bottom = 24,
+                 .from = {25, 80},
+                 .byte = 28,
+                 .to = {25, 80}},
+        MoveCase{.name = "LeftMoves",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {10, 5},
+                 .byte = 29,
+                 .to = {10, 4}},
+        MoveCase{.name = "LeftFromColumn1",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {10, 1},
+                 .byte = 29,
+                 .to = {9, 80}},
+        MoveCase{.name = "LeftFromPendingWrap",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {10, 81},
+                 .byte = 29,
+                 .to = {10, 79}},
+        MoveCase{.name = "LeftStaysOnTopRow",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {7, 1},
+                 .byte = 29,
+                 .to = {7, 1}},
+        MoveCase{.name = "LeftStaysOnRow25BelowWindow",
+                 .top = 1,
+                 .bottom = 24,
+                 .from = {25, 1},
+                 .byte = 29,
+                 .to = {25, 1}},
+        MoveCase{
+            .name = "UpMoves", .top = 7, .bottom = 25, .from = {10, 5}, .byte = 30, .to = {9, 5}},
+        MoveCase{.name = "UpKeepsPendingWrap",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {10, 81},
+                 .byte = 30,
+                 .to = {9, 81}},
+        MoveCase{.name = "UpStaysOnTopRow",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {7, 5},
+                 .byte = 30,
+                 .to = {7, 5}},
+        MoveCase{.name = "UpStaysBelowWindow",
+                 .top = 1,
+                 .bottom = 24,
+                 .from = {25, 5},
+                 .byte = 30,
+                 .to = {25, 5}},
+        MoveCase{.name = "DownMoves",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {10, 5},
+                 .byte = 31,
+                 .to = {11, 5}},
+        MoveCase{.name = "DownStaysOnBottomRow",
+                 .top = 7,
+                 .bottom = 25,
+                 .from = {25, 5},
+                 .byte = 31,
+                 .to = {25, 5}},
+        MoveCase{.name = "DownStaysBelowWindow",
+                 .top = 1,
+                 .bottom = 20,
+                 .from = {25, 5},
+                 .byte = 31,
+                 .to = {25, 5}}),
+    testing::CaseNamed());
 
 struct NewLineCase {
   const char* name;
@@ -76,6 +179,10 @@ struct NewLineCase {
   Position to;
   bool scrolls;
 };
+
+void PrintTo(const NewLineCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class NewLineByte : public ConsoleFixture, public ::testing::WithParamInterface<NewLineCase> {};
 
@@ -91,14 +198,43 @@ TEST_P(NewLineByte, GoesToColumn1OfTheNextRowOrScrollsTheWindow) {
   EXPECT_EQ(device.scrolls.size(), c.scrolls ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NewLineByte,
-    ::testing::Values(NewLineCase{"LineFeed", 7, 25, {10, 5}, 10, {11, 1}, false},
-                      NewLineCase{"CarriageReturn", 7, 25, {10, 5}, 13, {11, 1}, false},
-                      NewLineCase{"InPendingWrap", 7, 25, {10, 81}, 13, {11, 1}, false},
-                      NewLineCase{"OnBottomRow", 7, 20, {20, 5}, 10, {20, 1}, true},
-                      NewLineCase{"OnRow25BelowWindow", 1, 24, {25, 5}, 13, {24, 1}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, NewLineByte,
+                         ::testing::Values(NewLineCase{.name = "LineFeed",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .from = {10, 5},
+                                                       .byte = 10,
+                                                       .to = {11, 1},
+                                                       .scrolls = false},
+                                           NewLineCase{.name = "CarriageReturn",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .from = {10, 5},
+                                                       .byte = 13,
+                                                       .to = {11, 1},
+                                                       .scrolls = false},
+                                           NewLineCase{.name = "InPendingWrap",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .from = {10, 81},
+                                                       .byte = 13,
+                                                       .to = {11, 1},
+                                                       .scrolls = false},
+                                           NewLineCase{.name = "OnBottomRow",
+                                                       .top = 7,
+                                                       .bottom = 20,
+                                                       .from = {20, 5},
+                                                       .byte = 10,
+                                                       .to = {20, 1},
+                                                       .scrolls = true},
+                                           NewLineCase{.name = "OnRow25BelowWindow",
+                                                       .top = 1,
+                                                       .bottom = 24,
+                                                       .from = {25, 5},
+                                                       .byte = 13,
+                                                       .to = {24, 1},
+                                                       .scrolls = true}),
+                         testing::CaseNamed());
 
 TEST_F(ConsoleFixture, StoresEveryOtherByteAsItsGlyph) {
   std::string glyphs;
@@ -128,8 +264,9 @@ TEST_F(ConsoleFixture, TabWritesAtLeastOneBlankUpToAMultipleOfEight) {
     int from;  // 1-based column, 81 is the pending wrap
     Position to;
   };
-  for (const Case& c : {Case{1, {10, 9}}, Case{8, {10, 9}}, Case{9, {10, 17}}, Case{72, {10, 73}},
-                        Case{73, {10, 81}}, Case{81, {11, 9}}}) {
+  for (const Case& c : {Case{.from = 1, .to = {10, 9}}, Case{.from = 8, .to = {10, 9}},
+                        Case{.from = 9, .to = {10, 17}}, Case{.from = 72, .to = {10, 73}},
+                        Case{.from = 73, .to = {10, 81}}, Case{.from = 81, .to = {11, 9}}}) {
     fillScreen(7, 25);
     placeCursor(10, c.from);
     console.writeChar(9);

@@ -71,10 +71,14 @@ TEST_F(ConsoleItems, TheZoneStepMovesToAZoneStartOrEndsTheRow) {
     Position next;  // the cell where the following item lands
     int scrolls;
   };
-  for (const Case& c :
-       {Case{10, 0, {10, 15}, 0}, Case{10, 13, {10, 15}, 0}, Case{10, 55, {10, 57}, 0},
-        Case{10, 56, {11, 1}, 0}, Case{10, 79, {11, 1}, 0}, Case{10, 80, {11, 1}, 0},
-        Case{25, 60, {25, 1}, 1}, Case{25, 80, {25, 1}, 1}}) {
+  for (const Case& c : {Case{.row = 10, .length = 0, .next = {10, 15}, .scrolls = 0},
+                        Case{.row = 10, .length = 13, .next = {10, 15}, .scrolls = 0},
+                        Case{.row = 10, .length = 55, .next = {10, 57}, .scrolls = 0},
+                        Case{.row = 10, .length = 56, .next = {11, 1}, .scrolls = 0},
+                        Case{.row = 10, .length = 79, .next = {11, 1}, .scrolls = 0},
+                        Case{.row = 10, .length = 80, .next = {11, 1}, .scrolls = 0},
+                        Case{.row = 25, .length = 60, .next = {25, 1}, .scrolls = 1},
+                        Case{.row = 25, .length = 80, .next = {25, 1}, .scrolls = 1}}) {
     ConsoleItems::SetUp();
     const std::uint64_t scrollsBefore = console.scrollCount();
     console.locate(c.row, 1);
@@ -106,8 +110,16 @@ struct MessageCase {
   int closingRow;  // the row where the closing text begins
 };
 
+void PrintTo(const MessageCase& c, std::ostream* out) {
+  *out << "a name of " << c.nameLength << " characters";
+}
+
 class MissingFileMessage : public ConsoleItems,
                            public ::testing::WithParamInterface<MessageCase> {};
+
+std::string nameLengthName(const ::testing::TestParamInfo<MessageCase>& info) {
+  return "NameLength" + std::to_string(info.param.nameLength);
+}
 
 TEST_P(MissingFileMessage, BreaksBeforeWhatNoLongerFits) {
   const MessageCase c = GetParam();
@@ -128,10 +140,15 @@ TEST_P(MissingFileMessage, BreaksBeforeWhatNoLongerFits) {
   EXPECT_EQ(console.rowText(c.closingRow + 1), kBlankRow);
 }
 
-INSTANTIATE_TEST_SUITE_P(NameLengths, MissingFileMessage,
-                         ::testing::Values(MessageCase{0, 10, 10}, MessageCase{40, 10, 10},
-                                           MessageCase{41, 10, 11}, MessageCase{74, 10, 11},
-                                           MessageCase{75, 11, 12}, MessageCase{80, 11, 12}));
+INSTANTIATE_TEST_SUITE_P(
+    NameLengths, MissingFileMessage,
+    ::testing::Values(MessageCase{.nameLength = 0, .nameRow = 10, .closingRow = 10},
+                      MessageCase{.nameLength = 40, .nameRow = 10, .closingRow = 10},
+                      MessageCase{.nameLength = 41, .nameRow = 10, .closingRow = 11},
+                      MessageCase{.nameLength = 74, .nameRow = 10, .closingRow = 11},
+                      MessageCase{.nameLength = 75, .nameRow = 11, .closingRow = 12},
+                      MessageCase{.nameLength = 80, .nameRow = 11, .closingRow = 12}),
+    nameLengthName);
 
 }  // namespace
 }  // namespace leafturn

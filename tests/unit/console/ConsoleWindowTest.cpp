@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ConsoleFixture.h"
+#include "support/CaseName.h"
 #include "textio/Fault.h"
 
 namespace leafturn {
@@ -20,6 +21,10 @@ struct ClearCase {
   void (*clear)(Console&);
   std::vector<int> blanked;  // every other row keeps its mark
 };
+
+void PrintTo(const ClearCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 void clearScreen(Console& console) {
   console.clear();
@@ -56,15 +61,38 @@ TEST_P(Clearing, BlanksItsRowsAndHomesTheCursor) {
   EXPECT_EQ(console.windowBottom(), c.bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Clearing,
-    ::testing::Values(ClearCase{"ClearStartUpWindow", 1, 24, clearScreen, rows(1, 25)},
-                      ClearCase{"ClearWindowStartUpWindow", 1, 24, clearWindow, rows(1, 24)},
-                      ClearCase{"Clear7To25", 7, 25, clearScreen, rows(7, 25)},
-                      ClearCase{"ClearWindow7To25", 7, 25, clearWindow, rows(7, 25)},
-                      ClearCase{"Clear7To20", 7, 20, clearScreen, rowsAnd25(7, 20)},
-                      ClearCase{"ClearWindow7To20", 7, 20, clearWindow, rows(7, 20)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Clearing,
+                         ::testing::Values(ClearCase{.name = "ClearStartUpWindow",
+                                                     .top = 1,
+                                                     .bottom = 24,
+                                                     .clear = clearScreen,
+                                                     .blanked = rows(1, 25)},
+                                           ClearCase{.name = "ClearWindowStartUpWindow",
+                                                     .top = 1,
+                                                     .bottom = 24,
+                                                     .clear = clearWindow,
+                                                     .blanked = rows(1, 24)},
+                                           ClearCase{.name = "Clear7To25",
+                                                     .top = 7,
+                                                     .bottom = 25,
+                                                     .clear = clearScreen,
+                                                     .blanked = rows(7, 25)},
+                                           ClearCase{.name = "ClearWindow7To25",
+                                                     .top = 7,
+                                                     .bottom = 25,
+                                                     .clear = clearWindow,
+                                                     .blanked = rows(7, 25)},
+                                           ClearCase{.name = "Clear7To20",
+                                                     .top = 7,
+                                                     .bottom = 20,
+                                                     .clear = clearScreen,
+                                                     .blanked = rowsAnd25(7, 20)},
+                                           ClearCase{.name = "ClearWindow7To20",
+                                                     .top = 7,
+                                                     .bottom = 20,
+                                                     .clear = clearWindow,
+                                                     .blanked = rows(7, 20)}),
+                         testing::CaseNamed());
 
 TEST_F(ConsoleFixture, SettingTheWindowBlanksNothingAndHomesTheCursor) {
   fillScreen();
@@ -126,6 +154,10 @@ struct RefusedCall {
   const char* origin;
 };
 
+void PrintTo(const RefusedCall& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Refused : public ConsoleFixture, public ::testing::WithParamInterface<RefusedCall> {};
 
 TEST_P(Refused, RaisesIllegalFunctionCallAndChangesNothing) {
@@ -153,26 +185,69 @@ auto locateAt(int row, int column) {
   return [=](Console& console) { console.locate(row, column); };
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Refused,
-    ::testing::Values(RefusedCall{"WindowTopZero", 7, 25, window(0, 10), "setTextWindow"},
-                      RefusedCall{"WindowTopAfterBottom", 7, 25, window(5, 4), "setTextWindow"},
-                      RefusedCall{"WindowBottom26", 7, 25, window(1, 26), "setTextWindow"},
-                      RefusedCall{"WindowAllNegative", 7, 25, window(-3, -1), "setTextWindow"},
-                      RefusedCall{"LocateAboveWindow", 7, 25, locateAt(6, 1), "locate"},
-                      RefusedCall{"LocateRow26", 7, 25, locateAt(26, 1), "locate"},
-                      RefusedCall{"LocateColumn0", 7, 25, locateAt(12, 0), "locate"},
-                      RefusedCall{"LocateColumn81", 7, 25, locateAt(12, 81), "locate"},
-                      RefusedCall{"LocateBetweenWindowAnd25", 7, 20, locateAt(21, 1), "locate"},
-                      RefusedCall{"LocateBelowWindowBadColumn", 7, 20, locateAt(25, 81), "locate"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Refused,
+                         ::testing::Values(RefusedCall{.name = "WindowTopZero",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .call = window(0, 10),
+                                                       .origin = "setTextWindow"},
+                                           RefusedCall{.name = "WindowTopAfterBottom",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .call = window(5, 4),
+                                                       .origin = "setTextWindow"},
+                                           RefusedCall{.name = "WindowBottom26",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .call = window(1, 26),
+                                                       .origin = "setTextWindow"},
+                                           RefusedCall{.name = "WindowAllNegative",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .call = window(-3, -1),
+                                                       .origin = "setTextWindow"},
+                                           RefusedCall{.name = "LocateAboveWindow",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .call = locateAt(6, 1),
+                                                       .origin = "locate"},
+                                           RefusedCall{.name = "LocateRow26",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .call = locateAt(26, 1),
+                                                       .origin = "locate"},
+                                           RefusedCall{.name = "LocateColumn0",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .call = locateAt(12, 0),
+                                                       .origin = "locate"},
+                                           RefusedCall{.name = "LocateColumn81",
+                                                       .top = 7,
+                                                       .bottom = 25,
+                                                       .call = locateAt(12, 81),
+                                                       .origin = "locate"},
+                                           RefusedCall{.name = "LocateBetweenWindowAnd25",
+                                                       .top = 7,
+                                                       .bottom = 20,
+                                                       .call = locateAt(21, 1),
+                                                       .origin = "locate"},
+                                           RefusedCall{.name = "LocateBelowWindowBadColumn",
+                                                       .top = 7,
+                                                       .bottom = 20,
+                                                       .call = locateAt(25, 81),
+                                                       .origin = "locate"}),
+                         testing::CaseNamed());
 
 TEST_F(ConsoleFixture, LocateAcceptsTheWindowAndRow25BelowIt) {
   struct Case {
     int top, bottom, row, column;
   };
-  for (const Case& c : {Case{7, 25, 7, 1}, Case{7, 25, 25, 80}, Case{7, 25, 12, 1},
-                        Case{1, 24, 25, 1}, Case{7, 20, 25, 40}, Case{1, 25, 25, 1}}) {
+  for (const Case& c : {Case{.top = 7, .bottom = 25, .row = 7, .column = 1},
+                        Case{.top = 7, .bottom = 25, .row = 25, .column = 80},
+                        Case{.top = 7, .bottom = 25, .row = 12, .column = 1},
+                        Case{.top = 1, .bottom = 24, .row = 25, .column = 1},
+                        Case{.top = 7, .bottom = 20, .row = 25, .column = 40},
+                        Case{.top = 1, .bottom = 25, .row = 25, .column = 1}}) {
     fillScreen(c.top, c.bottom);
     const ScreenImage before = console.image();
     console.locate(c.row, c.column);

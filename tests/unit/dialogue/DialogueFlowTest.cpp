@@ -89,8 +89,10 @@ TEST(DialogueFlow, OnlyYesToTheFirstQuestionAsksForADirectory) {
   const struct {
     const char* answer;
     bool asksDirectory;
-  } cases[] = {{"Y", true},  {"y", true},  {" y ", true}, {"yes", false},
-               {"n", false}, {"N", false}, {"", false},   {"YY", false}};
+  } cases[] = {{.answer = "Y", .asksDirectory = true},   {.answer = "y", .asksDirectory = true},
+               {.answer = " y ", .asksDirectory = true}, {.answer = "yes", .asksDirectory = false},
+               {.answer = "n", .asksDirectory = false},  {.answer = "N", .asksDirectory = false},
+               {.answer = "", .asksDirectory = false},   {.answer = "YY", .asksDirectory = false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     DocumentRig rig;
@@ -112,7 +114,8 @@ TEST(DialogueFlow, ListingOfThePathWithStarDotStarComesBeforeTheFileQuestion) {
   const struct {
     const char* path;
     const char* entryRow;
-  } cases[] = {{"C:\\DOCS\\", "A       .TXT"}, {"C:\\DOCS", "DOCS        <DIR>"}};
+  } cases[] = {{.path = "C:\\DOCS\\", .entryRow = "A       .TXT"},
+               {.path = "C:\\DOCS", .entryRow = "DOCS        <DIR>"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     DialogueRig rig;
@@ -138,8 +141,8 @@ TEST(DialogueFlow, DirectoryBranchClearsTheWindowBeforeTheDriveQuestionAndAfterI
     const char* path;
     std::vector<std::string> atFileName;
   } cases[] = {
-      {"", {"", std::string(kEnterTextFile), trimmed(kFileNamePrompt), ""}},
-      {"C:\\DOCS\\", {"C:\\"}},  // the listing's header
+      {.path = "", .atFileName = {"", std::string(kEnterTextFile), trimmed(kFileNamePrompt), ""}},
+      {.path = "C:\\DOCS\\", .atFileName = {"C:\\"}},  // the listing's header
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -169,8 +172,11 @@ TEST(DialogueFlow, LinesPerPageIsClampedAndEchoed) {
   const struct {
     const char* typed;
     const char* echoed;
-  } cases[] = {{"", " 60"},   {"0", " 60"},    {"-3", " 60"}, {"59", " 59"},  {"60", " 60"},
-               {"61", " 60"}, {"1000", " 60"}, {"1", " 1"},   {"2.5", " 2.5"}};
+  } cases[] = {{.typed = "", .echoed = " 60"},     {.typed = "0", .echoed = " 60"},
+               {.typed = "-3", .echoed = " 60"},   {.typed = "59", .echoed = " 59"},
+               {.typed = "60", .echoed = " 60"},   {.typed = "61", .echoed = " 60"},
+               {.typed = "1000", .echoed = " 60"}, {.typed = "1", .echoed = " 1"},
+               {.typed = "2.5", .echoed = " 2.5"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     DocumentRig rig;
@@ -185,11 +191,12 @@ TEST(DialogueFlow, PageLengthReachesThePasses) {
     const char* typed;
     std::string odd;
   } cases[] = {
-      {"", printedLines(1, 8) + kFormFeedLine},
-      {"1", printedLines(1, 1) + kFormFeedLine + printedLines(3, 3) + kFormFeedLine +
-                printedLines(5, 5) + kFormFeedLine + printedLines(7, 7) + kFormFeedLine +
-                kFormFeedLine},
-      {"2.5", printedLines(1, 8) + kFormFeedLine},
+      {.typed = "", .odd = printedLines(1, 8) + kFormFeedLine},
+      {.typed = "1",
+       .odd = printedLines(1, 1) + kFormFeedLine + printedLines(3, 3) + kFormFeedLine +
+              printedLines(5, 5) + kFormFeedLine + printedLines(7, 7) + kFormFeedLine +
+              kFormFeedLine},
+      {.typed = "2.5", .odd = printedLines(1, 8) + kFormFeedLine},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -205,7 +212,9 @@ TEST(DialogueFlow, PageNumbersOnlyForYes) {
   const struct {
     const char* answer;
     bool numbers;
-  } cases[] = {{"", false}, {"y", true}, {"Y", true}, {"yes", false}, {"YES", false}, {"n", false}};
+  } cases[] = {{.answer = "", .numbers = false},    {.answer = "y", .numbers = true},
+               {.answer = "Y", .numbers = true},    {.answer = "yes", .numbers = false},
+               {.answer = "YES", .numbers = false}, {.answer = "n", .numbers = false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     DialogueRig rig;
@@ -221,7 +230,9 @@ TEST(DialogueFlow, OnlyNoAtTheConfirmationStartsOver) {
   const struct {
     const char* answer;
     bool prints;
-  } cases[] = {{"N", false}, {"n", false}, {"no", true}, {"NO", true}, {"", true}, {"x", true}};
+  } cases[] = {{.answer = "N", .prints = false}, {.answer = "n", .prints = false},
+               {.answer = "no", .prints = true}, {.answer = "NO", .prints = true},
+               {.answer = "", .prints = true},   {.answer = "x", .prints = true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     DocumentRig rig;
@@ -255,7 +266,11 @@ TEST(DialogueFlow, OnlyYesAsksForAnotherDocument) {
   const struct {
     const char* answer;
     bool another;
-  } cases[] = {{"Y", true}, {"y", true}, {"", false}, {"n", false}, {"yes", false}};
+  } cases[] = {{.answer = "Y", .another = true},
+               {.answer = "y", .another = true},
+               {.answer = "", .another = false},
+               {.answer = "n", .another = false},
+               {.answer = "yes", .another = false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     DocumentRig rig;

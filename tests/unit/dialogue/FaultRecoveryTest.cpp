@@ -51,9 +51,9 @@ TEST(FaultRecovery, OtherPrinterFaultsWaitAtQuestionMarkAndStartOverWithTheFileC
     PrinterCondition condition;
     bool noPrinter;
   } cases[] = {
-      {"not ready (24)", PrinterCondition::NotReady, false},
-      {"out of paper (27)", PrinterCondition::OutOfPaper, false},
-      {"no printer (68)", PrinterCondition::OtherFailure, true},
+      {.name = "not ready (24)", .condition = PrinterCondition::NotReady, .noPrinter = false},
+      {.name = "out of paper (27)", .condition = PrinterCondition::OutOfPaper, .noPrinter = false},
+      {.name = "no printer (68)", .condition = PrinterCondition::OtherFailure, .noPrinter = true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,8 +139,10 @@ TEST(FaultRecovery, InputRunningOutStopsWithTheMessageAndWaitsOnlyAtTheConsole) 
     bool keyboardIsConsole;
     bool screenIsConsole;
     bool keyWait;
-  } cases[] = {
-      {false, true, false}, {true, false, false}, {false, false, false}, {true, true, true}};
+  } cases[] = {{.keyboardIsConsole = false, .screenIsConsole = true, .keyWait = false},
+               {.keyboardIsConsole = true, .screenIsConsole = false, .keyWait = false},
+               {.keyboardIsConsole = false, .screenIsConsole = false, .keyWait = false},
+               {.keyboardIsConsole = true, .screenIsConsole = true, .keyWait = true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.keyboardIsConsole << c.screenIsConsole);
     DocumentRig rig;
@@ -220,16 +222,16 @@ TEST(FaultRecovery, AFaultInsideTheHandlerStopsWithTheMessageBetweenLineEnds) {
     std::size_t attempt;
     std::vector<std::string> lastRows;
   } cases[] = {
-      {"the printer-not-on-line wait runs out",
-       false,
-       PrinterCondition::WriteFault,
-       5,
-       {trimmed(kPrinterNotOnLine), "Input past end of file in readText"}},
-      {"the close after the \"? \" wait fails",
-       true,
-       PrinterCondition::NotReady,
-       0,
-       {"?", "", "Device I/O error in close", "", "Hit any key to return to system"}},
+      {.name = "the printer-not-on-line wait runs out",
+       .console = false,
+       .condition = PrinterCondition::WriteFault,
+       .attempt = 5,
+       .lastRows = {trimmed(kPrinterNotOnLine), "Input past end of file in readText"}},
+      {.name = "the close after the \"? \" wait fails",
+       .console = true,
+       .condition = PrinterCondition::NotReady,
+       .attempt = 0,
+       .lastRows = {"?", "", "Device I/O error in close", "", "Hit any key to return to system"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,15 +10,23 @@ TEST(FaultCode, EveryCodeOfTheDialogueHasItsMessage) {
     int code;
     const char* message;
   } cases[] = {
-      {5, "Illegal function call"},  {14, "Out of string space"},
-      {24, "Device timeout"},        {25, "Device fault"},
-      {27, "Out of paper"},          {52, "Bad file name or number"},
-      {53, "File not found"},        {55, "File already open"},
-      {57, "Device I/O error"},      {62, "Input past end of file"},
-      {64, "Bad file name"},         {68, "Device unavailable"},
-      {70, "Permission denied"},     {71, "Disk not ready"},
-      {72, "Disk-media error"},      {75, "Path/File access error"},
-      {76, "Path not found"},
+      {.code = 5, .message = "Illegal function call"},
+      {.code = 14, .message = "Out of string space"},
+      {.code = 24, .message = "Device timeout"},
+      {.code = 25, .message = "Device fault"},
+      {.code = 27, .message = "Out of paper"},
+      {.code = 52, .message = "Bad file name or number"},
+      {.code = 53, .message = "File not found"},
+      {.code = 55, .message = "File already open"},
+      {.code = 57, .message = "Device I/O error"},
+      {.code = 62, .message = "Input past end of file"},
+      {.code = 64, .message = "Bad file name"},
+      {.code = 68, .message = "Device unavailable"},
+      {.code = 70, .message = "Permission denied"},
+      {.code = 71, .message = "Disk not ready"},
+      {.code = 72, .message = "Disk-media error"},
+      {.code = 75, .message = "Path/File access error"},
+      {.code = 76, .message = "Path not found"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(faultMessage(static_cast<FaultCode>(c.code)), c.message) << c.code;

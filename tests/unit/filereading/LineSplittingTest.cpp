@@ -63,44 +63,54 @@ struct SplitCase {
 TEST(LineSplitting, EveryLineRule) {
   const std::string across = times(511, 'x') + "\r\nB";
   const SplitCase cases[] = {
-      {"LF lines", "A\nB\n", {"A", "B"}},
-      {"LF LF", "A\n\nB", {"A", "", "B"}},
-      {"LF lines beyond the line limit", lfLines(1000), expectedLfLines(1000)},
-      {"empty file", "", {}},
-      {"0x1A first",
-       "\x1A"
-       "ABC\r\n",
-       {}},
-      {"CR LF at the end", "A\r\n", {"A"}},
-      {"CR LF 0x1A", "A\r\n\x1A", {"A"}},
-      {"text 0x1A text",
-       "AB\x1A"
-       "CD\r\n",
-       {"AB"}},
-      {"0x1A ends the line", "AB\x1A\r\n", {"AB"}},
-      {"A CR LF CR LF B", "A\r\n\r\nB", {"A", "", "B"}},
-      {"A CR CR B", "A\r\rB", {"A", "", "B"}},
-      {"A LF CR B CR LF", "A\n\rB\r\n", {"A\n\rB"}},
-      {"LF LF CR", "A\n\n\rB", {"A", "\n\rB"}},
-      {"CR then text", "A\rB", {"A", "B"}},
-      {"CR LF only", "\r\n", {""}},
-      {"last line without line end", "A\r\nlast", {"A", "last"}},
-      {"tab and form feed", "\tA\fB\x1B\xFE\r\n", {"\tA\fB\x1B\xFE"}},
-      {"NUL dropped", std::string("A\0B\0\r\0\n", 7), {"AB", ""}},
-      {"only NULs", std::string(3, '\0'), {""}},
-      {"300-byte line", times(300, 'q') + "\r\n", {times(300, 'q')}},
-      {"32767-byte line", times(32767, 'z'), {times(32767, 'z')}},
-      {"32768-byte line", times(32768, 'z'), {}, FaultCode::IllegalFunctionCall},
-      {"32768 bytes after a short line",
-       "ok\n" + times(40000, 'z'),
-       {"ok"},
-       FaultCode::IllegalFunctionCall},
-      {"CR LF split across a load", across, {times(511, 'x'), "B"}},
-      {"line across two loads", times(700, 'y') + "\r\n", {times(700, 'y')}},
-      {"line across two whole loads", lfLines(1086) + times(700, 'y') + "\r\n",
-       followedBy(expectedLfLines(1086), times(700, 'y'))},
-      {"32768 bytes across two whole loads", lfLines(600) + times(40000, 'z') + "\r\n",
-       expectedLfLines(600), FaultCode::IllegalFunctionCall},
+      {.label = "LF lines", .bytes = "A\nB\n", .lines = {"A", "B"}},
+      {.label = "LF LF", .bytes = "A\n\nB", .lines = {"A", "", "B"}},
+      {.label = "LF lines beyond the line limit",
+       .bytes = lfLines(1000),
+       .lines = expectedLfLines(1000)},
+      {.label = "empty file", .bytes = "", .lines = {}},
+      {.label = "0x1A first",
+       .bytes = "\x1A"
+                "ABC\r\n",
+       .lines = {}},
+      {.label = "CR LF at the end", .bytes = "A\r\n", .lines = {"A"}},
+      {.label = "CR LF 0x1A", .bytes = "A\r\n\x1A", .lines = {"A"}},
+      {.label = "text 0x1A text",
+       .bytes = "AB\x1A"
+                "CD\r\n",
+       .lines = {"AB"}},
+      {.label = "0x1A ends the line", .bytes = "AB\x1A\r\n", .lines = {"AB"}},
+      {.label = "A CR LF CR LF B", .bytes = "A\r\n\r\nB", .lines = {"A", "", "B"}},
+      {.label = "A CR CR B", .bytes = "A\r\rB", .lines = {"A", "", "B"}},
+      {.label = "A LF CR B CR LF", .bytes = "A\n\rB\r\n", .lines = {"A\n\rB"}},
+      {.label = "LF LF CR", .bytes = "A\n\n\rB", .lines = {"A", "\n\rB"}},
+      {.label = "CR then text", .bytes = "A\rB", .lines = {"A", "B"}},
+      {.label = "CR LF only", .bytes = "\r\n", .lines = {""}},
+      {.label = "last line without line end", .bytes = "A\r\nlast", .lines = {"A", "last"}},
+      {.label = "tab and form feed", .bytes = "\tA\fB\x1B\xFE\r\n", .lines = {"\tA\fB\x1B\xFE"}},
+      {.label = "NUL dropped", .bytes = std::string("A\0B\0\r\0\n", 7), .lines = {"AB", ""}},
+      {.label = "only NULs", .bytes = std::string(3, '\0'), .lines = {""}},
+      {.label = "300-byte line", .bytes = times(300, 'q') + "\r\n", .lines = {times(300, 'q')}},
+      {.label = "32767-byte line", .bytes = times(32767, 'z'), .lines = {times(32767, 'z')}},
+      {.label = "32768-byte line",
+       .bytes = times(32768, 'z'),
+       .lines = {},
+       .fault = FaultCode::IllegalFunctionCall},
+      {.label = "32768 bytes after a short line",
+       .bytes = "ok\n" + times(40000, 'z'),
+       .lines = {"ok"},
+       .fault = FaultCode::IllegalFunctionCall},
+      {.label = "CR LF split across a load", .bytes = across, .lines = {times(511, 'x'), "B"}},
+      {.label = "line across two loads",
+       .bytes = times(700, 'y') + "\r\n",
+       .lines = {times(700, 'y')}},
+      {.label = "line across two whole loads",
+       .bytes = lfLines(1086) + times(700, 'y') + "\r\n",
+       .lines = followedBy(expectedLfLines(1086), times(700, 'y'))},
+      {.label = "32768 bytes across two whole loads",
+       .bytes = lfLines(600) + times(40000, 'z') + "\r\n",
+       .lines = expectedLfLines(600),
+       .fault = FaultCode::IllegalFunctionCall},
   };
   // Whole loads, and loads that the host cuts short to 512 bytes each.
   for (bool shortLoads : {false, true}) {
@@ -173,7 +183,8 @@ TEST(LineSplitting, StringSpaceIsTakenIn255BytePieces) {
   const struct {
     std::size_t length;
     std::optional<FaultCode> fault;
-  } cases[] = {{510, std::nullopt}, {511, FaultCode::OutOfStringSpace}};
+  } cases[] = {{.length = 510, .fault = std::nullopt},
+               {.length = 511, .fault = FaultCode::OutOfStringSpace}};
   for (const auto& c : cases) {
     FakeHostFileSystem host;
     host.addFile("C:\\T.TXT", times(c.length, 's') + "\r\n");

@@ -61,8 +61,8 @@ const struct Boundary {
   std::size_t at;
   std::vector<std::size_t> loads;  // the host's first answers
 } kBoundaries[] = {
-    {"a 512-byte load", 512, {512}},
-    {"a whole load", HostFileSystem::kMaxRead, {}},
+    {.label = "a 512-byte load", .at = 512, .loads = {512}},
+    {.label = "a whole load", .at = HostFileSystem::kMaxRead, .loads = {}},
 };
 
 // Each line end placed so that it, or the byte after it, falls on either side of the end of a
@@ -74,34 +74,51 @@ TEST(LoadBoundary, EveryLineEndSplitsTheSameAtAnyPlaceAroundTheEndOfALoad) {
     // The lines of text + end + "B" CR LF.
     std::vector<std::string> (*lines)(const std::string& text);
   } ends[] = {
-      {"CR LF", "\r\n",
-       [](const std::string& t) {
-         return std::vector<std::string>{t, "B"};
-       }},
-      {"CR", "\r",
-       [](const std::string& t) {
-         return std::vector<std::string>{t, "B"};
-       }},
-      {"LF", "\n",
-       [](const std::string& t) {
-         return std::vector<std::string>{t, "B"};
-       }},
-      {"LF CR kept", "\n\r",
-       [](const std::string& t) { return std::vector<std::string>{t + "\n\rB"}; }},
-      {"CR CR", "\r\r",
-       [](const std::string& t) {
-         return std::vector<std::string>{t, "", "B"};
-       }},
-      {"LF LF", "\n\n",
-       [](const std::string& t) {
-         return std::vector<std::string>{t, "", "B"};
-       }},
-      {"NUL CR LF", std::string("\0\r\n", 3),
-       [](const std::string& t) {
-         return std::vector<std::string>{t, "B"};
-       }},
-      {"CR 0x1A", "\r\x1A", [](const std::string& t) { return std::vector<std::string>{t}; }},
-      {"LF 0x1A", "\n\x1A", [](const std::string& t) { return std::vector<std::string>{t}; }},
+      {.label = "CR LF",
+       .end = "\r\n",
+       .lines =
+           [](const std::string& t) {
+             return std::vector<std::string>{t, "B"};
+           }},
+      {.label = "CR",
+       .end = "\r",
+       .lines =
+           [](const std::string& t) {
+             return std::vector<std::string>{t, "B"};
+           }},
+      {.label = "LF",
+       .end = "\n",
+       .lines =
+           [](const std::string& t) {
+             return std::vector<std::string>{t, "B"};
+           }},
+      {.label = "LF CR kept",
+       .end = "\n\r",
+       .lines = [](const std::string& t) { return std::vector<std::string>{t + "\n\rB"}; }},
+      {.label = "CR CR",
+       .end = "\r\r",
+       .lines =
+           [](const std::string& t) {
+             return std::vector<std::string>{t, "", "B"};
+           }},
+      {.label = "LF LF",
+       .end = "\n\n",
+       .lines =
+           [](const std::string& t) {
+             return std::vector<std::string>{t, "", "B"};
+           }},
+      {.label = "NUL CR LF",
+       .end = std::string("\0\r\n", 3),
+       .lines =
+           [](const std::string& t) {
+             return std::vector<std::string>{t, "B"};
+           }},
+      {.label = "CR 0x1A",
+       .end = "\r\x1A",
+       .lines = [](const std::string& t) { return std::vector<std::string>{t}; }},
+      {.label = "LF 0x1A",
+       .end = "\n\x1A",
+       .lines = [](const std::string& t) { return std::vector<std::string>{t}; }},
   };
   for (const Boundary& boundary : kBoundaries) {
     const std::string before = shortLines(boundary.at - 512);
@@ -127,7 +144,8 @@ TEST(LoadBoundary, ALineWithinOneLoadStillMeetsTheStringSpace) {
   const struct {
     std::size_t length;
     std::optional<FaultCode> fault;
-  } cases[] = {{255, std::nullopt}, {256, FaultCode::OutOfStringSpace}};
+  } cases[] = {{.length = 255, .fault = std::nullopt},
+               {.length = 256, .fault = FaultCode::OutOfStringSpace}};
   for (const auto& c : cases) {
     for (Form form : {Form::Returned, Form::Reused}) {
       Outcome outcome = readAll("ok\r\n" + std::string(c.length, 's') + "\r\nnext\r\n", form, 255);

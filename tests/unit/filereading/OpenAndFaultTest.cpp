@@ -32,19 +32,19 @@ TEST_F(TextFileOpen, NameChecksComeInTheirOrder) {
     int fileNumber;
     FaultCode fault;
   } cases[] = {
-      {"", 1, FaultCode::BadFileNameOrNumber},
-      {"", 0, FaultCode::BadFileNameOrNumber},
-      {"LPT1:", 1, FaultCode::DeviceUnavailable},
-      {"lpt1:anything", 1, FaultCode::DeviceUnavailable},
-      {"Kybd:", 1, FaultCode::DeviceUnavailable},
-      {"pipe:", 1, FaultCode::DeviceUnavailable},
-      {"LPT1:", 0, FaultCode::BadFileNameOrNumber},
-      {"*.txt", 1, FaultCode::BadFileName},
-      {"read?e.txt", 0, FaultCode::BadFileName},
-      {"a<b", 1, FaultCode::BadFileName},
-      {"b:readme.txt", 1, FaultCode::DeviceUnavailable},
-      {"readme.txt", 0, FaultCode::BadFileNameOrNumber},
-      {"readme.txt", 256, FaultCode::BadFileNameOrNumber},
+      {.name = "", .fileNumber = 1, .fault = FaultCode::BadFileNameOrNumber},
+      {.name = "", .fileNumber = 0, .fault = FaultCode::BadFileNameOrNumber},
+      {.name = "LPT1:", .fileNumber = 1, .fault = FaultCode::DeviceUnavailable},
+      {.name = "lpt1:anything", .fileNumber = 1, .fault = FaultCode::DeviceUnavailable},
+      {.name = "Kybd:", .fileNumber = 1, .fault = FaultCode::DeviceUnavailable},
+      {.name = "pipe:", .fileNumber = 1, .fault = FaultCode::DeviceUnavailable},
+      {.name = "LPT1:", .fileNumber = 0, .fault = FaultCode::BadFileNameOrNumber},
+      {.name = "*.txt", .fileNumber = 1, .fault = FaultCode::BadFileName},
+      {.name = "read?e.txt", .fileNumber = 0, .fault = FaultCode::BadFileName},
+      {.name = "a<b", .fileNumber = 1, .fault = FaultCode::BadFileName},
+      {.name = "b:readme.txt", .fileNumber = 1, .fault = FaultCode::DeviceUnavailable},
+      {.name = "readme.txt", .fileNumber = 0, .fault = FaultCode::BadFileNameOrNumber},
+      {.name = "readme.txt", .fileNumber = 256, .fault = FaultCode::BadFileNameOrNumber},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(faultOf([&] { reader.open(c.name, c.fileNumber); }), c.fault)
@@ -74,15 +74,25 @@ TEST_F(TextFileOpen, RefusalsOfTheHostAndDriveConditions) {
     std::optional<HostError> condition;
     FaultCode fault;
   } cases[] = {
-      {"missing.txt", std::nullopt, FaultCode::FileNotFound},
-      {"nodir\\readme.txt", std::nullopt, FaultCode::PathNotFound},
-      {"docs", std::nullopt, FaultCode::PathFileAccessError},
-      {"readme.txt", HostError::LockConflict, FaultCode::PermissionDenied},
-      {"readme.txt", HostError::AccessRefused, FaultCode::PathFileAccessError},
-      {"readme.txt", HostError::NotReady, FaultCode::DiskNotReady},
-      {"readme.txt", HostError::UnknownMedium, FaultCode::DiskMediaError},
-      {"readme.txt", HostError::UnknownUnit, FaultCode::DeviceUnavailable},
-      {"readme.txt", HostError::DeviceError, FaultCode::DeviceIOError},
+      {.name = "missing.txt", .condition = std::nullopt, .fault = FaultCode::FileNotFound},
+      {.name = "nodir\\readme.txt", .condition = std::nullopt, .fault = FaultCode::PathNotFound},
+      {.name = "docs", .condition = std::nullopt, .fault = FaultCode::PathFileAccessError},
+      {.name = "readme.txt",
+       .condition = HostError::LockConflict,
+       .fault = FaultCode::PermissionDenied},
+      {.name = "readme.txt",
+       .condition = HostError::AccessRefused,
+       .fault = FaultCode::PathFileAccessError},
+      {.name = "readme.txt", .condition = HostError::NotReady, .fault = FaultCode::DiskNotReady},
+      {.name = "readme.txt",
+       .condition = HostError::UnknownMedium,
+       .fault = FaultCode::DiskMediaError},
+      {.name = "readme.txt",
+       .condition = HostError::UnknownUnit,
+       .fault = FaultCode::DeviceUnavailable},
+      {.name = "readme.txt",
+       .condition = HostError::DeviceError,
+       .fault = FaultCode::DeviceIOError},
   };
   for (const auto& c : cases) {
     host.openError = c.condition;
@@ -124,14 +134,16 @@ TEST(TextFileRead, ReadFailuresRaiseTheirCodesAndLeaveTheFileOpen) {
     bool device;
     FaultCode fault;
   } cases[] = {
-      {HostError::NotReady, false, FaultCode::DiskNotReady},
-      {HostError::UnknownMedium, false, FaultCode::DiskMediaError},
-      {HostError::LockConflict, false, FaultCode::PermissionDenied},
-      {HostError::DeviceError, false, FaultCode::DeviceIOError},
-      {HostError::AccessRefused, false, FaultCode::PathFileAccessError},
-      {HostError::NotReady, true, FaultCode::DeviceTimeout},
-      {HostError::AccessRefused, true, FaultCode::DeviceIOError},
-      {HostError::DeviceError, true, FaultCode::DeviceIOError},
+      {.condition = HostError::NotReady, .device = false, .fault = FaultCode::DiskNotReady},
+      {.condition = HostError::UnknownMedium, .device = false, .fault = FaultCode::DiskMediaError},
+      {.condition = HostError::LockConflict, .device = false, .fault = FaultCode::PermissionDenied},
+      {.condition = HostError::DeviceError, .device = false, .fault = FaultCode::DeviceIOError},
+      {.condition = HostError::AccessRefused,
+       .device = false,
+       .fault = FaultCode::PathFileAccessError},
+      {.condition = HostError::NotReady, .device = true, .fault = FaultCode::DeviceTimeout},
+      {.condition = HostError::AccessRefused, .device = true, .fault = FaultCode::DeviceIOError},
+      {.condition = HostError::DeviceError, .device = true, .fault = FaultCode::DeviceIOError},
   };
   for (const auto& c : cases) {
     FakeHostFileSystem host;

@@ -17,14 +17,21 @@ TEST(HostErrorOf, AnOpenRefusedWithThisErrnoRaisesItsCode) {
     int error;
     FaultCode code;
   } cases[] = {
-      {ENOTDIR, FaultCode::PathNotFound},         {EISDIR, FaultCode::PathFileAccessError},
-      {EACCES, FaultCode::PathFileAccessError},   {EPERM, FaultCode::PathFileAccessError},
-      {EBUSY, FaultCode::PermissionDenied},       {ETXTBSY, FaultCode::PermissionDenied},
-      {EWOULDBLOCK, FaultCode::PermissionDenied}, {EIO, FaultCode::DeviceIOError},
-      {ENOMEDIUM, FaultCode::DiskNotReady},       {EMEDIUMTYPE, FaultCode::DiskMediaError},
-      {ENXIO, FaultCode::DeviceUnavailable},      {ENODEV, FaultCode::DeviceUnavailable},
-      {ENOENT, FaultCode::FileNotFound},          {ENAMETOOLONG, FaultCode::FileNotFound},
-      {ELOOP, FaultCode::FileNotFound},
+      {.error = ENOTDIR, .code = FaultCode::PathNotFound},
+      {.error = EISDIR, .code = FaultCode::PathFileAccessError},
+      {.error = EACCES, .code = FaultCode::PathFileAccessError},
+      {.error = EPERM, .code = FaultCode::PathFileAccessError},
+      {.error = EBUSY, .code = FaultCode::PermissionDenied},
+      {.error = ETXTBSY, .code = FaultCode::PermissionDenied},
+      {.error = EWOULDBLOCK, .code = FaultCode::PermissionDenied},
+      {.error = EIO, .code = FaultCode::DeviceIOError},
+      {.error = ENOMEDIUM, .code = FaultCode::DiskNotReady},
+      {.error = EMEDIUMTYPE, .code = FaultCode::DiskMediaError},
+      {.error = ENXIO, .code = FaultCode::DeviceUnavailable},
+      {.error = ENODEV, .code = FaultCode::DeviceUnavailable},
+      {.error = ENOENT, .code = FaultCode::FileNotFound},
+      {.error = ENAMETOOLONG, .code = FaultCode::FileNotFound},
+      {.error = ELOOP, .code = FaultCode::FileNotFound},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(openFaultCode(hostErrorOf(c.error)), c.code) << strerrorname_np(c.error);

@@ -144,14 +144,14 @@ TEST_F(LinuxFileSystemTest, OpenRefusalsBecomeTheirFaults) {
     const char* name;
     std::optional<FaultCode> fault;
   } cases[] = {
-      {"docume~1", FaultCode::PathFileAccessError},
-      {"documents", FaultCode::FileNotFound},  // qualified to DOCUMENT.S
-      {"C:\\", FaultCode::PathFileAccessError},
-      {"docume~1\\", FaultCode::PathFileAccessError},
-      {"nodir\\readme.txt", FaultCode::PathNotFound},
-      {"readme.txt\\x", FaultCode::PathNotFound},
-      {"missing.txt", FaultCode::FileNotFound},
-      {"C:\\DEV\\NULL", std::nullopt},
+      {.name = "docume~1", .fault = FaultCode::PathFileAccessError},
+      {.name = "documents", .fault = FaultCode::FileNotFound},  // qualified to DOCUMENT.S
+      {.name = "C:\\", .fault = FaultCode::PathFileAccessError},
+      {.name = "docume~1\\", .fault = FaultCode::PathFileAccessError},
+      {.name = "nodir\\readme.txt", .fault = FaultCode::PathNotFound},
+      {.name = "readme.txt\\x", .fault = FaultCode::PathNotFound},
+      {.name = "missing.txt", .fault = FaultCode::FileNotFound},
+      {.name = "C:\\DEV\\NULL", .fault = std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(openFault(c.name), c.fault) << c.name;
 }

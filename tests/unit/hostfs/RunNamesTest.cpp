@@ -131,14 +131,18 @@ TEST(RunNames, EachCaseTwinOpensItsOwnFile) {
     const char* typed;
     const char* line;
   } cases[] = {
-      {"readme.txt", "lower"},    {"ReadMe.Txt", "mixed"},   {"README.TXT", "upper"},
-      {"readme.TXT", "upper"},     // no such spelling: the exact upper-case form
-      {"notes.txt", "notes"},      // only a case-insensitive match
-      {"NOTES.TXT", "notes"},      // the same
-      {"README~1.TXT", "mixed"},   // the aliases of the listing
-      {"readme~2.txt", "lower"},   //
-      {"Docs\\x.txt", "in Docs"},  // directories likewise
-      {"DOCS\\x.txt", "in DOCS"}, {"docs/X.TXT", "in DOCS"}, {"DOCS~1\\x.txt", "in Docs"},
+      {.typed = "readme.txt", .line = "lower"},
+      {.typed = "ReadMe.Txt", .line = "mixed"},
+      {.typed = "README.TXT", .line = "upper"},
+      {.typed = "readme.TXT", .line = "upper"},     // no such spelling: the exact upper-case form
+      {.typed = "notes.txt", .line = "notes"},      // only a case-insensitive match
+      {.typed = "NOTES.TXT", .line = "notes"},      // the same
+      {.typed = "README~1.TXT", .line = "mixed"},   // the aliases of the listing
+      {.typed = "readme~2.txt", .line = "lower"},   //
+      {.typed = "Docs\\x.txt", .line = "in Docs"},  // directories likewise
+      {.typed = "DOCS\\x.txt", .line = "in DOCS"},
+      {.typed = "docs/X.TXT", .line = "in DOCS"},
+      {.typed = "DOCS~1\\x.txt", .line = "in Docs"},
   };
   for (const auto& c : cases) EXPECT_EQ(run.firstLine(c.typed), c.line) << c.typed;
   EXPECT_EQ(run.listed(run.here() + "R*.*"),
@@ -264,8 +268,9 @@ TEST(RunNames, AFolderThatMayBeEnteredButNotListed) {
       const char* directory;
       const char* shown;
       const char* line;
-    } below[] = {{"locked/work", "\\LOCKED\\WORK\\", "work"},
-                 {"locked/long folder name", "\\LOCKED\\LONGFO~1\\", "long"}};
+    } below[] = {
+        {.directory = "locked/work", .shown = "\\LOCKED\\WORK\\", .line = "work"},
+        {.directory = "locked/long folder name", .shown = "\\LOCKED\\LONGFO~1\\", .line = "long"}};
     for (const auto& b : below) {
       fs::current_path(tree.path(b.directory));
       ProgramRun started;

@@ -64,10 +64,11 @@ TEST(ShortNames, ATypedNameFindsItsHostName) {
     const char* typed;
     const char* host;
   } cases[] = {
-      {"README.TXT", "README.txt"},          // case-insensitive: the first in sorted order
-      {"README~1.TXT", "Readme.TXT"},        // the other one by its alias
-      {"NOTES.MARKDOWN", "notes.markdown"},  // a long name typed in full
-      {"NOTES~1.MAR", "notes.markdown"},    {"DOCUME~1", "Documents"},
+      {.typed = "README.TXT", .host = "README.txt"},  // case-insensitive: the first in sorted order
+      {.typed = "README~1.TXT", .host = "Readme.TXT"},        // the other one by its alias
+      {.typed = "NOTES.MARKDOWN", .host = "notes.markdown"},  // a long name typed in full
+      {.typed = "NOTES~1.MAR", .host = "notes.markdown"},
+      {.typed = "DOCUME~1", .host = "Documents"},
   };
   for (const auto& c : cases) EXPECT_EQ(shortNames.hostNameOf(c.typed), c.host) << c.typed;
   EXPECT_EQ(shortNames.hostNameOf("DOCUME~2"), std::nullopt);

@@ -9,6 +9,7 @@
 #include "KeyPrinting.h"
 #include "host/KeyDecoder.h"
 #include "host/TerminalCapabilities.h"
+#include "support/CaseName.h"
 
 #include <curses.h>
 #include <term.h>
@@ -26,40 +27,40 @@ struct Capability {
 };
 
 const std::vector<Capability> kKeyCapabilities = {
-    {"kcub1", ext(Left)},
-    {"kcuf1", ext(Right)},
-    {"kcuu1", ext(Up)},
-    {"kcud1", ext(Down)},
-    {"khome", ext(Home)},
-    {"kend", ext(End)},
-    {"kich1", ext(Insert)},
-    {"kdch1", ext(Delete)},
-    {"kpp", ext(PageUp)},
-    {"knp", ext(PageDown)},
-    {"kcbt", ext(ShiftTab)},
-    {"kent", chr(0x0D)},
-    {"kLFT5", ext(CtrlLeft)},
-    {"kRIT5", ext(CtrlRight)},
-    {"kHOM5", ext(CtrlHome)},
-    {"kEND5", ext(CtrlEnd)},
-    {"kPRV5", ext(CtrlPageUp)},
-    {"kNXT5", ext(CtrlPageDown)},
-    {"kf1", ext(FunctionKey)},
-    {"kf2", ext(FunctionKey)},
-    {"kf3", ext(FunctionKey)},
-    {"kf4", ext(FunctionKey)},
-    {"kf5", ext(FunctionKey)},
-    {"kf6", ext(FunctionKey)},
-    {"kf7", ext(FunctionKey)},
-    {"kf8", ext(FunctionKey)},
-    {"kf9", ext(FunctionKey)},
-    {"kf10", ext(FunctionKey)},
-    {"kf11", ext(FunctionKey)},
-    {"kf12", ext(FunctionKey)},
-    {"kf13", ext(ModifiedFunction)},
-    {"kf20", ext(ModifiedFunction)},
-    {"kf25", ext(ModifiedFunction)},
-    {"kf48", ext(ModifiedFunction)},
+    {.name = "kcub1", .key = ext(Left)},
+    {.name = "kcuf1", .key = ext(Right)},
+    {.name = "kcuu1", .key = ext(Up)},
+    {.name = "kcud1", .key = ext(Down)},
+    {.name = "khome", .key = ext(Home)},
+    {.name = "kend", .key = ext(End)},
+    {.name = "kich1", .key = ext(Insert)},
+    {.name = "kdch1", .key = ext(Delete)},
+    {.name = "kpp", .key = ext(PageUp)},
+    {.name = "knp", .key = ext(PageDown)},
+    {.name = "kcbt", .key = ext(ShiftTab)},
+    {.name = "kent", .key = chr(0x0D)},
+    {.name = "kLFT5", .key = ext(CtrlLeft)},
+    {.name = "kRIT5", .key = ext(CtrlRight)},
+    {.name = "kHOM5", .key = ext(CtrlHome)},
+    {.name = "kEND5", .key = ext(CtrlEnd)},
+    {.name = "kPRV5", .key = ext(CtrlPageUp)},
+    {.name = "kNXT5", .key = ext(CtrlPageDown)},
+    {.name = "kf1", .key = ext(FunctionKey)},
+    {.name = "kf2", .key = ext(FunctionKey)},
+    {.name = "kf3", .key = ext(FunctionKey)},
+    {.name = "kf4", .key = ext(FunctionKey)},
+    {.name = "kf5", .key = ext(FunctionKey)},
+    {.name = "kf6", .key = ext(FunctionKey)},
+    {.name = "kf7", .key = ext(FunctionKey)},
+    {.name = "kf8", .key = ext(FunctionKey)},
+    {.name = "kf9", .key = ext(FunctionKey)},
+    {.name = "kf10", .key = ext(FunctionKey)},
+    {.name = "kf11", .key = ext(FunctionKey)},
+    {.name = "kf12", .key = ext(FunctionKey)},
+    {.name = "kf13", .key = ext(ModifiedFunction)},
+    {.name = "kf20", .key = ext(ModifiedFunction)},
+    {.name = "kf25", .key = ext(ModifiedFunction)},
+    {.name = "kf48", .key = ext(ModifiedFunction)},
 };
 
 // The terminfo entry of one terminal, loaded for the table under test and read here on its own.
@@ -108,7 +109,8 @@ TEST_P(TerminfoKeysTest, EntrySequencesMapToTheKeyTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoKeysTest,
-                         ::testing::Values("xterm", "linux", "screen", "tmux-256color"));
+                         ::testing::Values("xterm", "linux", "screen", "tmux-256color"),
+                         [](const auto& info) { return caseName(info.param); });
 
 // The Linux console's own entry brings keys the common forms lack.
 TEST(KeySequencesTest, TerminfoAddsTheTerminalsOwnKeys) {

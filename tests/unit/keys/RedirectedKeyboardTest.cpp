@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KeyPrinting.h"
+#include "support/CaseName.h"
 
 namespace leafturn::testing {
 namespace {
@@ -50,6 +51,10 @@ struct LineEndCase {
   std::vector<Key> keys;
 };
 
+void PrintTo(const LineEndCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class RedirectedLineEndTest : public ::testing::TestWithParam<LineEndCase> {};
 
 TEST_P(RedirectedLineEndTest, HostLineEndsAreEnter) {
@@ -65,20 +70,27 @@ const Key kEnter = Key::character(0x0D);
 INSTANTIATE_TEST_SUITE_P(
     Inputs, RedirectedLineEndTest,
     ::testing::Values(
-        LineEndCase{"Lf", "a\nb\n", {chr('a'), kEnter, chr('b'), kEnter}},
-        LineEndCase{"CrLfCountsOnce", "a\r\nb\r\n", {chr('a'), kEnter, chr('b'), kEnter}},
-        LineEndCase{"Cr", "a\rb\r", {chr('a'), kEnter, chr('b'), kEnter}},
-        LineEndCase{"LfCrIsTwoLineEnds", "a\n\rb", {chr('a'), kEnter, kEnter, chr('b')}},
-        LineEndCase{"EmptyLines", "\n\r\n\r\r\n", {kEnter, kEnter, kEnter, kEnter}},
-        LineEndCase{"NoLineEndAtTheEnd", "60", {chr('6'), chr('0')}}, LineEndCase{"Empty", "", {}},
-        LineEndCase{"BytesAsTyped",
-                    std::string("\x1b\t\x08\x7f\x82\xff", 6),
-                    {chr(0x1B), chr(0x09), chr(0x08), chr(0x7F), chr(0x82), chr(0xFF)}},
-        LineEndCase{"CtrlCIsBreak", "a\x03", {chr('a'), Key::breakKey()}},
-        LineEndCase{"NulIsNoKeyCode",
-                    std::string("a\0b", 3),
-                    {chr('a'), Key::extendedKey(ExtendedKey::Other), chr('b')}}),
-    [](const auto& info) { return info.param.name; });
+        LineEndCase{.name = "Lf", .input = "a\nb\n", .keys = {chr('a'), kEnter, chr('b'), kEnter}},
+        LineEndCase{.name = "CrLfCountsOnce",
+                    .input = "a\r\nb\r\n",
+                    .keys = {chr('a'), kEnter, chr('b'), kEnter}},
+        LineEndCase{.name = "Cr", .input = "a\rb\r", .keys = {chr('a'), kEnter, chr('b'), kEnter}},
+        LineEndCase{.name = "LfCrIsTwoLineEnds",
+                    .input = "a\n\rb",
+                    .keys = {chr('a'), kEnter, kEnter, chr('b')}},
+        LineEndCase{.name = "EmptyLines",
+                    .input = "\n\r\n\r\r\n",
+                    .keys = {kEnter, kEnter, kEnter, kEnter}},
+        LineEndCase{.name = "NoLineEndAtTheEnd", .input = "60", .keys = {chr('6'), chr('0')}},
+        LineEndCase{.name = "Empty", .input = "", .keys = {}},
+        LineEndCase{.name = "BytesAsTyped",
+                    .input = std::string("\x1b\t\x08\x7f\x82\xff", 6),
+                    .keys = {chr(0x1B), chr(0x09), chr(0x08), chr(0x7F), chr(0x82), chr(0xFF)}},
+        LineEndCase{.name = "CtrlCIsBreak", .input = "a\x03", .keys = {chr('a'), Key::breakKey()}},
+        LineEndCase{.name = "NulIsNoKeyCode",
+                    .input = std::string("a\0b", 3),
+                    .keys = {chr('a'), Key::extendedKey(ExtendedKey::Other), chr('b')}}),
+    CaseNamed());
 
 TEST(RedirectedKeyboardTest, EndOfInputRepeats) {
   Pipe pipe;

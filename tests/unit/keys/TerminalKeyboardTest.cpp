@@ -110,12 +110,12 @@ TEST_F(TerminalKeyboardTest, ABreakAmongTheKeysTypedAheadIsFoundWithoutTakingAny
     std::string typed;
     bool found;
   } cases[] = {
-      {"", false},
-      {"ab\r", false},
-      {"a\x03", true},
-      {"\x1b\x03", true},       // Alt-C: a break too
-      {"\x1b[1;5D\x03", true},  // behind a whole sequence
-      {"\x1b[1;5", false},      // the start of a sequence is not decoded yet
+      {.typed = "", .found = false},
+      {.typed = "ab\r", .found = false},
+      {.typed = "a\x03", .found = true},
+      {.typed = "\x1b\x03", .found = true},       // Alt-C: a break too
+      {.typed = "\x1b[1;5D\x03", .found = true},  // behind a whole sequence
+      {.typed = "\x1b[1;5", .found = false},      // the start of a sequence is not decoded yet
   };
   for (const auto& c : cases) {
     send(c.typed);

@@ -37,7 +37,11 @@ TEST_F(KeyboardInputTest, ReturnsTheItemOfTheEntry) {
   const struct {
     const char* entry;
     const char* text;
-  } texts[] = {{"", ""}, {"  y  ", "y"}, {"\"Y\"", "Y"}, {"yes", "yes"}, {"\"a,b\"", "a,b"}};
+  } texts[] = {{.entry = "", .text = ""},
+               {.entry = "  y  ", .text = "y"},
+               {.entry = "\"Y\"", .text = "Y"},
+               {.entry = "yes", .text = "yes"},
+               {.entry = "\"a,b\"", .text = "a,b"}};
   for (const auto& c : texts) {
     LineInputRig rig;
     rig.keyboard.type(std::string(c.entry) + "\r");
@@ -46,7 +50,9 @@ TEST_F(KeyboardInputTest, ReturnsTheItemOfTheEntry) {
   const struct {
     const char* entry;
     double number;
-  } numbers[] = {{"", 0}, {"60", 60}, {"-3", -3}, {"1 2 3", 123}, {"&H20", 32}, {"1D2", 100}};
+  } numbers[] = {{.entry = "", .number = 0},      {.entry = "60", .number = 60},
+                 {.entry = "-3", .number = -3},   {.entry = "1 2 3", .number = 123},
+                 {.entry = "&H20", .number = 32}, {.entry = "1D2", .number = 100}};
   for (const auto& c : numbers) {
     LineInputRig rig;
     rig.keyboard.type(std::string(c.entry) + "\r");
@@ -61,11 +67,21 @@ TEST(KeyboardInput, ARefusedEntryIsAskedAgainBelowItsMessages) {
     const char* entry;
     std::vector<std::string> rows;  // rows 10 to 14
   } cases[] = {
-      {false, "y,n", {"Answer y,n", "", "Redo from start", "Answer ok", ""}},
-      {true, "12abc", {"Answer 12abc", "", "Redo from start", "Answer 7", ""}},
-      {true, "1E999", {"Answer 1E999", "", "Overflow", "Redo from start", "Answer 7"}},
-      {true, "40000%", {"Answer 40000%", "", "Type mismatch", "Redo from start", "Answer 7"}},
-      {true, "1.0%", {"Answer 1.0%", "", "Type mismatch", "Redo from start", "Answer 7"}},
+      {.number = false,
+       .entry = "y,n",
+       .rows = {"Answer y,n", "", "Redo from start", "Answer ok", ""}},
+      {.number = true,
+       .entry = "12abc",
+       .rows = {"Answer 12abc", "", "Redo from start", "Answer 7", ""}},
+      {.number = true,
+       .entry = "1E999",
+       .rows = {"Answer 1E999", "", "Overflow", "Redo from start", "Answer 7"}},
+      {.number = true,
+       .entry = "40000%",
+       .rows = {"Answer 40000%", "", "Type mismatch", "Redo from start", "Answer 7"}},
+      {.number = true,
+       .entry = "1.0%",
+       .rows = {"Answer 1.0%", "", "Type mismatch", "Redo from start", "Answer 7"}},
   };
   for (const auto& c : cases) {
     LineInputRig rig;
@@ -131,7 +147,7 @@ TEST_F(KeyboardInputTest, TheEndOfARedirectedInputIsFault62NamedAfterTheCall) {
   const struct {
     bool number;
     const char* origin;
-  } cases[] = {{false, "readText"}, {true, "readNumber"}};
+  } cases[] = {{.number = false, .origin = "readText"}, {.number = true, .origin = "readNumber"}};
   for (const auto& c : cases) {
     try {
       c.number ? input.readNumber("", kPlain) : (input.readText("", kPlain), 0.0);

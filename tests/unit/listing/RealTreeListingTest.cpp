@@ -58,20 +58,21 @@ TEST_F(RealTreeListing, TheEdgeCasesOfAListing) {
     Rows rows;          // after the header
     std::optional<FaultCode> fault = std::nullopt;
   } cases[] = {
-      {"FOUR\\", {L::line({kDot, kDotDot, file("A", ".TXT"), file("B", ".TXT")}), "", kFreeLine}},
-      {"four", {L::line({dir("FOUR")}), kFreeLine}},
-      {"C:",
-       {L::line({kDot, kDotDot, dir("EMPTY"), dir("FIVE")}), L::line({dir("FOUR"), dir("MIXED")}),
-        kFreeLine}},
-      {"EMPTY\\", {L::line({kDot, kDotDot}), kFreeLine}},
-      {"FIVE/",
-       {L::line({kDot, kDotDot, file("1", ""), file("2", "")}), L::line({file("3", "")}),
-        kFreeLine}},
-      {"MIXED\\",
-       {L::line({kDot, kDotDot, file("QUARTE~1", ".TXT"), file("RO", ".TXT")}),
-        L::line({dir("SUB")}), kFreeLine}},
-      {"NOSUCH\\", {}, FaultCode::FileNotFound},
-      {"FOUR\\Z", {}, FaultCode::FileNotFound},
+      {.typed = "FOUR\\",
+       .rows = {L::line({kDot, kDotDot, file("A", ".TXT"), file("B", ".TXT")}), "", kFreeLine}},
+      {.typed = "four", .rows = {L::line({dir("FOUR")}), kFreeLine}},
+      {.typed = "C:",
+       .rows = {L::line({kDot, kDotDot, dir("EMPTY"), dir("FIVE")}),
+                L::line({dir("FOUR"), dir("MIXED")}), kFreeLine}},
+      {.typed = "EMPTY\\", .rows = {L::line({kDot, kDotDot}), kFreeLine}},
+      {.typed = "FIVE/",
+       .rows = {L::line({kDot, kDotDot, file("1", ""), file("2", "")}), L::line({file("3", "")}),
+                kFreeLine}},
+      {.typed = "MIXED\\",
+       .rows = {L::line({kDot, kDotDot, file("QUARTE~1", ".TXT"), file("RO", ".TXT")}),
+                L::line({dir("SUB")}), kFreeLine}},
+      {.typed = "NOSUCH\\", .rows = {}, .fault = FaultCode::FileNotFound},
+      {.typed = "FOUR\\Z", .rows = {}, .fault = FaultCode::FileNotFound},
   };
   const std::regex freeLine(R"( \d+ Bytes free)");
   for (const auto& c : cases) {

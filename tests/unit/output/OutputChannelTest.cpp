@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RecordingChannel.h"
+#include "support/CaseName.h"
 
 namespace leafturn {
 namespace {
@@ -22,7 +23,16 @@ struct FitCase {
   bool lineEnded;
 };
 
+void PrintTo(const FitCase& c, std::ostream* out) {
+  *out << "an item of " << c.length << " at column " << c.column;
+}
+
 class FitRule : public ::testing::TestWithParam<FitCase> {};
+
+std::string fitName(const ::testing::TestParamInfo<FitCase>& info) {
+  return "Column" + std::to_string(info.param.column) + "Length" +
+         std::to_string(info.param.length);
+}
 
 TEST_P(FitRule, EndsTheLineOnlyWhenTheItemDoesNotFitAndTheLineIsNotEmpty) {
   const FitCase c = GetParam();
@@ -34,13 +44,18 @@ TEST_P(FitRule, EndsTheLineOnlyWhenTheItemDoesNotFitAndTheLineIsNotEmpty) {
   EXPECT_EQ(channel.lines, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnAnEightyColumnDevice, FitRule,
-                         ::testing::Values(FitCase{0, 80, false},   // exactly fills the line
-                                           FitCase{0, 120, false},  // too long, but nothing to end
-                                           FitCase{1, 79, false}, FitCase{1, 80, true},
-                                           FitCase{77, 4, true}, FitCase{76, 4, false},
-                                           FitCase{80, 0, false},  // an empty item always fits
-                                           FitCase{80, 1, true}));
+INSTANTIATE_TEST_SUITE_P(
+    OnAnEightyColumnDevice, FitRule,
+    ::testing::Values(
+        FitCase{.column = 0, .length = 80, .lineEnded = false},   // exactly fills the line
+        FitCase{.column = 0, .length = 120, .lineEnded = false},  // too long, but nothing to end
+        FitCase{.column = 1, .length = 79, .lineEnded = false},
+        FitCase{.column = 1, .length = 80, .lineEnded = true},
+        FitCase{.column = 77, .length = 4, .lineEnded = true},
+        FitCase{.column = 76, .length = 4, .lineEnded = false},
+        FitCase{.column = 80, .length = 0, .lineEnded = false},  // an empty item always fits
+        FitCase{.column = 80, .length = 1, .lineEnded = true}),
+    fitName);
 
 TEST(FitRule, NeverEndsALineOnAnUnlimitedDevice) {
   auto channel = channelAt(250, OutputChannel::kUnlimitedWidth);
@@ -63,7 +78,15 @@ struct ZoneCase {
   int nextColumn;  // where the following item starts
 };
 
+void PrintTo(const ZoneCase& c, std::ostream* out) {
+  *out << "column " << c.column;
+}
+
 class ZoneStep : public ::testing::TestWithParam<ZoneCase> {};
+
+std::string zoneName(const ::testing::TestParamInfo<ZoneCase>& info) {
+  return "Column" + std::to_string(info.param.column);
+}
 
 TEST_P(ZoneStep, MovesToTheNextZoneStartOrEndsTheLine) {
   const ZoneCase c = GetParam();
@@ -78,12 +101,19 @@ TEST_P(ZoneStep, MovesToTheNextZoneStartOrEndsTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnAnEightyColumnDevice, ZoneStep,
-                         ::testing::Values(ZoneCase{0, 14, 14}, ZoneCase{13, 1, 14},
-                                           ZoneCase{14, 14, 28}, ZoneCase{25, 3, 28},
-                                           ZoneCase{27, 1, 28}, ZoneCase{28, 14, 42},
-                                           ZoneCase{41, 1, 42}, ZoneCase{55, 1, 56},
-                                           ZoneCase{56, -1, 0}, ZoneCase{69, -1, 0},
-                                           ZoneCase{70, -1, 0}, ZoneCase{80, -1, 0}));
+                         ::testing::Values(ZoneCase{.column = 0, .blanks = 14, .nextColumn = 14},
+                                           ZoneCase{.column = 13, .blanks = 1, .nextColumn = 14},
+                                           ZoneCase{.column = 14, .blanks = 14, .nextColumn = 28},
+                                           ZoneCase{.column = 25, .blanks = 3, .nextColumn = 28},
+                                           ZoneCase{.column = 27, .blanks = 1, .nextColumn = 28},
+                                           ZoneCase{.column = 28, .blanks = 14, .nextColumn = 42},
+                                           ZoneCase{.column = 41, .blanks = 1, .nextColumn = 42},
+                                           ZoneCase{.column = 55, .blanks = 1, .nextColumn = 56},
+                                           ZoneCase{.column = 56, .blanks = -1, .nextColumn = 0},
+                                           ZoneCase{.column = 69, .blanks = -1, .nextColumn = 0},
+                                           ZoneCase{.column = 70, .blanks = -1, .nextColumn = 0},
+                                           ZoneCase{.column = 80, .blanks = -1, .nextColumn = 0}),
+                         zoneName);
 
 TEST(ZoneStep, AlwaysReachesTheNextZoneOnAnUnlimitedDevice) {
   auto channel = channelAt(70, OutputChannel::kUnlimitedWidth);
@@ -102,9 +132,11 @@ TEST(ZoneStep, PutsANumberAfterItsSignInTheNextZone) {
   };
   const std::string linesPerPage = "            LINES/PAGE = ";
   for (const Case& c :
-       {Case{linesPerPage, 60, linesPerPage + "    60 "},
-        Case{std::string(27, 't'), 7, std::string(27, 't') + "  7 "},
-        Case{std::string(28, 't'), 7, std::string(28, 't') + std::string(14, ' ') + " 7 "}}) {
+       {Case{.text = linesPerPage, .number = 60, .line = linesPerPage + "    60 "},
+        Case{.text = std::string(27, 't'), .number = 7, .line = std::string(27, 't') + "  7 "},
+        Case{.text = std::string(28, 't'),
+        .number = 7,
+        .line = std::string(28, 't') + std::string(14, ' ') + " 7 "}}) {
     testing::RecordingChannel channel(80);
     channel.printItem(c.text, ItemSeparator::NextZone);
     channel.printItem(c.number, ItemSeparator::LineEnd);

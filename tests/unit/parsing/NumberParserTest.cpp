@@ -18,35 +18,35 @@ struct ValueCase {
 
 TEST(NumberParser, ReadsDecimalNumbers) {
   const ValueCase cases[] = {
-      {"60", 60},
-      {"", 0},
-      {"   ", 0},
-      {"-3", -3},
-      {"+7", 7},
-      {"1e2", 100},
-      {"1D2", 100},
-      {"1d+2", 100},
-      {"25E-1", 2.5},
-      {"1E", 1},
-      {"1E+", 1},
-      {"1 2 3", 123},
-      {"12 34", 1234},
-      {"- 5", -5},
-      {"  1 . 5 E 1  ", 15},
-      {".5", 0.5},
-      {"5.", 5},
-      {"000.00125", 0.00125},
-      {"+", 0},
-      {"-", 0},
-      {".", 0},
-      {"E5", 0},
-      {"30#", 30},
-      {"2.5!", 2.5},
-      {"12 #  ", 12},
-      {"32767%", 32767},
-      {"-32768%", -32768},
-      {"40000&", 40000},
-      {"-2147483648&", -2147483648.0},
+      {.entry = "60", .value = 60},
+      {.entry = "", .value = 0},
+      {.entry = "   ", .value = 0},
+      {.entry = "-3", .value = -3},
+      {.entry = "+7", .value = 7},
+      {.entry = "1e2", .value = 100},
+      {.entry = "1D2", .value = 100},
+      {.entry = "1d+2", .value = 100},
+      {.entry = "25E-1", .value = 2.5},
+      {.entry = "1E", .value = 1},
+      {.entry = "1E+", .value = 1},
+      {.entry = "1 2 3", .value = 123},
+      {.entry = "12 34", .value = 1234},
+      {.entry = "- 5", .value = -5},
+      {.entry = "  1 . 5 E 1  ", .value = 15},
+      {.entry = ".5", .value = 0.5},
+      {.entry = "5.", .value = 5},
+      {.entry = "000.00125", .value = 0.00125},
+      {.entry = "+", .value = 0},
+      {.entry = "-", .value = 0},
+      {.entry = ".", .value = 0},
+      {.entry = "E5", .value = 0},
+      {.entry = "30#", .value = 30},
+      {.entry = "2.5!", .value = 2.5},
+      {.entry = "12 #  ", .value = 12},
+      {.entry = "32767%", .value = 32767},
+      {.entry = "-32768%", .value = -32768},
+      {.entry = "40000&", .value = 40000},
+      {.entry = "-2147483648&", .value = -2147483648.0},
   };
   for (const auto& c : cases) {
     NumberParseResult r = parseNumber(c.entry);
@@ -57,11 +57,24 @@ TEST(NumberParser, ReadsDecimalNumbers) {
 
 TEST(NumberParser, ReadsRadixFormsAsSixteenOrThirtyTwoBitSignedIntegers) {
   const ValueCase cases[] = {
-      {"&H20", 32},          {"&h1f", 31},        {"&HFFFF", -1},     {"&H8000", -32768},
-      {"&H7FFF", 32767},     {"&H10000", 65536},  {"&HFFFFFFFF", -1}, {"&H80000000", -2147483648.0},
-      {"&H000000000001", 1}, {"&17", 15},         {"&O17", 15},       {"&o17", 15},
-      {"  &H20  ", 32},      {"&H-10", -16},      {"&H", 0},          {"&", 0},
-      {"&HFFFF%", -1},       {"&H10000&", 65536},
+      {.entry = "&H20", .value = 32},
+      {.entry = "&h1f", .value = 31},
+      {.entry = "&HFFFF", .value = -1},
+      {.entry = "&H8000", .value = -32768},
+      {.entry = "&H7FFF", .value = 32767},
+      {.entry = "&H10000", .value = 65536},
+      {.entry = "&HFFFFFFFF", .value = -1},
+      {.entry = "&H80000000", .value = -2147483648.0},
+      {.entry = "&H000000000001", .value = 1},
+      {.entry = "&17", .value = 15},
+      {.entry = "&O17", .value = 15},
+      {.entry = "&o17", .value = 15},
+      {.entry = "  &H20  ", .value = 32},
+      {.entry = "&H-10", .value = -16},
+      {.entry = "&H", .value = 0},
+      {.entry = "&", .value = 0},
+      {.entry = "&HFFFF%", .value = -1},
+      {.entry = "&H10000&", .value = 65536},
   };
   for (const auto& c : cases) {
     NumberParseResult r = parseNumber(c.entry);
@@ -82,21 +95,21 @@ TEST(NumberParser, FaultsCarryTheirMessage) {
     const char* entry;
     const char* message;
   } cases[] = {
-      {"40000%", "Type mismatch"},
-      {"1.5%", "Type mismatch"},
-      {"1.0%", "Type mismatch"},
-      {"1E2%", "Type mismatch"},
-      {"-32769%", "Type mismatch"},
-      {"2147483648&", "Type mismatch"},
-      {"1.&", "Type mismatch"},
-      {"&H10000%", "Type mismatch"},
-      {"1E999", "Overflow"},
-      {"-1E999", "Overflow"},
-      {"1D309", "Overflow"},
-      {"&H100000000", "Overflow"},
-      {"&77777777777777", "Overflow"},
+      {.entry = "40000%", .message = "Type mismatch"},
+      {.entry = "1.5%", .message = "Type mismatch"},
+      {.entry = "1.0%", .message = "Type mismatch"},
+      {.entry = "1E2%", .message = "Type mismatch"},
+      {.entry = "-32769%", .message = "Type mismatch"},
+      {.entry = "2147483648&", .message = "Type mismatch"},
+      {.entry = "1.&", .message = "Type mismatch"},
+      {.entry = "&H10000%", .message = "Type mismatch"},
+      {.entry = "1E999", .message = "Overflow"},
+      {.entry = "-1E999", .message = "Overflow"},
+      {.entry = "1D309", .message = "Overflow"},
+      {.entry = "&H100000000", .message = "Overflow"},
+      {.entry = "&77777777777777", .message = "Overflow"},
       // The value is made before what follows it is looked at.
-      {"1E999abc", "Overflow"},
+      {.entry = "1E999abc", .message = "Overflow"},
   };
   for (const auto& c : cases) {
     NumberParseResult r = parseNumber(c.entry);
@@ -117,10 +130,10 @@ TEST(NumberParser, OverflowsExactlyFromTheLargestDoubleOn) {
 
 TEST(NumberParser, UnderflowGivesZeroOrTheNearestValueWithoutFault) {
   const ValueCase cases[] = {
-      {"1E-400", 0},
-      {"-1E-400", 0},
-      {"4.9406564584124654E-324", 4.9406564584124654E-324},
-      {"2.2250738585072014D-308", DBL_MIN},
+      {.entry = "1E-400", .value = 0},
+      {.entry = "-1E-400", .value = 0},
+      {.entry = "4.9406564584124654E-324", .value = 4.9406564584124654E-324},
+      {.entry = "2.2250738585072014D-308", .value = DBL_MIN},
   };
   for (const auto& c : cases) {
     NumberParseResult r = parseNumber(c.entry);
@@ -134,14 +147,14 @@ TEST(NumberParser, UsesEighteenSignificantDigitsAndCountsTheRestForMagnitude) {
   const ValueCase cases[] = {
       // Exactly halfway between two doubles once the 19th and 20th digits are dropped, so it
       // rounds to the even one; the full decimal would round up to 9007199254740994.
-      {"9007199254740993.0001", 9007199254740992.0},
-      {"123456789012345678901234", 123456789012345678e6},
-      {"99999999999999999999E-20", 999999999999999999e-18},
+      {.entry = "9007199254740993.0001", .value = 9007199254740992.0},
+      {.entry = "123456789012345678901234", .value = 123456789012345678e6},
+      {.entry = "99999999999999999999E-20", .value = 999999999999999999e-18},
       // Leading zeros are not significant digits.
-      {"000000000000000000001.5", 1.5},
-      {"0.000000000000000000001234567890123456789", 123456789012345678e-38},
+      {.entry = "000000000000000000001.5", .value = 1.5},
+      {.entry = "0.000000000000000000001234567890123456789", .value = 123456789012345678e-38},
       // Digits after the point beyond the 18th change nothing.
-      {"1.00000000000000000999", 1},
+      {.entry = "1.00000000000000000999", .value = 1},
   };
   for (const auto& c : cases) {
     NumberParseResult r = parseNumber(c.entry);
@@ -156,10 +169,10 @@ TEST(NumberParser, UsesEighteenSignificantDigitsAndCountsTheRestForMagnitude) {
 TEST(NumberParser, NearestDoubleIsCorrectlyRounded) {
   // Halfway cases and values that a digit-by-digit product would get wrong.
   const ValueCase cases[] = {
-      {"0.1", 0.1},
-      {"9007199254740993", 9007199254740992.0},
-      {"2.2250738585072011E-308", 2.2250738585072011E-308},
-      {"123456.789012345678", 123456.789012345678},
+      {.entry = "0.1", .value = 0.1},
+      {.entry = "9007199254740993", .value = 9007199254740992.0},
+      {.entry = "2.2250738585072011E-308", .value = 2.2250738585072011E-308},
+      {.entry = "123456.789012345678", .value = 123456.789012345678},
   };
   for (const auto& c : cases) EXPECT_EQ(parseNumber(c.entry).value, c.value) << c.entry;
 }

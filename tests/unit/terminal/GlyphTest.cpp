@@ -8,6 +8,7 @@
 #include "host/Cp437Fallback.h"
 #include "host/TerminalGlyphs.h"
 #include "host/TerminalScreen.h"
+#include "support/CaseName.h"
 #include "support/EmulatedTerminal.h"
 
 namespace leafturn::testing {
@@ -47,11 +48,14 @@ TEST(Cp437Utf8Test, GlyphsOfTheBannerAndTheControlRange) {
     std::uint8_t byte;
     long code;
   };
-  for (const Case& c :
-       {Case{0xC9, 0x2554}, Case{0xCD, 0x2550}, Case{0xBB, 0x2557}, Case{0xBA, 0x2551},
-        Case{0xC8, 0x255A}, Case{0xBC, 0x255D}, Case{0xC4, 0x2500}, Case{0x01, 0x263A},
-        Case{0x07, 0x2022}, Case{0x08, 0x25D8}, Case{0x0A, 0x25D9}, Case{0x1B, 0x2190},
-        Case{0x7F, 0x2302}, Case{0xE1, 0x00DF}, Case{0xFF, 0x00A0}}) {
+  for (const Case& c : {Case{.byte = 0xC9, .code = 0x2554}, Case{.byte = 0xCD, .code = 0x2550},
+                        Case{.byte = 0xBB, .code = 0x2557}, Case{.byte = 0xBA, .code = 0x2551},
+                        Case{.byte = 0xC8, .code = 0x255A}, Case{.byte = 0xBC, .code = 0x255D},
+                        Case{.byte = 0xC4, .code = 0x2500}, Case{.byte = 0x01, .code = 0x263A},
+                        Case{.byte = 0x07, .code = 0x2022}, Case{.byte = 0x08, .code = 0x25D8},
+                        Case{.byte = 0x0A, .code = 0x25D9}, Case{.byte = 0x1B, .code = 0x2190},
+                        Case{.byte = 0x7F, .code = 0x2302}, Case{.byte = 0xE1, .code = 0x00DF},
+                        Case{.byte = 0xFF, .code = 0x00A0}}) {
     EXPECT_EQ(singleCodePoint(host::kCp437Utf8[c.byte]), c.code) << "byte " << int(c.byte);
   }
 }
@@ -68,9 +72,11 @@ TEST(Cp437FallbackTest, AsciiLookAlikesArePrintableAndKeepAscii) {
     std::uint8_t byte;
     char ascii;
   };
-  for (const Case& c :
-       {Case{0xC9, '+'}, Case{0xCD, '='}, Case{0xBA, '|'}, Case{0xC4, '-'}, Case{0xB3, '|'},
-        Case{0xB9, '+'}, Case{0xDB, '#'}, Case{0x82, 'e'}, Case{0x00, ' '}, Case{0xFF, ' '}}) {
+  for (const Case& c : {Case{.byte = 0xC9, .ascii = '+'}, Case{.byte = 0xCD, .ascii = '='},
+                        Case{.byte = 0xBA, .ascii = '|'}, Case{.byte = 0xC4, .ascii = '-'},
+                        Case{.byte = 0xB3, .ascii = '|'}, Case{.byte = 0xB9, .ascii = '+'},
+                        Case{.byte = 0xDB, .ascii = '#'}, Case{.byte = 0x82, .ascii = 'e'},
+                        Case{.byte = 0x00, .ascii = ' '}, Case{.byte = 0xFF, .ascii = ' '}}) {
     EXPECT_EQ(host::kCp437Ascii[c.byte], c.ascii) << "byte " << int(c.byte);
   }
 }
@@ -84,6 +90,10 @@ struct FallbackCase {
   const char* side;
   const char* rule;
 };
+
+void PrintTo(const FallbackCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FallbackBannerTest : public ::testing::TestWithParam<FallbackCase> {};
 
@@ -123,10 +133,14 @@ TEST_P(FallbackBannerTest, BannerBoxesShowInTheTerminalsOwnSet) {
   EXPECT_EQ(emulator.rowText(5), "qx");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, FallbackBannerTest,
-                         ::testing::Values(FallbackCase{"LineDrawing", true, "┌─┐ A", "│x│", "─"},
-                                           FallbackCase{"Ascii", false, "+=+ A", "|x|", "-"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sets, FallbackBannerTest,
+    ::testing::Values(
+        FallbackCase{
+            .name = "LineDrawing", .lineDrawing = true, .top = "┌─┐ A", .side = "│x│", .rule = "─"},
+        FallbackCase{
+            .name = "Ascii", .lineDrawing = false, .top = "+=+ A", .side = "|x|", .rule = "-"}),
+    CaseNamed());
 
 // The line-drawing set comes from the terminal's description; one that maps a character to a
 // control byte must not make a glyph drive the terminal.
@@ -149,8 +163,10 @@ TEST(TerminalGlyphsTest, ALineDrawingCharacterThatIsAControlFallsBackToAscii) {
     const char* text;
     bool alternate;
   };
-  for (const Case& c : {Case{0xC4, "-", false}, Case{0xBA, "|", false}, Case{0xC9, "+", false},
-                        Case{0xC0, "m", true}}) {
+  for (const Case& c : {Case{.byte = 0xC4, .text = "-", .alternate = false},
+                        Case{.byte = 0xBA, .text = "|", .alternate = false},
+                        Case{.byte = 0xC9, .text = "+", .alternate = false},
+                        Case{.byte = 0xC0, .text = "m", .alternate = true}}) {
     EXPECT_EQ(glyphs[c.byte].text, c.text) << "byte " << int(c.byte);
     EXPECT_EQ(glyphs[c.byte].alternate, c.alternate) << "byte " << int(c.byte);
   }

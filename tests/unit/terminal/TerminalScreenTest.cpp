@@ -12,6 +12,15 @@
 #include "host/TranscriptScreen.h"
 #include "support/EmulatedTerminal.h"
 
+namespace leafturn::host {
+
+// A test's parameter printed as the terminal's size.
+static void PrintTo(const TerminalSize& size, std::ostream* out) {
+  *out << size.rows << " x " << size.columns;
+}
+
+}  // namespace leafturn::host
+
 namespace leafturn::testing {
 namespace {
 
@@ -253,8 +262,14 @@ TEST_P(RandomScreenTest, TheTerminalAlwaysShowsTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RandomScreenTest,
-                         ::testing::Values(TerminalSize{25, 80}, TerminalSize{24, 80},
-                                           TerminalSize{30, 100}, TerminalSize{10, 80}));
+                         ::testing::Values(TerminalSize{.rows = 25, .columns = 80},
+                                           TerminalSize{.rows = 24, .columns = 80},
+                                           TerminalSize{.rows = 30, .columns = 100},
+                                           TerminalSize{.rows = 10, .columns = 80}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.rows) + "Rows" +
+                                  std::to_string(info.param.columns) + "Columns";
+                         });
 
 class SmallTerminalTest : public TerminalScreenTest {
  protected:
@@ -324,9 +339,10 @@ TEST_F(TranscriptTest, EndsWithTheUnfinishedRowOfTheCursor) {
     CursorState cursor;
     std::vector<std::string> writes;
   } cases[] = {
-      {{8, 23, CursorShape::Hidden}, {"     Do you? ab*Break*\n"}},
-      {{8, 80, CursorShape::Hidden}, {"     Do you? ab*Break*\n"}},
-      {{9, 1, CursorShape::Hidden}, {}},  // the row was completed and written already
+      {.cursor = {8, 23, CursorShape::Hidden}, .writes = {"     Do you? ab*Break*\n"}},
+      {.cursor = {8, 80, CursorShape::Hidden}, .writes = {"     Do you? ab*Break*\n"}},
+      {.cursor = {9, 1, CursorShape::Hidden},
+       .writes = {}},  // the row was completed and written already
   };
   for (const auto& c : cases) {
     output.writes.clear();

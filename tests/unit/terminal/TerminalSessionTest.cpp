@@ -15,6 +15,7 @@
 #include "host/TerminalGlyphs.h"
 #include "host/TerminalOutput.h"
 #include "host/TerminalScreen.h"
+#include "support/CaseName.h"
 #include "support/EmulatedTerminal.h"
 #include "textio/SessionEnded.h"
 
@@ -141,6 +142,10 @@ struct SignalCase {
   int exitCode;  // -1: killed by the signal itself
 };
 
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SessionSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SessionSignalTest, EveryWayOutRestoresTheTerminal) {
@@ -163,16 +168,22 @@ TEST_P(SessionSignalTest, EveryWayOutRestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, SessionSignalTest,
-    ::testing::Values(SignalCase{"IntInAWaitInterrupts", SIGINT, true, 3},
-                      SignalCase{"IntOutsideAWaitEnds", SIGINT, false, 0},
-                      SignalCase{"TermInAWait", SIGTERM, true, 0},
-                      SignalCase{"TermOutsideAWait", SIGTERM, false, 0},
-                      SignalCase{"HupInAWait", SIGHUP, true, 0},
-                      SignalCase{"Segv", SIGSEGV, false, -1},
-                      SignalCase{"Abrt", SIGABRT, false, -1}, SignalCase{"Bus", SIGBUS, false, -1},
-                      SignalCase{"Fpe", SIGFPE, false, -1}, SignalCase{"Ill", SIGILL, false, -1},
-                      SignalCase{"Trap", SIGTRAP, false, -1}, SignalCase{"Sys", SIGSYS, false, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        SignalCase{
+            .name = "IntInAWaitInterrupts", .signal = SIGINT, .inAWait = true, .exitCode = 3},
+        SignalCase{
+            .name = "IntOutsideAWaitEnds", .signal = SIGINT, .inAWait = false, .exitCode = 0},
+        SignalCase{.name = "TermInAWait", .signal = SIGTERM, .inAWait = true, .exitCode = 0},
+        SignalCase{.name = "TermOutsideAWait", .signal = SIGTERM, .inAWait = false, .exitCode = 0},
+        SignalCase{.name = "HupInAWait", .signal = SIGHUP, .inAWait = true, .exitCode = 0},
+        SignalCase{.name = "Segv", .signal = SIGSEGV, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Abrt", .signal = SIGABRT, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Bus", .signal = SIGBUS, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Fpe", .signal = SIGFPE, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Ill", .signal = SIGILL, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Trap", .signal = SIGTRAP, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Sys", .signal = SIGSYS, .inAWait = false, .exitCode = -1}),
+    CaseNamed());
 
 TEST(TerminalSessionTest, StopRestoresAndContinueTakesTheTerminalBackAndRedraws) {
   SessionChild child(waitForKey);
