@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/LinuxPrinterDevice.h"
+#include "support/CaseName.h"
 #include "support/CupsSandbox.h"
 #include "support/FakePrinterDevice.h"
 #include "support/FaultOf.h"
@@ -123,6 +124,10 @@ struct ReasonsCase {
   std::optional<FaultCode> code;  // nothing: the line prints
 };
 
+void PrintTo(const ReasonsCase& c, std::ostream* os) {
+  *os << c.reasons;
+}
+
 class StateReasons : public CupsPrinting, public ::testing::WithParamInterface<ReasonsCase> {
  protected:
   void TearDown() override {
@@ -143,12 +148,17 @@ TEST_P(StateReasons, AreCheckedWhenAJobIsCreated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, StateReasons,
-    ::testing::Values(ReasonsCase{"media-empty-error", FaultCode::OutOfPaper},
-                      ReasonsCase{"media-empty", FaultCode::OutOfPaper},
-                      ReasonsCase{"cover-open-error,media-empty-warning", FaultCode::OutOfPaper},
-                      ReasonsCase{"cover-open-error", FaultCode::DeviceFault},
-                      ReasonsCase{"toner-low-warning,other-error", FaultCode::DeviceFault},
-                      ReasonsCase{"toner-low-warning", std::nullopt}));
+    ::testing::Values(ReasonsCase{.reasons = "media-empty-error", .code = FaultCode::OutOfPaper},
+                      ReasonsCase{.reasons = "media-empty", .code = FaultCode::OutOfPaper},
+                      ReasonsCase{.reasons = "cover-open-error,media-empty-warning",
+                                  .code = FaultCode::OutOfPaper},
+                      ReasonsCase{.reasons = "cover-open-error", .code = FaultCode::DeviceFault},
+                      ReasonsCase{.reasons = "toner-low-warning,other-error",
+                                  .code = FaultCode::DeviceFault},
+                      ReasonsCase{.reasons = "toner-low-warning", .code = std::nullopt}),
+    [](const ::testing::TestParamInfo<ReasonsCase>& param) {
+      return testing::caseName(param.param.reasons);
+    });
 
 TEST(CupsDestination, NoDestinationRaises68AtEveryByte) {
   if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
@@ -240,11 +250,14 @@ TEST_P(StalledScheduler, RaisesAFaultInsteadOfWaitingForEver) {
   EXPECT_EQ(stderrText, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stalls, StalledScheduler,
-    ::testing::Values(StalledCase{"AtTheFirstByte", false, FaultCode::DeviceUnavailable},
-                      StalledCase{"InTheMiddleOfAJob", true, FaultCode::DeviceIOError}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stalls, StalledScheduler,
+                         ::testing::Values(StalledCase{.name = "AtTheFirstByte",
+                                                       .jobStartedFirst = false,
+                                                       .code = FaultCode::DeviceUnavailable},
+                                           StalledCase{.name = "InTheMiddleOfAJob",
+                                                       .jobStartedFirst = true,
+                                                       .code = FaultCode::DeviceIOError}),
+                         testing::CaseNamed());
 
 TEST(CupsDestination, AnUnreachableSchedulerRaises68) {
   ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);

@@ -1,7 +1,9 @@
 #include "host/LpCondition.h"
 
 #include <gtest/gtest.h>
+
 #include <linux/lp.h>
+#include "support/CaseName.h"
 
 #include <cerrno>
 
@@ -27,26 +29,68 @@ TEST_P(LpConditionTable, MapsStatusFirstThenErrno) {
   EXPECT_EQ(lpCondition(GetParam().status, GetParam().error), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LpConditionTable,
-    ::testing::Values(
-        LpCase{"PaperOut", kHealthy | LP_POUTPA, EIO, PrinterCondition::OutOfPaper},
-        LpCase{"PaperOutWinsOverOffLineAndError", LP_POUTPA, EIO, PrinterCondition::OutOfPaper},
-        LpCase{"NotSelected", kHealthy & ~LP_PSELECD, EIO, PrinterCondition::NotReady},
-        LpCase{"NotSelectedWinsOverError", LP_PBUSY, EIO, PrinterCondition::NotReady},
-        LpCase{"ErrorLineActive", kHealthy & ~LP_PERRORP, EIO, PrinterCondition::WriteFault},
-        LpCase{"BusyAloneIsNoCondition", LP_PSELECD | LP_PERRORP, EIO,
-               PrinterCondition::OtherFailure},
-        LpCase{"Eacces", kHealthy, EACCES, PrinterCondition::AccessRefused},
-        LpCase{"Eperm", kHealthy, EPERM, PrinterCondition::AccessRefused},
-        LpCase{"Erofs", kHealthy, EROFS, PrinterCondition::AccessRefused},
-        LpCase{"Ebusy", kHealthy, EBUSY, PrinterCondition::AccessRefused},
-        LpCase{"UnpluggedNoStatusEnodev", std::nullopt, ENODEV, PrinterCondition::UnknownUnit},
-        LpCase{"UnpluggedNoStatusEnxio", std::nullopt, ENXIO, PrinterCondition::UnknownUnit},
-        LpCase{"HealthyEio", kHealthy, EIO, PrinterCondition::OtherFailure},
-        LpCase{"NoStatusEnospc", std::nullopt, ENOSPC, PrinterCondition::OtherFailure},
-        LpCase{"NothingWrittenWithoutErrno", kHealthy, 0, PrinterCondition::OtherFailure}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LpConditionTable,
+                         ::testing::Values(LpCase{.name = "PaperOut",
+                                                  .status = kHealthy | LP_POUTPA,
+                                                  .error = EIO,
+                                                  .expected = PrinterCondition::OutOfPaper},
+                                           LpCase{.name = "PaperOutWinsOverOffLineAndError",
+                                                  .status = LP_POUTPA,
+                                                  .error = EIO,
+                                                  .expected = PrinterCondition::OutOfPaper},
+                                           LpCase{.name = "NotSelected",
+                                                  .status = kHealthy & ~LP_PSELECD,
+                                                  .error = EIO,
+                                                  .expected = PrinterCondition::NotReady},
+                                           LpCase{.name = "NotSelectedWinsOverError",
+                                                  .status = LP_PBUSY,
+                                                  .error = EIO,
+                                                  .expected = PrinterCondition::NotReady},
+                                           LpCase{.name = "ErrorLineActive",
+                                                  .status = kHealthy & ~LP_PERRORP,
+                                                  .error = EIO,
+                                                  .expected = PrinterCondition::WriteFault},
+                                           LpCase{.name = "BusyAloneIsNoCondition",
+                                                  .status = LP_PSELECD | LP_PERRORP,
+                                                  .error = EIO,
+                                                  .expected = PrinterCondition::OtherFailure},
+                                           LpCase{.name = "Eacces",
+                                                  .status = kHealthy,
+                                                  .error = EACCES,
+                                                  .expected = PrinterCondition::AccessRefused},
+                                           LpCase{.name = "Eperm",
+                                                  .status = kHealthy,
+                                                  .error = EPERM,
+                                                  .expected = PrinterCondition::AccessRefused},
+                                           LpCase{.name = "Erofs",
+                                                  .status = kHealthy,
+                                                  .error = EROFS,
+                                                  .expected = PrinterCondition::AccessRefused},
+                                           LpCase{.name = "Ebusy",
+                                                  .status = kHealthy,
+                                                  .error = EBUSY,
+                                                  .expected = PrinterCondition::AccessRefused},
+                                           LpCase{.name = "UnpluggedNoStatusEnodev",
+                                                  .status = std::nullopt,
+                                                  .error = ENODEV,
+                                                  .expected = PrinterCondition::UnknownUnit},
+                                           LpCase{.name = "UnpluggedNoStatusEnxio",
+                                                  .status = std::nullopt,
+                                                  .error = ENXIO,
+                                                  .expected = PrinterCondition::UnknownUnit},
+                                           LpCase{.name = "HealthyEio",
+                                                  .status = kHealthy,
+                                                  .error = EIO,
+                                                  .expected = PrinterCondition::OtherFailure},
+                                           LpCase{.name = "NoStatusEnospc",
+                                                  .status = std::nullopt,
+                                                  .error = ENOSPC,
+                                                  .expected = PrinterCondition::OtherFailure},
+                                           LpCase{.name = "NothingWrittenWithoutErrno",
+                                                  .status = kHealthy,
+                                                  .error = 0,
+                                                  .expected = PrinterCondition::OtherFailure}),
+                         testing::CaseNamed());
 
 }  // namespace
 }  // namespace leafturn::host

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/Cp437.h"
+#include "support/CaseName.h"
 #include "support/FakePrinterDevice.h"
 #include "textio/PrinterChannel.h"
 
@@ -58,32 +59,52 @@ const std::string k79(79, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Lines, Encoding,
     ::testing::Values(
-        EncodingCase{"AsciiPasses", "one\r\n\ttwo\b_\r\n", "one\r\n\ttwo\b_\r\n"},
-        EncodingCase{"Utf8LinePasses", "caf\xC3\xA9 \xD0\x96\r\n", "caf\xC3\xA9 \xD0\x96\r\n"},
+        EncodingCase{.name = "AsciiPasses",
+                     .bytes = "one\r\n\ttwo\b_\r\n",
+                     .expected = "one\r\n\ttwo\b_\r\n"},
+        EncodingCase{.name = "Utf8LinePasses",
+                     .bytes = "caf\xC3\xA9 \xD0\x96\r\n",
+                     .expected = "caf\xC3\xA9 \xD0\x96\r\n"},
         // 0xCD 0xBB alone would read as U+037B: the whole line decides.
-        EncodingCase{"BoxLineIsCodePage437Throughout", "\xC9\xCD\xCD\xBB\r\n",
-                     "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97\r\n"},
-        EncodingCase{"EachLineDecidesForItself", "\xC3\xA9\r\n\x82\x1B\r\n\xC3\xA9\r\n",
-                     "\xC3\xA9\r\n\xC3\xA9\x1B\r\n\xC3\xA9\r\n"},
-        EncodingCase{"ABareLineFeedIsNoLineEnd", "\xC3\n\xA9\r\n",
-                     "\xE2\x94\x9C\n\xE2\x8C\x90\r\n"},
-        EncodingCase{"OverlongAndSurrogateFormsAreNotUtf8", "\xC0\xAF\xED\xA0\x80\r\n",
-                     "\xE2\x94\x94\xC2\xBB\xCF\x86\xC3\xA1\xC3\x87\r\n"},
-        EncodingCase{"ACharacterCutByTheBreakGoesWholeBeforeIt", k79 + "\xC3\r\n\xA9z\r\n",
-                     k79 + "\xC3\xA9\r\nz\r\n"},
-        EncodingCase{"AThreeByteCharacterCutAfterItsSecondByte", k79 + "\xE2\x82\r\n\xACz\r\n",
-                     k79 + "\xE2\x82\xAC\r\nz\r\n"},
-        EncodingCase{"ALeadByteWithoutItsContinuationIsCodePage437", "a\xC3\r\nb\r\n",
-                     "a\xE2\x94\x9C\r\nb\r\n"},
-        EncodingCase{"ALeadByteAtTheJobEnd", "a\xC3\r\n", "a\xE2\x94\x9C\r\n"},
-        EncodingCase{"TheLineEndAfterTheLastFormFeedIsLeftOut", "x\r\n\f\r\n", "x\r\n\f"},
-        EncodingCase{"TwoFormFeedsKeepTheLineBetweenThem", "x\r\n\f\r\n\f\r\n", "x\r\n\f\r\n\f"},
-        EncodingCase{"AFormFeedFollowedByTextKeepsItsLineEnd", "\f\r\nx\r\n\f\r\n",
-                     "\f\r\nx\r\n\f"},
-        EncodingCase{"AFormFeedFollowedByAnEmptyLine", "\f\r\n\r\n", "\f\r\n\r\n"},
-        EncodingCase{"TextWithoutALineEndAtTheJobEnd", "\xC3\xA9\r\nab\x82",
-                     "\xC3\xA9\r\nab\xC3\xA9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        EncodingCase{.name = "BoxLineIsCodePage437Throughout",
+                     .bytes = "\xC9\xCD\xCD\xBB\r\n",
+                     .expected = "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97\r\n"},
+        EncodingCase{.name = "EachLineDecidesForItself",
+                     .bytes = "\xC3\xA9\r\n\x82\x1B\r\n\xC3\xA9\r\n",
+                     .expected = "\xC3\xA9\r\n\xC3\xA9\x1B\r\n\xC3\xA9\r\n"},
+        EncodingCase{.name = "ABareLineFeedIsNoLineEnd",
+                     .bytes = "\xC3\n\xA9\r\n",
+                     .expected = "\xE2\x94\x9C\n\xE2\x8C\x90\r\n"},
+        EncodingCase{.name = "OverlongAndSurrogateFormsAreNotUtf8",
+                     .bytes = "\xC0\xAF\xED\xA0\x80\r\n",
+                     .expected = "\xE2\x94\x94\xC2\xBB\xCF\x86\xC3\xA1\xC3\x87\r\n"},
+        EncodingCase{.name = "ACharacterCutByTheBreakGoesWholeBeforeIt",
+                     .bytes = k79 + "\xC3\r\n\xA9z\r\n",
+                     .expected = k79 + "\xC3\xA9\r\nz\r\n"},
+        EncodingCase{.name = "AThreeByteCharacterCutAfterItsSecondByte",
+                     .bytes = k79 + "\xE2\x82\r\n\xACz\r\n",
+                     .expected = k79 + "\xE2\x82\xAC\r\nz\r\n"},
+        EncodingCase{.name = "ALeadByteWithoutItsContinuationIsCodePage437",
+                     .bytes = "a\xC3\r\nb\r\n",
+                     .expected = "a\xE2\x94\x9C\r\nb\r\n"},
+        EncodingCase{
+            .name = "ALeadByteAtTheJobEnd", .bytes = "a\xC3\r\n", .expected = "a\xE2\x94\x9C\r\n"},
+        EncodingCase{.name = "TheLineEndAfterTheLastFormFeedIsLeftOut",
+                     .bytes = "x\r\n\f\r\n",
+                     .expected = "x\r\n\f"},
+        EncodingCase{.name = "TwoFormFeedsKeepTheLineBetweenThem",
+                     .bytes = "x\r\n\f\r\n\f\r\n",
+                     .expected = "x\r\n\f\r\n\f"},
+        EncodingCase{.name = "AFormFeedFollowedByTextKeepsItsLineEnd",
+                     .bytes = "\f\r\nx\r\n\f\r\n",
+                     .expected = "\f\r\nx\r\n\f"},
+        EncodingCase{.name = "AFormFeedFollowedByAnEmptyLine",
+                     .bytes = "\f\r\n\r\n",
+                     .expected = "\f\r\n\r\n"},
+        EncodingCase{.name = "TextWithoutALineEndAtTheJobEnd",
+                     .bytes = "\xC3\xA9\r\nab\x82",
+                     .expected = "\xC3\xA9\r\nab\xC3\xA9"}),
+    testing::CaseNamed());
 
 // The channel's own automatic break cuts the character; the document holds it whole.
 TEST(PlainTextEncoder, PrintsACharacterCutByTheChannelsBreakWhole) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/CaseName.h"
 #include "support/FakePrinterDevice.h"
 #include "support/FaultOf.h"
 #include "textio/Fault.h"
@@ -20,9 +21,14 @@ class PrinterChannelFault : public ::testing::Test {
 };
 
 struct ConditionCase {
+  const char* name;
   PrinterCondition condition;
   FaultCode code;
 };
+
+void PrintTo(const ConditionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConditionToCode : public PrinterChannelFault,
                         public ::testing::WithParamInterface<ConditionCase> {};
@@ -38,13 +44,28 @@ TEST_P(ConditionToCode, FirstFailingTransferRaisesItsCodeAndWhatWasSentStaysSent
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, ConditionToCode,
-    ::testing::Values(ConditionCase{PrinterCondition::NotReady, FaultCode::DeviceTimeout},
-                      ConditionCase{PrinterCondition::WriteFault, FaultCode::DeviceFault},
-                      ConditionCase{PrinterCondition::OutOfPaper, FaultCode::OutOfPaper},
-                      ConditionCase{PrinterCondition::UnknownUnit, FaultCode::DeviceUnavailable},
-                      ConditionCase{PrinterCondition::Refused, FaultCode::DeviceUnavailable},
-                      ConditionCase{PrinterCondition::AccessRefused, FaultCode::PermissionDenied},
-                      ConditionCase{PrinterCondition::OtherFailure, FaultCode::DeviceIOError}));
+    ::testing::Values(ConditionCase{.name = "NotReady",
+                                    .condition = PrinterCondition::NotReady,
+                                    .code = FaultCode::DeviceTimeout},
+                      ConditionCase{.name = "WriteFault",
+                                    .condition = PrinterCondition::WriteFault,
+                                    .code = FaultCode::DeviceFault},
+                      ConditionCase{.name = "OutOfPaper",
+                                    .condition = PrinterCondition::OutOfPaper,
+                                    .code = FaultCode::OutOfPaper},
+                      ConditionCase{.name = "UnknownUnit",
+                                    .condition = PrinterCondition::UnknownUnit,
+                                    .code = FaultCode::DeviceUnavailable},
+                      ConditionCase{.name = "Refused",
+                                    .condition = PrinterCondition::Refused,
+                                    .code = FaultCode::DeviceUnavailable},
+                      ConditionCase{.name = "AccessRefused",
+                                    .condition = PrinterCondition::AccessRefused,
+                                    .code = FaultCode::PermissionDenied},
+                      ConditionCase{.name = "OtherFailure",
+                                    .condition = PrinterCondition::OtherFailure,
+                                    .code = FaultCode::DeviceIOError}),
+    testing::CaseNamed());
 
 struct KeptColumnCase {
   const char* name;
@@ -70,12 +91,27 @@ TEST_P(KeptColumn, ColumnIsTheOneBeforeTheFailingByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, KeptColumn,
-                         ::testing::Values(KeptColumnCase{"FirstByte", 0, 0, 0},
-                                           KeptColumnCase{"EightiethByte", 79, 79, 79},
-                                           KeptColumnCase{"CarriageReturnOfTheBreak", 80, 79, 80},
-                                           KeptColumnCase{"LineFeedOfTheBreak", 81, 79, 81},
-                                           KeptColumnCase{"FirstByteOfTheNextLine", 82, 0, 82}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(KeptColumnCase{.name = "FirstByte",
+                                                          .failingAttempt = 0,
+                                                          .columnAfterFault = 0,
+                                                          .bytesSent = 0},
+                                           KeptColumnCase{.name = "EightiethByte",
+                                                          .failingAttempt = 79,
+                                                          .columnAfterFault = 79,
+                                                          .bytesSent = 79},
+                                           KeptColumnCase{.name = "CarriageReturnOfTheBreak",
+                                                          .failingAttempt = 80,
+                                                          .columnAfterFault = 79,
+                                                          .bytesSent = 80},
+                                           KeptColumnCase{.name = "LineFeedOfTheBreak",
+                                                          .failingAttempt = 81,
+                                                          .columnAfterFault = 79,
+                                                          .bytesSent = 81},
+                                           KeptColumnCase{.name = "FirstByteOfTheNextLine",
+                                                          .failingAttempt = 82,
+                                                          .columnAfterFault = 0,
+                                                          .bytesSent = 82}),
+                         testing::CaseNamed());
 
 TEST_F(PrinterChannelFault, FailedLineEndKeepsTheColumn) {
   channel.writeText("abc");
@@ -108,9 +144,14 @@ TEST_P(AfterAFault, NextItemContinuesOrBreaksThePartialLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     FitRule, AfterAFault,
-    ::testing::Values(ResumeCase{"FitsExactly", 50, std::string(50, 'b') + "\r\n\r\n"},
-                      ResumeCase{"OneTooMany", 51, "\r\n" + std::string(51, 'b') + "\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(ResumeCase{.name = "FitsExactly",
+                                 .length = 50,
+                                 .expectedAfterPartialLine = std::string(50, 'b') + "\r\n\r\n"},
+                      ResumeCase{
+                          .name = "OneTooMany",
+                          .length = 51,
+                          .expectedAfterPartialLine = "\r\n" + std::string(51, 'b') + "\r\n"}),
+    testing::CaseNamed());
 
 TEST_F(PrinterChannelFault, FailedOpenRaises68SendsNothingAndIsTriedAgain) {
   device.refuseOpens = 2;
