@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/LinuxFileSystem.h"
+#include "host/files/LinuxFileSystem.h"
 #include "textio/TextFileReader.h"
 
 namespace {

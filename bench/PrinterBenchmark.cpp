@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "host/CupsPrinter.h"
-#include "host/LpPortPrinter.h"
+#include "host/printer/CupsPrinter.h"
+#include "host/printer/LpPortPrinter.h"
 #include "support/CupsSandbox.h"
 #include "textio/PrinterChannel.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/TerminalCapabilities.h"
-#include "host/TerminalGlyphs.h"
-#include "host/TerminalOutput.h"
-#include "host/TerminalScreen.h"
+#include "host/terminal/TerminalCapabilities.h"
+#include "host/terminal/TerminalGlyphs.h"
+#include "host/terminal/TerminalOutput.h"
+#include "host/terminal/TerminalScreen.h"
 #include "textio/Console.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <iostream>
 #include <memory>
 
-#include "CommandLine.h"
+#include "commandline/CommandLine.h"
 #include "dialogue/PrintJobDialogue.h"
 #include "dialogue/TextIoLayer.h"
-#include "host/LinuxFileSystem.h"
-#include "host/LinuxPrinterDevice.h"
-#include "host/RedirectedKeyboard.h"
-#include "host/Terminal.h"
-#include "host/TerminalKeyboard.h"
+#include "host/files/LinuxFileSystem.h"
+#include "host/printer/LinuxPrinterDevice.h"
+#include "host/terminal/RedirectedKeyboard.h"
+#include "host/terminal/Terminal.h"
+#include "host/terminal/TerminalKeyboard.h"
 
 namespace {
 

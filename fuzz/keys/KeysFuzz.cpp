@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/KeyDecoder.h"
-#include "host/KeySequences.h"
+#include "host/terminal/KeyDecoder.h"
+#include "host/terminal/KeySequences.h"
 
 namespace {
 

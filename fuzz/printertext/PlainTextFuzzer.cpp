@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/PlainTextEncoder.h"
+#include "host/printer/PlainTextEncoder.h"
 
 namespace {
 

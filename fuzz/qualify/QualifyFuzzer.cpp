@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/AsciiCase.h"
+#include "names/AsciiCase.h"
 #include "textio/Fault.h"
 #include "textio/QualifiedPath.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "devices/KeyboardDevice.h"
+#include "devices/ProcessControl.h"
 #include "textio/Console.h"
-#include "textio/KeyboardDevice.h"
 #include "textio/PrinterChannel.h"
-#include "textio/ProcessControl.h"
 
 namespace leafturn {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "devices/HostFileSystem.h"
+#include "devices/KeyboardDevice.h"
+#include "devices/ProcessControl.h"
 #include "textio/Console.h"
 #include "textio/DirectoryLister.h"
-#include "textio/HostFileSystem.h"
-#include "textio/KeyboardDevice.h"
 #include "textio/KeyboardInput.h"
 #include "textio/PrinterChannel.h"
-#include "textio/ProcessControl.h"
 #include "textio/TextFileReader.h"
 
 namespace leafturn {

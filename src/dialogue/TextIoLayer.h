@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <functional>
 
+#include "devices/HostFileSystem.h"
+#include "devices/KeyboardDevice.h"
+#include "devices/PrinterDevice.h"
+#include "devices/ProcessControl.h"
+#include "devices/ScreenDevice.h"
 #include "dialogue/TextIo.h"
-#include "textio/HostFileSystem.h"
-#include "textio/KeyboardDevice.h"
-#include "textio/PrinterDevice.h"
-#include "textio/ProcessControl.h"
-#include "textio/ScreenDevice.h"
 
 namespace leafturn {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "devices/ScreenDevice.h"
+#include "devices/ScreenImage.h"
 #include "textio/OutputChannel.h"
-#include "textio/ScreenDevice.h"
-#include "textio/ScreenImage.h"
 
 namespace leafturn {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "textio/Fault.h"
+#include "textio/HostErrorFaults.h"
 #include "textio/QualifiedPath.h"
 
 namespace leafturn {

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "devices/DirectoryEntry.h"
+#include "devices/HostFileSystem.h"
 #include "textio/Console.h"
-#include "textio/DirectoryEntry.h"
-#include "textio/HostFileSystem.h"
 
 namespace leafturn {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "devices/KeyboardDevice.h"
 #include "textio/Console.h"
 #include "textio/InputForm.h"
-#include "textio/KeyboardDevice.h"
 
 namespace leafturn {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "devices/Key.h"
+#include "devices/KeyboardDevice.h"
 #include "textio/Console.h"
-#include "textio/Key.h"
-#include "textio/KeyboardDevice.h"
 
 namespace leafturn {
 

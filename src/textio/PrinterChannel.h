@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "devices/PrinterDevice.h"
 #include "textio/OutputChannel.h"
-#include "textio/PrinterDevice.h"
 
 namespace leafturn {
 

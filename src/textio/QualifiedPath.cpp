@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "textio/AsciiCase.h"
+#include "names/AsciiCase.h"
 #include "textio/Fault.h"
 
 namespace leafturn {
@@ -107,16 +107,6 @@ class Qualifier {
 };
 
 }  // namespace
-
-bool isPathSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-bool isRefusedByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  if (byte < 32 || byte >= 127) return true;
-  return std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
-}
 
 QualifiedPath qualifyPath(std::string_view typed, HostFileSystem& host) {
   QualifiedPath path;

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/HostFileSystem.h"
+#include "devices/HostFileSystem.h"
+#include "names/NameBytes.h"
 
 namespace leafturn {
 
@@ -30,11 +31,5 @@ struct QualifiedPath {
 // resolves "." and "..", places the dot before a ninth name byte and refuses bad bytes.
 // Fault 64 for a bad name, 68 when the drive's current directory cannot be obtained.
 QualifiedPath qualifyPath(std::string_view typed, HostFileSystem& host);
-
-// True for "\" and "/".
-bool isPathSeparator(char c);
-
-// True for a byte no typed name may hold: control bytes, bytes from 127 up and "+,:;<=>[]|.
-bool isRefusedByte(char c);
 
 }  // namespace leafturn

@@ -8,8 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "textio/AsciiCase.h"
+#include "names/AsciiCase.h"
 #include "textio/Fault.h"
+#include "textio/HostErrorFaults.h"
 #include "textio/QualifiedPath.h"
 
 namespace leafturn {

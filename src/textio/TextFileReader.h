@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/HostFileSystem.h"
+#include "devices/HostFileSystem.h"
 
 namespace leafturn {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "host/Cp437.h"
+#include "host/cp437/Cp437.h"
 #include "support/PtyHarness.h"
 
 namespace leafturn::testing {

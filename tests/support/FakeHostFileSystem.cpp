@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "textio/ShortNamePattern.h"
+#include "names/ShortNamePattern.h"
 
 namespace leafturn::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/HostFileSystem.h"
+#include "devices/HostFileSystem.h"
 
 namespace leafturn::testing {
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string_view>
 
-#include "textio/KeyboardDevice.h"
+#include "devices/KeyboardDevice.h"
 
 namespace leafturn::testing {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/PrinterDevice.h"
+#include "devices/PrinterDevice.h"
 
 namespace leafturn::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "textio/ProcessControl.h"
-#include "textio/SessionEnded.h"
+#include "devices/ProcessControl.h"
+#include "devices/SessionEnded.h"
 
 namespace leafturn::testing {
 

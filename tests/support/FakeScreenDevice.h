@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/ScreenDevice.h"
+#include "devices/ScreenDevice.h"
 
 namespace leafturn::testing {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogueRig.h"
-#include "textio/SessionEnded.h"
+#include "devices/SessionEnded.h"
 
 namespace leafturn::testing {
 namespace {

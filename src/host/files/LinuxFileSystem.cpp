@@ -1,0 +1,172 @@
+#include "host/files/LinuxFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/files/HostPath.h"
+#include "host/tty/OwnTerminal.h"
+#include "names/AsciiCase.h"
+#include "names/ShortNamePattern.h"
+
+namespace leafturn::host {
+
+namespace {
+
+std::uint8_t attributesOf(const std::string& path, const std::string& hostName) {
+  std::uint8_t hidden = hostName.front() == '.' ? DirectoryEntry::kHidden : 0;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return hidden | DirectoryEntry::kArchive;
+  if (S_ISDIR(info.st_mode)) return hidden | DirectoryEntry::kDirectory;
+  if (!S_ISREG(info.st_mode)) return hidden | DirectoryEntry::kSystem;
+  // A file marked unwritable is read-only even for root, whom access() lets write anything.
+  bool writable = access(path.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
+  std::uint8_t readOnly = writable ? 0 : DirectoryEntry::kReadOnly;
+  return hidden | readOnly | DirectoryEntry::kArchive;
+}
+
+// The reported entries of a host directory, sorted by 8.3 name, "." and ".." first below the
+// root.
+std::vector<DirectoryEntry> listedEntries(const std::string& directory,
+                                          const ShortNames& shortNames) {
+  std::vector<DirectoryEntry> entries;
+  for (const NamedEntry& named : shortNames.entries()) {
+    std::uint8_t attributes = attributesOf(joinedPath(directory, named.hostName), named.hostName);
+    if ((attributes & DirectoryEntry::kNeverReported) == 0) {
+      entries.push_back({named.shortName, attributes});
+    }
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  if (directory != "/") {
+    entries.insert(entries.begin(),
+                   {{".", DirectoryEntry::kDirectory}, {"..", DirectoryEntry::kDirectory}});
+  }
+  return entries;
+}
+
+// A read that a signal does not cut short.
+ssize_t readRetrying(int fd, void* data, std::size_t size) {
+  ssize_t got;
+  do got = ::read(fd, data, size);
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// One read of a disk file. A file that vanished under an open descriptor reads as refused.
+HostResult<std::size_t> readDiskFile(int fd, std::span<std::uint8_t> buffer) {
+  ssize_t got = readRetrying(fd, buffer.data(), buffer.size());
+  if (got >= 0) return {static_cast<std::size_t>(got), std::nullopt};
+  HostError error = hostErrorOf(errno);
+  return HostResult<std::size_t>::failed(error == HostError::NotFound ? HostError::AccessRefused
+                                                                      : error);
+}
+
+HostResult<FileHandle> openResolved(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return HostResult<FileHandle>::failed(hostErrorOf(errno));
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return HostResult<FileHandle>::failed(HostError::AccessRefused);
+  }
+  // Opened without waiting (a FIFO with no writer would block); reads wait as usual.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return {fd, std::nullopt};
+}
+
+}  // namespace
+
+LinuxFileSystem::~LinuxFileSystem() {
+  while (!streams_.empty()) close(streams_.begin()->first);
+}
+
+std::optional<std::string> LinuxFileSystem::currentDirectory(int drive) {
+  if (drive != kDriveNumber) return std::nullopt;
+  return names_.currentDirectory();
+}
+
+HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName) {
+  HostResult<ParentAndName> parent = names_.resolveParent(fullName);
+  if (parent.error) return HostResult<FileHandle>::failed(*parent.error);
+  if (parent.value.name.empty()) return HostResult<FileHandle>::failed(HostError::AccessRefused);
+  HostResult<std::string> path = names_.resolveComponent(parent.value.directory, parent.value.name);
+  if (path.error) return HostResult<FileHandle>::failed(*path.error);
+  if (isOwnTerminal(path.value)) return HostResult<FileHandle>::failed(HostError::UnknownUnit);
+
+  HostResult<FileHandle> opened = openResolved(path.value);
+  if (!opened.error) {
+    struct stat info;
+    fstat(opened.value, &info);
+    streams_.insert_or_assign(opened.value,
+                              Stream{S_ISCHR(info.st_mode), {opened.value, RawMode::Form::Bytes}});
+  }
+  return opened;
+}
+
+bool LinuxFileSystem::isCharacterDevice(FileHandle file) {
+  return streams_.at(file).device;
+}
+
+void LinuxFileSystem::enterRawMode(FileHandle file) {
+  streams_.at(file).mode.enter();
+}
+
+HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
+  Stream& stream = streams_.at(file);
+  buffer = buffer.first(std::min(buffer.size(), kMaxRead));
+  if (stream.device) {
+    ssize_t got = readRetrying(file, buffer.data(), buffer.size());
+    if (got < 0) return HostResult<std::size_t>::failed(hostErrorOf(errno));
+    return {static_cast<std::size_t>(got), std::nullopt};
+  }
+  // The reader asks for whole loads, so a disk file is read straight into its buffer.
+  return readDiskFile(file, buffer);
+}
+
+std::optional<HostError> LinuxFileSystem::close(FileHandle file) {
+  auto found = streams_.find(file);
+  if (found == streams_.end()) return std::nullopt;
+  found->second.mode.restore();
+  streams_.erase(found);
+  if (::close(file) != 0 && errno == EIO) return HostError::DeviceError;
+  return std::nullopt;
+}
+
+HostResult<std::optional<DirectoryEntry>> LinuxFileSystem::findFirst(std::string_view pattern) {
+  found_.clear();
+  nextFound_ = 0;
+  HostResult<ParentAndName> parent = names_.resolveParent(pattern);
+  if (parent.error == HostError::PathMissing) return {};
+  if (parent.error) return HostResult<std::optional<DirectoryEntry>>::failed(*parent.error);
+  const std::string& directory = parent.value.directory;
+  const ShortNames* names = names_.readDirectory(directory);
+  if (!names) {
+    HostError error = hostErrorOf(errno);
+    if (error == HostError::NotFound || error == HostError::PathMissing) return {};
+    return HostResult<std::optional<DirectoryEntry>>::failed(error);
+  }
+  std::string wanted = upperCased(parent.value.name);
+  for (DirectoryEntry& entry : listedEntries(directory, *names)) {
+    if (matchesShortName(entry.name, wanted)) found_.push_back(std::move(entry));
+  }
+  return findNext();
+}
+
+HostResult<std::optional<DirectoryEntry>> LinuxFileSystem::findNext() {
+  if (nextFound_ == found_.size()) return {};
+  return {found_[nextFound_++], std::nullopt};
+}
+
+HostResult<FreeSpace> LinuxFileSystem::freeSpace(int drive) {
+  if (drive != kDriveNumber) return HostResult<FreeSpace>::failed(HostError::UnknownUnit);
+  struct statvfs info;
+  if (statvfs("/", &info) != 0) return HostResult<FreeSpace>::failed(hostErrorOf(errno));
+  return {FreeSpace{info.f_bavail, 1, info.f_frsize}, std::nullopt};
+}
+
+}  // namespace leafturn::host

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devices/HostFileSystem.h"
+#include "host/files/HostNames.h"
+#include "host/tty/RawMode.h"
+
+namespace leafturn::host {
+
+// The Linux file system as one drive, C:, standing for the whole tree "/", whose current
+// directory is the process's working directory. Host names appear as 8.3 names fixed for the
+// run (HostNames); a full name is resolved component by component: the exact typed spelling,
+// the exact upper-case form, a case-insensitive match, then an 8.3 name.
+class LinuxFileSystem final : public HostFileSystem {
+ public:
+  static constexpr char kDriveLetter = 'C';
+  static constexpr int kDriveNumber = 3;
+
+  LinuxFileSystem() = default;
+  ~LinuxFileSystem() override;
+  LinuxFileSystem(const LinuxFileSystem&) = delete;
+  LinuxFileSystem& operator=(const LinuxFileSystem&) = delete;
+
+  char currentDrive() override { return kDriveLetter; }
+  std::optional<std::string> currentDirectory(int drive) override;
+  HostResult<FileHandle> openForReading(std::string_view fullName) override;
+  bool isCharacterDevice(FileHandle file) override;
+  void enterRawMode(FileHandle file) override;
+  HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
+  std::optional<HostError> close(FileHandle file) override;
+  HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view pattern) override;
+  HostResult<std::optional<DirectoryEntry>> findNext() override;
+  HostResult<FreeSpace> freeSpace(int drive) override;
+
+ private:
+  // An open file: a character device is put in raw mode while it is read, and given its own
+  // mode back when it is closed.
+  struct Stream {
+    bool device = false;
+    RawMode mode;
+  };
+
+  HostNames names_;
+  std::map<FileHandle, Stream> streams_;
+  std::vector<DirectoryEntry> found_;
+  std::size_t nextFound_ = 0;
+};
+
+}  // namespace leafturn::host

@@ -1,0 +1,66 @@
+#include "host/printer/LinuxPrinterDevice.h"
+
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "host/printer/LpPortPrinter.h"
+
+namespace leafturn::host {
+
+namespace {
+
+bool isCharacterDevice(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+}  // namespace
+
+LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort,
+                                       CupsTimeouts cups)
+    : parallelPort_(std::move(parallelPort)), usbPort_(std::move(usbPort)), cups_(cups) {}
+
+// The user's chosen CUPS destination stands for the port redirected to a network printer,
+// which takes precedence over the port itself.
+bool LinuxPrinterDevice::open() {
+  std::unique_ptr<PrinterDevice> candidate = std::make_unique<CupsPrinter>(cups_);
+  if (!candidate->open()) {
+    candidate = choosePort();
+    if (!candidate || !candidate->open()) return false;
+  }
+  chosen_ = std::move(candidate);
+  chosen_->nameJobs(title_);
+  return true;
+}
+
+PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes) {
+  return chosen_->write(bytes);
+}
+
+void LinuxPrinterDevice::nameJobs(std::string_view title) {
+  title_ = title;
+  if (chosen_) chosen_->nameJobs(title_);
+}
+
+void LinuxPrinterDevice::endJob() {
+  if (chosen_) chosen_->endJob();
+}
+
+void LinuxPrinterDevice::cancelJob() {
+  if (chosen_) chosen_->cancelJob();
+}
+
+void LinuxPrinterDevice::close() {
+  if (!chosen_) return;
+  chosen_->close();
+  chosen_.reset();
+}
+
+std::unique_ptr<PrinterDevice> LinuxPrinterDevice::choosePort() const {
+  if (isCharacterDevice(parallelPort_)) return std::make_unique<LpPortPrinter>(parallelPort_);
+  if (isCharacterDevice(usbPort_)) return std::make_unique<LpPortPrinter>(usbPort_);
+  return nullptr;
+}
+
+}  // namespace leafturn::host

@@ -1,0 +1,25 @@
+#include "host/terminal/LinuxProcessControl.h"
+
+#include <ctime>
+
+namespace leafturn::host {
+
+namespace {
+
+constexpr long kPauseNanoseconds = 500'000'000;
+
+}  // namespace
+
+void LinuxProcessControl::pauseBriefly() {
+  timespec left{0, kPauseNanoseconds};
+  // A signal that interrupts the pause does not shorten it.
+  while (nanosleep(&left, &left) != 0) {
+  }
+}
+
+// No refresh comes by itself during a pass, so a redraw the terminal needs is made here.
+void LinuxProcessControl::actOnSignals() {
+  if (session_.lookBetweenLines() && screen_ != nullptr) screen_->repaint();
+}
+
+}  // namespace leafturn::host

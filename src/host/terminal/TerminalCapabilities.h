@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "host/terminal/TerminalPadding.h"
+#include "host/terminal/TerminfoEntry.h"
+
+namespace leafturn::host {
+
+// The terminal abilities the screen uses, each named after its terminfo capability.
+enum class Capability {
+  ClearScreen,         // clear
+  CursorAddress,       // cup
+  ChangeScrollRegion,  // csr
+  ScrollForward,       // ind
+  ParmIndex,           // indn
+  Bell,                // bel
+  KeypadXmit,          // smkx
+  KeypadLocal,         // rmkx
+  CursorInvisible,     // civis
+  CursorNormal,        // cnorm
+  CursorVisible,       // cvvis
+  SetCursorStyle,      // Ss
+  ResetCursorStyle,    // Se
+  ExitAttributes,      // sgr0
+  SaveCursor,          // sc
+  RestoreCursor,       // rc
+  EnterAltCharset,     // smacs
+  ExitAltCharset,      // rmacs
+  AltCharsetPairs,     // acsc
+  EnableAltCharset,    // enacs
+};
+inline constexpr std::size_t kCapabilityCount = 20;
+
+// The capability table of the terminal, read once from terminfo; an absent capability is empty.
+// Every string is ready to send: its delay marks are already turned into padding.
+class TerminalCapabilities {
+ public:
+  using Table = std::array<std::string, kCapabilityCount>;
+
+  // `table` as terminfo has it, delay marks included.
+  explicit TerminalCapabilities(Table table, TerminalPadding padding = {});
+  // The abilities of `entry`, for the terminal on `fd`; the ANSI set without an entry, or when
+  // the entry cannot address the cursor.
+  static TerminalCapabilities fromTerminfo(const TerminfoEntry& entry, int fd);
+  // The sequences of the ANSI standard terminal, without keypad mode or line drawing.
+  static TerminalCapabilities ansi() { return TerminalCapabilities(ansiTable()); }
+  // The same as a table, for describing a terminal that adds to the ANSI set.
+  static Table ansiTable();
+
+  const std::string& get(Capability capability) const {
+    return table_[static_cast<std::size_t>(capability)];
+  }
+  bool has(Capability capability) const { return !get(capability).empty(); }
+
+  // Rows and columns counted from 1.
+  std::string moveTo(int row, int column) const;
+  // Empty when the terminal has no scrolling region.
+  std::string scrollRegion(int top, int bottom) const;
+  // Scrolls the region up by `count` rows; the cursor must stand on its bottom row.
+  std::string scrollUp(int count) const;
+  // DECSCUSR style: 1 blinking block, 3 blinking underline ...; empty when the terminal has no
+  // Ss.
+  std::string cursorStyle(int style) const;
+  // Se, or Ss with the terminal's default style; empty without either.
+  std::string resetCursorStyle() const;
+  // The character that shows the VT100 line-drawing character `vt100` in the alternate set, or
+  // 0 when the terminal has none for it, or only a control byte.
+  char lineDrawing(char vt100) const;
+
+ private:
+  std::string format(Capability capability, int first, int second = 0) const;
+
+  Table table_;
+  TerminalPadding padding_;
+};
+
+}  // namespace leafturn::host

@@ -1,0 +1,325 @@
+#include "host/terminal/TerminalSession.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "devices/SessionEnded.h"
+#include "host/terminal/TerminalCapabilities.h"
+#include "host/tty/RawMode.h"
+
+namespace leafturn::host {
+
+namespace {
+
+// Everything a signal handler touches: plain flags, a self-pipe and the prepared restore bytes,
+// so that the handlers stay async-signal-safe.
+struct SignalState {
+  int outputFd = 1;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  RawMode rawMode{0, RawMode::Form::Keys};
+  // Double-buffered so that a handler never sees the restore bytes half rebuilt.
+  char restoreBytes[2][512] = {};
+  std::size_t restoreLength[2] = {};
+  std::atomic<int> restoreCurrent{0};
+  std::atomic<bool> taken{false};
+  volatile std::sig_atomic_t waiting = 0;
+  // A pass looks between its lines: an ending signal is left to it until the next key wait.
+  volatile std::sig_atomic_t watched = 0;
+  volatile std::sig_atomic_t interrupted = 0;
+  volatile std::sig_atomic_t ended = 0;
+  volatile std::sig_atomic_t continued = 0;
+  volatile std::sig_atomic_t resumed = 0;  // continued after a stop of our own
+  volatile std::sig_atomic_t resized = 0;
+};
+
+SignalState state;
+
+// Every signal whose default action ends the process without a crash; the real-time signals
+// too (below).
+constexpr int kEndSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT, SIGIO};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+void restoreNow() {
+  if (!state.taken.exchange(false)) return;
+  const int current = state.restoreCurrent.load();
+  const char* bytes = state.restoreBytes[current];
+  std::size_t left = state.restoreLength[current];
+  while (left > 0) {
+    const ssize_t written = ::write(state.outputFd, bytes, left);
+    if (written <= 0 && errno != EINTR) break;
+    if (written > 0) {
+      bytes += written;
+      left -= static_cast<std::size_t>(written);
+    }
+  }
+  state.rawMode.restore();
+}
+
+void wake() {
+  const int savedErrno = errno;
+  const char byte = 1;
+  [[maybe_unused]] ssize_t ignored = ::write(state.wakeWrite, &byte, 1);
+  errno = savedErrno;
+}
+
+// Only flags are set while someone looks for them: a key wait, or a pass between its lines (a
+// second signal before the pass has looked ends at once: it is stuck somewhere). Anywhere else
+// nothing is open that needs more than the restore, which is safe in a handler.
+void onEnd(int signal) {
+  if (state.waiting) {
+    if (signal == SIGINT) {
+      state.interrupted = 1;
+    } else {
+      state.ended = 1;
+    }
+  } else if (state.watched && !state.ended) {
+    state.ended = 1;
+  } else {
+    restoreNow();
+    _exit(0);
+  }
+  wake();
+}
+
+void onCrash(int signal) {
+  restoreNow();
+  // The handler was reset on entry; the signal stays blocked until the handler returns, and then
+  // its default action ends the process.
+  raise(signal);
+}
+
+void install(int signal, void (*handler)(int), int flags = 0) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+void onStop(int) {
+  const int savedErrno = errno;
+  restoreNow();
+  install(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Here again after SIGCONT.
+  install(SIGTSTP, onStop, SA_RESTART);
+  state.resumed = 1;
+  state.continued = 1;
+  wake();
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  state.continued = 1;
+  wake();
+}
+
+void onResize(int) {
+  state.resized = 1;
+  wake();
+}
+
+void installHandlers() {
+  for (int signal : kEndSignals) install(signal, onEnd, SA_RESTART);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEnd, SA_RESTART);
+  for (int signal : kCrashSignals) install(signal, onCrash, SA_RESETHAND);
+  install(SIGTSTP, onStop, SA_RESTART);
+  install(SIGCONT, onContinue, SA_RESTART);
+  install(SIGWINCH, onResize, SA_RESTART);
+  install(SIGPIPE, SIG_IGN);
+}
+
+void removeHandlers() {
+  for (int signal : kEndSignals) install(signal, SIG_DFL);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, SIG_DFL);
+  for (int signal : kCrashSignals) install(signal, SIG_DFL);
+  for (int signal : {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE}) install(signal, SIG_DFL);
+}
+
+void drainWakePipe() {
+  char bytes[64];
+  while (::read(state.wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+// Leaves the waiting state on every way out of a wait.
+struct WaitingScope {
+  WaitingScope() {
+    state.waiting = 1;
+    state.watched = 0;
+  }
+  ~WaitingScope() { state.waiting = 0; }
+};
+
+}  // namespace
+
+TerminalSession::TerminalSession(const TerminalCapabilities& capabilities, int inputFd,
+                                 int outputFd)
+    : capabilities_(capabilities), inputFd_(inputFd), outputFd_(outputFd) {
+  state.rawMode = RawMode(inputFd, RawMode::Form::Keys);
+  state.taken = false;
+  for (volatile std::sig_atomic_t* flag :
+       {&state.waiting, &state.watched, &state.interrupted, &state.ended, &state.continued,
+        &state.resumed, &state.resized}) {
+    *flag = 0;
+  }
+  state.outputFd = outputFd;
+  int wakePipe[2];
+  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    state.wakeRead = wakePipe[0];
+    state.wakeWrite = wakePipe[1];
+  }
+  outputTerminal_ = isatty(outputFd) == 1;
+  terminal_ = outputTerminal_ && isatty(inputFd) == 1;
+  readSize();
+  rebuildRestoreBytes();
+  installHandlers();
+  if (outputTerminal_) enterRawMode();
+}
+
+TerminalSession::~TerminalSession() {
+  restore();
+  removeHandlers();
+  ::close(state.wakeRead);
+  ::close(state.wakeWrite);
+  state.wakeRead = state.wakeWrite = -1;
+}
+
+void TerminalSession::enterRawMode() {
+  state.taken = true;
+  if (terminal_) state.rawMode.enter();
+  // The line-drawing set is designated once the terminal is taken: smacs alone shows plain
+  // letters where the description asks for enacs first.
+  const std::string start = capabilities_.get(Capability::EnableAltCharset) +
+                            (terminal_ ? capabilities_.get(Capability::KeypadXmit) : std::string());
+  if (!start.empty()) {
+    [[maybe_unused]] ssize_t ignored = ::write(outputFd_, start.data(), start.size());
+  }
+}
+
+void TerminalSession::rebuildRestoreBytes() {
+  std::string bytes;
+  const std::string region = capabilities_.scrollRegion(1, size_.rows);
+  if (!region.empty()) {
+    // Setting the region homes the cursor; the cursor stays where the screen left it.
+    bytes += capabilities_.get(Capability::SaveCursor) + region +
+             capabilities_.get(Capability::RestoreCursor);
+  }
+  bytes += capabilities_.get(Capability::ExitAttributes);
+  bytes += capabilities_.get(Capability::ExitAltCharset);
+  bytes += capabilities_.get(Capability::CursorNormal);
+  bytes += capabilities_.resetCursorStyle();
+  if (terminal_) bytes += capabilities_.get(Capability::KeypadLocal);
+  const int next = 1 - state.restoreCurrent.load();
+  const std::size_t length = std::min(bytes.size(), sizeof state.restoreBytes[next]);
+  std::memcpy(state.restoreBytes[next], bytes.data(), length);
+  state.restoreLength[next] = length;
+  state.restoreCurrent = next;
+}
+
+void TerminalSession::readSize() {
+  winsize window{};
+  if (ioctl(outputFd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0) {
+    size_ = {window.ws_row, window.ws_col};
+  }
+}
+
+TerminalSession::Wait TerminalSession::waitForInput(int fd, int timeoutMs) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  WaitingScope waiting;
+  while (true) {
+    if (takeSignals() && observer_ != nullptr) observer_->repaint();
+    if (state.interrupted) {
+      state.interrupted = 0;
+      return Wait::Interrupt;
+    }
+    if (state.ended) throw SessionEnded{};
+    pollfd fds[2] = {{fd, POLLIN, 0}, {state.wakeRead, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeoutMs < 0 ? -1 : millisecondsLeft(deadline));
+    if (ready < 0) continue;
+    if (fds[1].revents != 0) drainWakePipe();
+    if (fds[0].revents != 0) return Wait::Ready;
+    if (ready == 0) return Wait::Timeout;
+  }
+}
+
+void TerminalSession::discardInput() {
+  if (terminal_) tcflush(inputFd_, TCIFLUSH);
+}
+
+void TerminalSession::hangUp() {
+  throw SessionEnded{};
+}
+
+void TerminalSession::outputFailed(int error) {
+  pollfd output{outputFd_, POLLOUT, 0};
+  const bool hungUp = ::poll(&output, 1, 0) == 1 && (output.revents & POLLHUP) != 0;
+  if (hungUp || state.ended) throw SessionEnded{};
+  throw SessionEnded{
+      1, std::string("leafturn: cannot write to the terminal: ") + std::strerror(error)};
+}
+
+bool TerminalSession::isTerminal() const {
+  return terminal_;
+}
+
+void TerminalSession::restore() {
+  restoreNow();
+}
+
+bool TerminalSession::actOnSignals() {
+  const bool changed = takeSignals();
+  if (state.ended) throw SessionEnded{};
+  return changed;
+}
+
+bool TerminalSession::lookBetweenLines() {
+  state.watched = 1;
+  return actOnSignals();
+}
+
+bool TerminalSession::takeSignals() {
+  bool changed = false;
+  if (state.continued) {
+    state.continued = 0;
+    if (outputTerminal_) enterRawMode();
+    // What was typed while the program was stopped was meant for the shell, not as answers.
+    if (state.resumed) discardInput();
+    state.resumed = 0;
+    changed = true;
+  }
+  if (state.resized) {
+    state.resized = 0;
+    changed = true;
+  }
+  if (!changed) return false;
+  readSize();
+  rebuildRestoreBytes();
+  if (observer_ != nullptr) observer_->terminalChanged(size_);
+  return true;
+}
+
+}  // namespace leafturn::host

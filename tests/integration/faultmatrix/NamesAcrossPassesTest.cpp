@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "InjectedFaultFileSystem.h"
+#include "dialogue/ScreenTexts.h"
+#include "support/TempTree.h"
+#include "unit/dialogue/DialogueRig.h"
+
+namespace leafturn::testing {
+namespace {
+
+using RealRig = BasicDialogueRig<InjectedFaultFileSystem>;
+
+std::string documentLines(char letter, int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += letter + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// A file typed by its alias is opened again for the even pages by the same alias: a file that
+// appears in the folder meanwhile does not take it over.
+TEST(NamesAcrossPasses, TheEvenPagesComeFromTheFileOfTheOddPages) {
+  for (bool listedFirst : {true, false}) {
+    SCOPED_TRACE(listedFirst ? "the folder listed first" : "the alias typed at once");
+    TempTree tree;
+    tree.write("report_2026_b.txt", documentLines('B', 6));
+    RealRig rig;
+    bool turned = false;
+    rig.atKeyWait = [&] {
+      if (turned || !rig.onScreen(texts::kPressAnyKey)) return;
+      turned = true;
+      tree.write("report_2026_a.txt", documentLines('A', 6));
+    };
+    if (listedFirst) {
+      rig.answer({"y", "C:\\" + *rig.fs.currentDirectory(3) + "\\"});
+    } else {
+      rig.answer({"n"});
+    }
+    rig.answer({"REPORT~1.TXT", "3", "n", "", "", "", "n"});
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_TRUE(turned);
+    EXPECT_NE(rig.device.bytes.find(printed("B4")), std::string::npos) << "the even pages";
+    EXPECT_EQ(rig.device.bytes.find('A'), std::string::npos) << "nothing of the new file";
+    EXPECT_EQ(rig.fs.openFiles, 0);
+  }
+}
+
+}  // namespace
+}  // namespace leafturn::testing

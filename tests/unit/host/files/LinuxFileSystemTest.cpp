@@ -1,0 +1,250 @@
+#include "host/files/LinuxFileSystem.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/TempFolder.h"
+#include "textio/Fault.h"
+#include "textio/TextFileReader.h"
+
+namespace leafturn {
+
+void PrintTo(const DirectoryEntry& entry, std::ostream* out) {
+  *out << entry.name << "/" << int(entry.attributes);
+}
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary tree that is also the working directory, so that typed names find it.
+class LinuxFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The tree's own long name gets an alias; its parent is private and fits 8.3, so that other
+    // programs making folders in /tmp at the same time cannot shift that alias.
+    root = parent.path("leafturn-hostfs");
+    fs::create_directory(root);
+    chmod(root.c_str(), 0755);
+    previous = fs::current_path();
+    fs::current_path(root);
+    write("README.TXT", "upper\r\n");
+    write("Readme.txt", "mixed\r\n");
+    write("a very long name.txt", "long\r\n");
+    write("my file.txt", "blank\r\n");
+    write(".hidden", "dot\r\n");
+    fs::create_directory(root / "Documents");
+    write("Documents/inner.txt", "inner\r\n");
+    mkfifo((root / "pipe").c_str(), 0644);
+  }
+
+  void TearDown() override { fs::current_path(previous); }
+
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(root / name, std::ios::binary) << bytes;
+  }
+
+  std::vector<DirectoryEntry> listing(const std::string& pattern) {
+    std::vector<DirectoryEntry> entries;
+    auto found = host.findFirst(pattern);
+    EXPECT_FALSE(found.error);
+    while (found.value) {
+      entries.push_back(*found.value);
+      found = host.findNext();
+    }
+    return entries;
+  }
+
+  std::string firstLine(const std::string& name) {
+    TextFileReader reader(host);
+    reader.open(name, 1);
+    return reader.readLine(1);
+  }
+
+  std::optional<FaultCode> openFault(const std::string& name) {
+    TextFileReader reader(host);
+    try {
+      reader.open(name, 1);
+    } catch (const Fault& fault) {
+      return fault.code();
+    }
+    return std::nullopt;
+  }
+
+  testing::TempFolder parent;
+  fs::path root;
+  fs::path previous;
+  LinuxFileSystem host;
+};
+
+TEST_F(LinuxFileSystemTest, TheWorkingDirectoryIsTheCurrentDirectoryOfC) {
+  EXPECT_EQ(host.currentDrive(), 'C');
+  std::optional<std::string> current = host.currentDirectory(3);
+  ASSERT_TRUE(current);
+  EXPECT_EQ("C:\\" + *current, parent.shownName() + "\\LEAFTU~1");
+  EXPECT_EQ(firstLine("C:\\" + *current + "\\DOCUME~1\\INNER.TXT"), "inner");
+  for (int drive : {1, 2, 4, 26}) EXPECT_EQ(host.currentDirectory(drive), std::nullopt) << drive;
+}
+
+TEST_F(LinuxFileSystemTest, TheListingShowsStableAliasesThatOpenTheirFiles) {
+  const std::vector<DirectoryEntry> expected = {
+      {".", 16},           {"..", 16},         {"AVERYL~1.TXT", 32}, {"DOCUME~1", 16},
+      {"MY FILE.TXT", 32}, {"README.TXT", 32}, {"README~1.TXT", 32},
+  };
+  std::string here = "C:\\" + *host.currentDirectory(3) + "\\";
+  EXPECT_EQ(listing(here + "*.*"), expected);
+  EXPECT_EQ(listing(here + "*.*"), expected);
+  EXPECT_EQ(firstLine("averyl~1.txt"), "long");
+  EXPECT_EQ(firstLine("README.TXT"), "upper");
+  EXPECT_EQ(firstLine("readme.txt"), "upper");
+  EXPECT_EQ(firstLine("readme~1.txt"), "mixed");
+  EXPECT_EQ(firstLine("my file.txt"), "blank");
+  EXPECT_EQ(firstLine(".hidden"), "dot");  // hidden from the listing, not from a typed name
+  EXPECT_EQ(firstLine("docume~1/inner.txt"), "inner");
+}
+
+TEST_F(LinuxFileSystemTest, ASubdirectoryListsDotEntriesFirstAndPatternsFilter) {
+  std::string here = "C:\\" + *host.currentDirectory(3) + "\\";
+  EXPECT_EQ(listing(here + "DOCUME~1\\*.*"),
+            (std::vector<DirectoryEntry>{{".", 16}, {"..", 16}, {"INNER.TXT", 32}}));
+  EXPECT_EQ(listing(here + "DOCUME~1*.*"), (std::vector<DirectoryEntry>{{"DOCUME~1", 16}}));
+  EXPECT_EQ(listing(here + "R*.TXT"),
+            (std::vector<DirectoryEntry>{{"README.TXT", 32}, {"README~1.TXT", 32}}));
+  EXPECT_EQ(listing(here + "NOSUCH\\*.*"), std::vector<DirectoryEntry>{});
+}
+
+TEST_F(LinuxFileSystemTest, AttributesOfReadOnlyFilesAndDirectories) {
+  fs::create_directory(root / "locked");
+  write("locked/ro.txt", "x");
+  chmod((root / "locked/ro.txt").c_str(), 0444);
+  chmod((root / "locked").c_str(), 0555);
+  std::string here = "C:\\" + *host.currentDirectory(3) + "\\";
+  EXPECT_EQ(listing(here + "LOCKED*.*"), (std::vector<DirectoryEntry>{{"LOCKED", 16}}));
+  EXPECT_EQ(listing(here + "LOCKED\\RO.TXT"), (std::vector<DirectoryEntry>{{"RO.TXT", 33}}));
+  chmod((root / "locked").c_str(), 0755);
+}
+
+TEST_F(LinuxFileSystemTest, OpenRefusalsBecomeTheirFaults) {
+  const struct {
+    const char* name;
+    std::optional<FaultCode> fault;
+  } cases[] = {
+      {.name = "docume~1", .fault = FaultCode::PathFileAccessError},
+      {.name = "documents", .fault = FaultCode::FileNotFound},  // qualified to DOCUMENT.S
+      {.name = "C:\\", .fault = FaultCode::PathFileAccessError},
+      {.name = "docume~1\\", .fault = FaultCode::PathFileAccessError},
+      {.name = "nodir\\readme.txt", .fault = FaultCode::PathNotFound},
+      {.name = "readme.txt\\x", .fault = FaultCode::PathNotFound},
+      {.name = "missing.txt", .fault = FaultCode::FileNotFound},
+      {.name = "C:\\DEV\\NULL", .fault = std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(openFault(c.name), c.fault) << c.name;
+}
+
+TEST_F(LinuxFileSystemTest, DevNullIsACharacterDeviceWithNoData) {
+  auto opened = host.openForReading("C:\\DEV\\NULL");
+  ASSERT_FALSE(opened.error);
+  EXPECT_TRUE(host.isCharacterDevice(opened.value));
+  host.enterRawMode(opened.value);  // not a terminal: nothing to switch
+  std::uint8_t byte;
+  auto got = host.read(opened.value, std::span(&byte, 1));
+  EXPECT_FALSE(got.error);
+  EXPECT_EQ(got.value, 0u);
+  EXPECT_FALSE(host.close(opened.value));
+
+  auto file = host.openForReading("C:\\" + *host.currentDirectory(3) + "\\README.TXT");
+  ASSERT_FALSE(file.error);
+  EXPECT_FALSE(host.isCharacterDevice(file.value));
+  host.close(file.value);
+}
+
+// A small read is handed out from the read-ahead, a whole load goes straight into the caller's
+// buffer once the read-ahead is used up; mixed, they hand out every byte once and in order.
+TEST_F(LinuxFileSystemTest, ADiskFileIsHandedOutInSmallReadsAndWholeLoads) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('a' + i % 23);
+  write("big.txt", bytes);
+  auto file = host.openForReading("C:\\" + *host.currentDirectory(3) + "\\BIG.TXT");
+  ASSERT_FALSE(file.error);
+  const std::size_t sizes[] = {HostFileSystem::kMaxRead, 600, HostFileSystem::kMaxRead};
+  std::vector<std::uint8_t> buffer(HostFileSystem::kMaxRead);
+  std::string read;
+  for (std::size_t i = 0;; ++i) {
+    const std::size_t size = sizes[i % std::size(sizes)];
+    auto got = host.read(file.value, std::span(buffer.data(), size));
+    ASSERT_FALSE(got.error);
+    if (got.value == 0) break;
+    EXPECT_LE(got.value, size);
+    read.append(buffer.begin(), buffer.begin() + got.value);
+  }
+  EXPECT_EQ(read, bytes);
+  host.close(file.value);
+}
+
+TEST_F(LinuxFileSystemTest, FreeSpaceIsTheFileSystemsAvailableBytes) {
+  struct statvfs info;
+  ASSERT_EQ(statvfs("/", &info), 0);
+  auto space = host.freeSpace(3);
+  ASSERT_FALSE(space.error);
+  // Other processes write meanwhile; the count is of the same order.
+  double expected = static_cast<double>(info.f_bavail) * info.f_frsize;
+  EXPECT_NEAR(static_cast<double>(space.value.bytes()), expected, expected * 0.01 + 1e7);
+  EXPECT_EQ(host.freeSpace(1).error, HostError::UnknownUnit);
+}
+
+// Root may read anything, so the refusals are shown by an unprivileged child. A file in a
+// folder the user may not enter is refused as well, not missing: its name cannot be looked up,
+// but it is there.
+TEST_F(LinuxFileSystemTest, AFileTheUserMayNotReadIs75) {
+  write("secret.txt", "x");
+  chmod((root / "secret.txt").c_str(), 0000);
+  fs::create_directories(root / "shut" / "deeper");
+  write("shut/inside.txt", "x");
+  write("shut/deeper/inside.txt", "x");
+  chmod((root / "shut").c_str(), 0000);
+  const char* const names[] = {"secret.txt", "shut\\inside.txt", "shut\\deeper\\inside.txt"};
+  passwd* nobody = getpwnam("nobody");
+  if (geteuid() == 0 && !nobody) GTEST_SKIP() << "no user 'nobody' to drop to";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(2);
+    LinuxFileSystem childHost;
+    TextFileReader reader(childHost);
+    for (int i = 0; i < std::ssize(names); ++i) {
+      try {
+        reader.open(names[i], 1);
+        _exit(10 + i);
+      } catch (const Fault& fault) {
+        if (fault.code() != FaultCode::PathFileAccessError) _exit(10 + i);
+      }
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod((root / "shut").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop to user 'nobody' here";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "expected fault 75 for " << names[std::max(WEXITSTATUS(status) - 10, 0)];
+}
+
+}  // namespace
+}  // namespace host
+}  // namespace leafturn

@@ -1,0 +1,286 @@
+#include "host/terminal/TerminalSession.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "TerminalFixtures.h"
+#include "devices/SessionEnded.h"
+#include "host/terminal/TerminalGlyphs.h"
+#include "host/terminal/TerminalOutput.h"
+#include "host/terminal/TerminalScreen.h"
+#include "support/CaseName.h"
+#include "support/EmulatedTerminal.h"
+
+namespace leafturn::testing {
+namespace {
+
+using host::TerminalSession;
+
+// A session in a child process on the slave side of a pseudo-terminal; the test holds the
+// master and its own copy of the slave to read the terminal's modes.
+class SessionChild {
+ public:
+  // `body` runs in the child, given the session and its terminal, after a screen has been shown;
+  // its return is the exit code.
+  explicit SessionChild(const std::function<int(TerminalSession&, int)>& body) {
+    winsize size{25, 80, 0, 0};
+    openpty(&master_, &slave_, nullptr, nullptr, &size);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);  // a job of its own, as a shell would start it
+      const host::TerminalCapabilities capabilities = xtermCapabilities();
+      TerminalSession session(capabilities, slave_, slave_);
+      const host::TerminalGlyphs glyphs = host::TerminalGlyphs::utf8();
+      host::TerminalFdOutput output(slave_, session);
+      host::TerminalScreen screen(capabilities, glyphs, output, session.size(), &session);
+      ScreenImage image;
+      for (ScreenRow& row : image) row.fill(' ');
+      image[0][0] = 'S';
+      screen.show(image, {3, 4, CursorShape::Underline});
+      const char ready = '!';
+      [[maybe_unused]] ssize_t ignored = write(slave_, &ready, 1);
+      // As the program's entry does: a session cut short ends with its status.
+      int code = 0;
+      try {
+        code = body(session, slave_);
+      } catch (const SessionEnded& ended) {
+        session.restore();
+        code = ended.status;
+      }
+      _exit(code);
+    }
+    readUntil('!');
+  }
+  ~SessionChild() {
+    if (!reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+  }
+
+  // Reads the child's output into the emulator until `marker` arrives or a second passes.
+  bool readUntil(char marker) {
+    char buffer[4096];
+    for (int tries = 0; tries < 100; ++tries) {
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, 10) <= 0) continue;
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      const std::string_view bytes(buffer, static_cast<std::size_t>(got));
+      emulator.feed(bytes);
+      if (bytes.find(marker) != std::string_view::npos) return true;
+    }
+    return false;
+  }
+  int wait(int options = 0) {
+    int status = 0;
+    waitpid(pid_, &status, options);
+    if (!WIFSTOPPED(status)) reaped_ = true;
+    return status;
+  }
+  bool raw() const {
+    termios modes{};
+    tcgetattr(slave_, &modes);
+    return (modes.c_lflag & (ICANON | ECHO)) == 0;
+  }
+  void type(std::string_view bytes) {
+    [[maybe_unused]] ssize_t ignored = write(master_, bytes.data(), bytes.size());
+  }
+
+  pid_t pid_ = -1;
+  EmulatedTerminal emulator{25, 80};
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  bool reaped_ = false;
+};
+
+int waitForKey(TerminalSession& session, int terminal) {
+  switch (session.waitForInput(terminal, -1)) {
+    case TerminalSession::Wait::Interrupt:
+      session.restore();
+      return 3;
+    case TerminalSession::Wait::Ready:
+      session.restore();
+      return 4;
+    case TerminalSession::Wait::Timeout:
+      break;
+  }
+  return 5;
+}
+
+int busyOutsideAWait(TerminalSession&, int) {
+  while (true) pause();
+}
+
+TEST(TerminalSessionTest, TheTerminalIsRawWhileTheSessionHoldsIt) {
+  SessionChild child([](TerminalSession& session, int terminal) {
+    return session.isTerminal() ? waitForKey(session, terminal) : 100;
+  });
+  EXPECT_TRUE(child.raw());
+  child.type("k");
+  const int status = child.wait();
+  EXPECT_EQ(WEXITSTATUS(status), 4) << "the key made the wait ready";
+  EXPECT_FALSE(child.raw());
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool inAWait;
+  int exitCode;  // -1: killed by the signal itself
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SessionSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SessionSignalTest, EveryWayOutRestoresTheTerminal) {
+  const SignalCase& c = GetParam();
+  SessionChild child(c.inAWait ? waitForKey : busyOutsideAWait);
+  ASSERT_TRUE(child.raw());
+  // The child is ready before its body runs; a signal sent at once could come before the wait.
+  if (c.inAWait) usleep(50000);
+  kill(child.pid_, c.signal);
+  const int status = child.wait();
+  if (c.exitCode < 0) {
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signal) << "the crash keeps its default action";
+  } else {
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+  }
+  EXPECT_FALSE(child.raw());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SessionSignalTest,
+    ::testing::Values(
+        SignalCase{
+            .name = "IntInAWaitInterrupts", .signal = SIGINT, .inAWait = true, .exitCode = 3},
+        SignalCase{
+            .name = "IntOutsideAWaitEnds", .signal = SIGINT, .inAWait = false, .exitCode = 0},
+        SignalCase{.name = "TermInAWait", .signal = SIGTERM, .inAWait = true, .exitCode = 0},
+        SignalCase{.name = "TermOutsideAWait", .signal = SIGTERM, .inAWait = false, .exitCode = 0},
+        SignalCase{.name = "HupInAWait", .signal = SIGHUP, .inAWait = true, .exitCode = 0},
+        SignalCase{.name = "Segv", .signal = SIGSEGV, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Abrt", .signal = SIGABRT, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Bus", .signal = SIGBUS, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Fpe", .signal = SIGFPE, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Ill", .signal = SIGILL, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Trap", .signal = SIGTRAP, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "Sys", .signal = SIGSYS, .inAWait = false, .exitCode = -1}),
+    CaseNamed());
+
+TEST(TerminalSessionTest, StopRestoresAndContinueTakesTheTerminalBackAndRedraws) {
+  SessionChild child(waitForKey);
+  kill(child.pid_, SIGTSTP);
+  const int stopped = child.wait(WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(stopped));
+  EXPECT_FALSE(child.raw()) << "restored while stopped";
+  child.readUntil('\x1b');
+  EXPECT_TRUE(child.emulator.cursorVisible());
+
+  child.emulator.feed("\x1b[H\x1b[2J$ fg");
+  kill(child.pid_, SIGCONT);
+  ASSERT_TRUE(child.readUntil('S')) << "a full redraw";
+  EXPECT_EQ(child.emulator.rowText(1), "S");
+  EXPECT_EQ(child.emulator.cursorRow(), 3);
+  EXPECT_EQ(child.emulator.cursorColumn(), 4);
+  EXPECT_TRUE(child.raw());
+  child.type("k");
+  EXPECT_EQ(WEXITSTATUS(child.wait()), 4);
+}
+
+// A pass that looks between its lines gets the ending signal at its next look, so that it can
+// cancel its print job first; one that stops looking is ended by a second signal.
+TEST(TerminalSessionTest, AnEndingSignalDuringAPassIsLeftToItsNextLook) {
+  constexpr int kLooked = 7;
+  SessionChild looking([](TerminalSession& session, int) {
+    session.lookBetweenLines();
+    try {
+      while (true) {
+        usleep(1000);
+        session.lookBetweenLines();
+      }
+    } catch (const SessionEnded&) {
+      session.restore();
+      return kLooked;
+    }
+  });
+  usleep(50000);
+  kill(looking.pid_, SIGTERM);
+  const int status = looking.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kLooked) << "ended at the look, not in the handler";
+  EXPECT_FALSE(looking.raw());
+
+  SessionChild stuck([](TerminalSession& session, int) {
+    session.lookBetweenLines();
+    while (true) pause();
+    return 0;
+  });
+  usleep(50000);
+  kill(stuck.pid_, SIGTERM);
+  usleep(50000);
+  EXPECT_TRUE(stuck.raw()) << "the first signal waits for a look";
+  kill(stuck.pid_, SIGTERM);
+  const int stuckStatus = stuck.wait();
+  ASSERT_TRUE(WIFEXITED(stuckStatus));
+  EXPECT_EQ(WEXITSTATUS(stuckStatus), 0);
+  EXPECT_FALSE(stuck.raw());
+}
+
+TEST(TerminalSessionTest, WhatIsTypedWhileStoppedIsDropped) {
+  SessionChild child([](TerminalSession& session, int terminal) {
+    // Stopped, typed at and continued during this sleep; it looks only afterwards.
+    usleep(300000);
+    session.lookBetweenLines();
+    return session.waitForInput(terminal, 0) == TerminalSession::Wait::Timeout ? 6 : 9;
+  });
+  kill(child.pid_, SIGTSTP);
+  ASSERT_TRUE(WIFSTOPPED(child.wait(WUNTRACED)));
+  child.type("typed meanwhile");
+  kill(child.pid_, SIGCONT);
+  EXPECT_EQ(WEXITSTATUS(child.wait()), 6);
+}
+
+// Ctrl-C is a key in the byte stream, behind the keys typed before it: as a signal the kernel
+// would flush those keys, and the signal could overtake them.
+TEST(TerminalSessionTest, CtrlCArrivesAsAByteBehindTheKeysTypedWithIt) {
+  SessionChild child([](TerminalSession& session, int terminal) {
+    std::string got;
+    while (got.size() < 3 && session.waitForInput(terminal, 1000) == TerminalSession::Wait::Ready) {
+      char buffer[8];
+      const ssize_t count = read(terminal, buffer, sizeof buffer);
+      if (count <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(count));
+    }
+    return got == "ab\x03" ? 8 : 9;
+  });
+  child.type("ab\x03");
+  EXPECT_EQ(WEXITSTATUS(child.wait()), 8);
+}
+
+TEST(TerminalSessionTest, AWaitEndsAfterItsTimeout) {
+  SessionChild child([](TerminalSession& session, int terminal) {
+    return session.waitForInput(terminal, 20) == TerminalSession::Wait::Timeout ? 6 : 7;
+  });
+  EXPECT_EQ(WEXITSTATUS(child.wait()), 6);
+}
+
+}  // namespace
+}  // namespace leafturn::testing
