@@ -147,9 +147,9 @@ TEST_P(LineEditingTest, TheEntryAndTheCursorFollowTheKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, LineEditingTest,
                          ::testing::Combine(::testing::ValuesIn(kEditCases), ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "_InOneBurst" : "_KeyByKey");
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param).name) +
+                                  (std::get<1>(param.param) ? "_InOneBurst" : "_KeyByKey");
                          });
 
 // Esc alone is told from the start of a sequence by the pause after it.

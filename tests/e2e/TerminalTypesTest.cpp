@@ -140,9 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, OlderTerminals,
                                            TerminalType{.term = "vt100", .locale = "C"},
                                            TerminalType{.term = "vt220", .locale = "C"},
                                            TerminalType{.term = "linux", .locale = "C"}),
-                         [](const auto& info) {
-                           return std::string(info.param.term) +
-                                  (std::string(info.param.locale) == "C" ? "_C" : "");
+                         [](const auto& param) {
+                           return std::string(param.param.term) +
+                                  (std::string(param.param.locale) == "C" ? "_C" : "");
                          });
 
 // Outside a UTF-8 locale the boxes are drawn with the terminal's line-drawing set, which screen
@@ -169,7 +169,7 @@ TEST_P(LineDrawingTerminals, DrawTheBannerBoxesWhenTheSetIsDesignatedFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, LineDrawingTerminals,
                          ::testing::Values("screen", "tmux-256color"),
-                         [](const auto& info) { return caseName(info.param); });
+                         [](const auto& param) { return caseName(param.param); });
 
 }  // namespace
 }  // namespace leafturn::testing

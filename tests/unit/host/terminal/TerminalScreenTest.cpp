@@ -266,9 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RandomScreenTest,
                                            TerminalSize{.rows = 24, .columns = 80},
                                            TerminalSize{.rows = 30, .columns = 100},
                                            TerminalSize{.rows = 10, .columns = 80}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.rows) + "Rows" +
-                                  std::to_string(info.param.columns) + "Columns";
+                         [](const auto& param) {
+                           return std::to_string(param.param.rows) + "Rows" +
+                                  std::to_string(param.param.columns) + "Columns";
                          });
 
 class SmallTerminalTest : public TerminalScreenTest {

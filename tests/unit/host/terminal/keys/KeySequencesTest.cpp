@@ -110,7 +110,7 @@ TEST_P(TerminfoKeysTest, EntrySequencesMapToTheKeyTable) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoKeysTest,
                          ::testing::Values("xterm", "linux", "screen", "tmux-256color"),
-                         [](const auto& info) { return caseName(info.param); });
+                         [](const auto& param) { return caseName(param.param); });
 
 // The Linux console's own entry brings keys the common forms lack.
 TEST(KeySequencesTest, TerminfoAddsTheTerminalsOwnKeys) {
