@@ -35,6 +35,11 @@ package: build
 clean:
 	rm -rf $(BUILD)
 
+# clang-tidy over src/ with the checks of .clang-tidy.
+tidy: configure
+	sh tools/run-clang-tidy.sh $(BUILD)
+.PHONY: tidy
+
 # libFuzzer targets, each for FUZZ_SECONDS (default 30).
 fuzz: deps
 	sh tools/run-fuzzers.sh

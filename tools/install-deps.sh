@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when run as root and any is missing.
 set -eu
 packages="cmake ninja-build g++ make pkg-config googletest libgtest-dev libbenchmark-dev
-libvterm-dev libncurses-dev libcups2-dev cups-daemon cups-client clang libclang-rt-14-dev
+libvterm-dev libncurses-dev libcups2-dev cups-daemon cups-client clang clang-tidy libclang-rt-14-dev
 lintian"
 missing=""
 for p in $packages; do

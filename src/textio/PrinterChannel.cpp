@@ -22,7 +22,6 @@ FaultCode faultCodeOf(PrinterCondition condition) {
     case PrinterCondition::OutOfPaper:
       return FaultCode::OutOfPaper;
     case PrinterCondition::UnknownUnit:
-      return FaultCode::DeviceUnavailable;
     case PrinterCondition::Refused:
       return FaultCode::DeviceUnavailable;
     case PrinterCondition::AccessRefused:

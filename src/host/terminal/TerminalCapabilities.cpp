@@ -104,7 +104,7 @@ char TerminalCapabilities::lineDrawing(char vt100) const {
   const std::string& pairs = get(Capability::AltCharsetPairs);
   if (!has(Capability::EnterAltCharset)) return 0;
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-    if (pairs[i] == vt100) return isControl(pairs[i + 1]) ? 0 : pairs[i + 1];
+    if (pairs[i] == vt100) return isControl(pairs[i + 1]) ? '\0' : pairs[i + 1];
   }
   return 0;
 }

@@ -37,7 +37,7 @@ TerminalGlyphs TerminalGlyphs::fallback(const TerminalCapabilities& capabilities
   for (int byte = 0; byte < 256; ++byte) {
     TerminalGlyph& glyph = glyphs.glyphs_[byte];
     const char vt100 = kCp437LineDrawing[byte];
-    const char drawn = vt100 == 0 ? 0 : capabilities.lineDrawing(vt100);
+    const char drawn = vt100 == 0 ? '\0' : capabilities.lineDrawing(vt100);
     glyph.alternate = drawn != 0;
     glyph.text = std::string(1, drawn != 0 ? drawn : kCp437Ascii[byte]);
   }

@@ -41,7 +41,11 @@ std::string TerminfoEntry::string(const char* name) const {
   if (!found()) return {};
   const Current current(entry_.get());
   const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  // (char*)-1 is tigetstr's answer for a name that is not a string capability.
+  if (value == nullptr ||
+      value == reinterpret_cast<const char*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+    return {};
+  }
   return value;
 }
 
