@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "InjectedFaultFileSystem.h"
 #include "dialogue/PagePrinter.h"
 #include "dialogue/ScreenTexts.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/TempTree.h"
 #include "textio/Fault.h"
 #include "unit/dialogue/DialogueRig.h"
@@ -219,25 +219,9 @@ void checkCase(const Case& c) {
   checkDialogue(c);
 }
 
-// Root may read and list anything, so these refusals are shown by a child that has dropped to
-// the user nobody. Its failures are printed by the child; the parent sees its exit status.
+// These refusals need an ordinary user's access rights.
 void checkUnprivileged(const Case& c) {
-  passwd* nobody = getpwnam("nobody");
-  if (geteuid() == 0 && !nobody) GTEST_SKIP() << "no user 'nobody' to drop to";
-  std::fflush(stdout);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(2);
-    checkCase(c);
-    std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop to user 'nobody' here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's failures above";
+  asUnprivilegedUser([&c] { checkCase(c); });
 }
 
 Arrange printerFails(std::size_t attempt, PrinterCondition condition) {

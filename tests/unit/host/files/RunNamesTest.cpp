@@ -1,6 +1,4 @@
-#include <pwd.h>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "host/files/LinuxFileSystem.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/FakeScreenDevice.h"
 #include "support/TempTree.h"
 #include "textio/Console.h"
@@ -27,6 +26,7 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::asUnprivilegedUser;
 using testing::TempTree;
 
 // One run of the program over the Linux tree: its file system, reader and lister.
@@ -217,27 +217,6 @@ TEST(RunNames, NoFolderAboveTheCurrentDirectoryIsRead) {
   }
   EXPECT_EQ(run.listed(here + "*.*"), std::vector<std::string>{"DOC.TXT"});
   EXPECT_EQ(reads.count(), 0) << "the listing reads the current directory only";
-}
-
-// Root may enter and list anything, so these run in a child that has dropped to the user
-// nobody. The child's failures are printed by the child; the parent sees its exit status.
-void asUnprivilegedUser(const std::function<void()>& check) {
-  passwd* nobody = getpwnam("nobody");
-  if (geteuid() == 0 && !nobody) GTEST_SKIP() << "no user 'nobody' to drop to";
-  std::fflush(stdout);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(2);
-    check();
-    std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop to user 'nobody' here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's failures above";
 }
 
 // A folder the user may enter but not list: its files open by their exact names; a name that
