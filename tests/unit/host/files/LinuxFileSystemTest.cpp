@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FaultOf.h"
 #include "support/TempFolder.h"
 #include "textio/Fault.h"
 #include "textio/TextFileReader.h"
@@ -78,12 +79,7 @@ class LinuxFileSystemTest : public ::testing::Test {
 
   std::optional<FaultCode> openFault(const std::string& name) {
     TextFileReader reader(host);
-    try {
-      reader.open(name, 1);
-    } catch (const Fault& fault) {
-      return fault.code();
-    }
-    return std::nullopt;
+    return leafturn::testing::faultOf([&] { reader.open(name, 1); });
   }
 
   testing::TempFolder parent;

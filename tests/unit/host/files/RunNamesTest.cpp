@@ -14,6 +14,7 @@
 #include "host/files/LinuxFileSystem.h"
 #include "support/AsUnprivilegedUser.h"
 #include "support/FakeScreenDevice.h"
+#include "support/FaultOf.h"
 #include "support/TempTree.h"
 #include "textio/Console.h"
 #include "textio/DirectoryLister.h"
@@ -43,12 +44,7 @@ struct ProgramRun {
 
   std::optional<FaultCode> openFault(const std::string& name) {
     TextFileReader reader(host);
-    try {
-      reader.open(name, 1);
-    } catch (const Fault& fault) {
-      return fault.code();
-    }
-    return std::nullopt;
+    return leafturn::testing::faultOf([&] { reader.open(name, 1); });
   }
 
   // The 8.3 names a listing of `pattern` shows, "." and ".." left out.
