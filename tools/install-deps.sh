@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when run as root and any is missing.
 set -eu
 packages="cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-libvterm-dev libncurses-dev libcups2-dev cups-daemon cups-client clang libclang-rt-14-dev"
+libvterm-dev libncurses-dev libcups2-dev cups-daemon cups-client clang libclang-rt-14-dev
+cups-filters cups-ipp-utils fonts-dejavu-core python3-fonttools dbus-daemon"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
