@@ -3,14 +3,30 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <utility>
+
+#include "host/Cp437.h"
 
 namespace leafturn::host {
 
 namespace {
 
-constexpr const char* kJobTitle = "leafturn";
+constexpr const char* kDefaultTitle = "leafturn";
+constexpr const char* kRawModel = "Local Raw Printer";
+constexpr int kStopped = 5;  // printer-state "stopped"
+// One send to the scheduler per this many bytes held.
+constexpr std::size_t kHeldBytes = 64 * 1024;
+// The text filter's layout for up to 66 lines of 80 columns on one side of an A4 or a Letter
+// sheet (it holds 74 or 70 lines), each job on one side of its sheets whatever the queue's
+// default.
+constexpr std::pair<const char*, const char*> kTextLayout[] = {
+    {"cpi", "12"},          {"lpi", "7"},          {"page-left", "36"},      {"page-right", "36"},
+    {"page-top", "36"},     {"page-bottom", "36"}, {"prettyprint", "false"}, {"wrap", "false"},
+    {"sides", "one-sided"},
+};
 // libcups alone waits for ever on a scheduler that stops reading a job; no healthy scheduler is
 // silent this long.
 constexpr int kConnectTimeoutMs = 10000;
@@ -45,8 +61,11 @@ std::optional<PrinterCondition> reasonsCondition(std::string_view reasons) {
   while (!reasons.empty()) {
     std::string_view reason = reasons.substr(0, reasons.find(','));
     reasons.remove_prefix(std::min(reasons.size(), reason.size() + 1));
-    if (reason == "media-empty" || reason.starts_with("media-empty-")) {
-      return PrinterCondition::OutOfPaper;
+    for (std::string_view media : {"media-empty", "media-needed"}) {
+      if (reason.starts_with(media) &&
+          (reason.size() == media.size() || reason[media.size()] == '-')) {
+        return PrinterCondition::OutOfPaper;
+      }
     }
     if (endsWith(reason, "-error")) condition = PrinterCondition::WriteFault;
   }
@@ -79,34 +98,72 @@ bool CupsPrinter::open() {
   return true;
 }
 
-std::optional<PrinterCondition> CupsPrinter::write(std::uint8_t byte) {
+PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes) {
   if (job_ == 0) {
-    if (auto condition = startJob()) return condition;
+    if (auto condition = startJob()) return {0, condition};
   }
-  const char data = static_cast<char>(byte);
-  if (cupsWriteRequestData(http_, &data, 1) != HTTP_STATUS_CONTINUE || silent_) {
-    // Hand over what the job already holds, unless the scheduler has stopped answering; an
-    // empty job is not left behind.
-    if (jobBytes_ > 0 && !silent_) {
-      endJob();
+  if (held_.size() + bytes.size() > kHeldBytes && !sendHeld()) return failedWrite();
+  std::string_view run(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (raw_) {
+    held_.append(run);
+  } else {
+    text_.add(run, held_);
+  }
+  return {bytes.size(), std::nullopt};
+}
+
+void CupsPrinter::nameJobs(std::string_view title) {
+  title_.clear();
+  for (char c : title) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      title_.push_back(c);
     } else {
-      cancelJob();
+      title_.append(kCp437Utf8[byte]);
     }
-    return PrinterCondition::OtherFailure;
   }
-  ++jobBytes_;
-  return std::nullopt;
 }
 
 void CupsPrinter::endJob() {
   if (job_ == 0) return;
-  if (!succeeded(cupsFinishDocument(http_, destination_.c_str()))) {
+  if (!raw_) text_.finish(held_);
+  if (!sendHeld() || !succeeded(cupsFinishDocument(http_, destination_.c_str()))) {
     cancelJob();
     return;
   }
   disconnect();
   job_ = 0;
   jobBytes_ = 0;
+}
+
+// Sends what the job holds in one piece.
+bool CupsPrinter::sendHeld() {
+  if (held_.empty()) return true;
+  if (cupsWriteRequestData(http_, held_.data(), held_.size()) != HTTP_STATUS_CONTINUE || silent_) {
+    return false;
+  }
+  jobBytes_ += held_.size();
+  held_.clear();
+  return true;
+}
+
+// Hands over what the scheduler already took, unless it has stopped answering; an empty job is
+// not left behind.
+PrinterWrite CupsPrinter::failedWrite() {
+  held_.clear();
+  text_.reset();
+  if (jobBytes_ > 0 && !silent_) {
+    if (!succeeded(cupsFinishDocument(http_, destination_.c_str()))) {
+      cancelJob();
+    } else {
+      disconnect();
+      job_ = 0;
+      jobBytes_ = 0;
+    }
+  } else {
+    cancelJob();
+  }
+  return {0, PrinterCondition::OtherFailure};
 }
 
 void CupsPrinter::close() {
@@ -131,7 +188,15 @@ std::optional<PrinterCondition> CupsPrinter::startJob() {
   if (!connect()) return PrinterCondition::Refused;
   std::optional<PrinterCondition> condition = destinationCondition();
   if (!condition) {
-    job_ = cupsCreateJob(http_, destination_.c_str(), kJobTitle, 0, nullptr);
+    int optionCount = 0;
+    cups_option_t* options = nullptr;
+    if (!raw_) {
+      for (auto [name, value] : kTextLayout) {
+        optionCount = cupsAddOption(name, value, optionCount, &options);
+      }
+    }
+    job_ = cupsCreateJob(http_, destination_.c_str(), jobTitle(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
     if (job_ != 0) return startDocument();
     condition = cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? PrinterCondition::NotReady
                                                                        : PrinterCondition::Refused;
@@ -141,18 +206,27 @@ std::optional<PrinterCondition> CupsPrinter::startJob() {
 }
 
 std::optional<PrinterCondition> CupsPrinter::startDocument() {
-  if (cupsStartDocument(http_, destination_.c_str(), job_, kJobTitle, CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE) {
+  if (cupsStartDocument(http_, destination_.c_str(), job_, jobTitle(),
+                        raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
     cancelJob();
     return PrinterCondition::Refused;
   }
   return std::nullopt;
 }
 
-// The destination's state as the scheduler reports it now, before a job is created.
-std::optional<PrinterCondition> CupsPrinter::destinationCondition() const {
+const char* CupsPrinter::jobTitle() const {
+  return title_.empty() ? kDefaultTitle : title_.c_str();
+}
+
+// The destination's kind and state as the scheduler reports them now, before a job is created.
+// A stopped queue would hold the job and print it later, so it counts as a printer off line.
+std::optional<PrinterCondition> CupsPrinter::destinationCondition() {
   DestPtr dest = namedDest(http_, destination_.c_str());
   if (!dest) return PrinterCondition::Refused;
+  const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+  raw_ = model && std::string_view(model) == kRawModel;
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  if (state && std::atoi(state) == kStopped) return PrinterCondition::WriteFault;
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   if (accepting && std::string_view(accepting) == "false") return PrinterCondition::NotReady;
@@ -162,6 +236,8 @@ std::optional<PrinterCondition> CupsPrinter::destinationCondition() const {
 
 // The job's own connection may be broken by now, so the cancel goes over a fresh one.
 void CupsPrinter::cancelJob() {
+  held_.clear();
+  text_.reset();
   if (job_ == 0) return;
   disconnect();
   if (connect()) cupsCancelJob2(http_, destination_.c_str(), job_, 0);

@@ -5,13 +5,17 @@
 #include <cstddef>
 #include <string>
 
+#include "host/PlainTextEncoder.h"
 #include "textio/PrinterDevice.h"
 
 namespace leafturn::host {
 
-// The CUPS scheduler's default destination, fed as raw jobs: a job opens at the first byte after
-// a job boundary and is handed over at the next boundary. libcups never writes to the terminal
-// or asks for a password here; its failures become printer conditions. Each job has its own
+// The CUPS scheduler's default destination: a job opens at the first byte after a job boundary
+// and is handed over at the next boundary. A raw queue gets the bytes unchanged; any other queue
+// (a driver's or a driverless printer's) gets them as a UTF-8 text document laid out one program
+// page per sheet side. The bytes are held and sent in large pieces; what is held goes out at
+// every job boundary and before a condition is reported. libcups never writes to the terminal or
+// asks for a password here; its failures become printer conditions. Each job has its own
 // connection, which gives up when the scheduler takes or sends nothing for a while.
 class CupsPrinter final : public PrinterDevice {
  public:
@@ -21,7 +25,8 @@ class CupsPrinter final : public PrinterDevice {
   CupsPrinter& operator=(const CupsPrinter&) = delete;
 
   bool open() override;
-  std::optional<PrinterCondition> write(std::uint8_t byte) override;
+  PrinterWrite write(std::span<const std::uint8_t> bytes) override;
+  void nameJobs(std::string_view title) override;
   void endJob() override;
   void cancelJob() override;
   void close() override;
@@ -31,13 +36,20 @@ class CupsPrinter final : public PrinterDevice {
   void disconnect();
   std::optional<PrinterCondition> startJob();
   std::optional<PrinterCondition> startDocument();
-  std::optional<PrinterCondition> destinationCondition() const;
+  std::optional<PrinterCondition> destinationCondition();
+  const char* jobTitle() const;
+  bool sendHeld();
+  PrinterWrite failedWrite();
 
   http_t* http_ = nullptr;
   bool silent_ = false;  // the scheduler took or sent nothing for the timeout on this connection
   std::string destination_;
+  bool raw_ = true;    // the destination prints the bytes as they are
+  std::string title_;  // UTF-8
   int job_ = 0;
-  std::size_t jobBytes_ = 0;
+  std::size_t jobBytes_ = 0;  // bytes of the job the scheduler has taken
+  std::string held_;          // bytes of the job not yet sent
+  PlainTextEncoder text_;
 };
 
 }  // namespace leafturn::host

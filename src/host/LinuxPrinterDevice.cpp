@@ -21,15 +21,26 @@ bool isCharacterDevice(const std::string& path) {
 LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort)
     : parallelPort_(std::move(parallelPort)), usbPort_(std::move(usbPort)) {}
 
+// The user's chosen CUPS destination stands for the port redirected to a network printer,
+// which takes precedence over the port itself.
 bool LinuxPrinterDevice::open() {
-  std::unique_ptr<PrinterDevice> candidate = choose();
-  if (!candidate->open()) return false;
+  std::unique_ptr<PrinterDevice> candidate = std::make_unique<CupsPrinter>();
+  if (!candidate->open()) {
+    candidate = choosePort();
+    if (!candidate || !candidate->open()) return false;
+  }
   chosen_ = std::move(candidate);
+  chosen_->nameJobs(title_);
   return true;
 }
 
-std::optional<PrinterCondition> LinuxPrinterDevice::write(std::uint8_t byte) {
-  return chosen_->write(byte);
+PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes) {
+  return chosen_->write(bytes);
+}
+
+void LinuxPrinterDevice::nameJobs(std::string_view title) {
+  title_ = title;
+  if (chosen_) chosen_->nameJobs(title_);
 }
 
 void LinuxPrinterDevice::endJob() {
@@ -46,10 +57,10 @@ void LinuxPrinterDevice::close() {
   chosen_.reset();
 }
 
-std::unique_ptr<PrinterDevice> LinuxPrinterDevice::choose() const {
+std::unique_ptr<PrinterDevice> LinuxPrinterDevice::choosePort() const {
   if (isCharacterDevice(parallelPort_)) return std::make_unique<LpPortPrinter>(parallelPort_);
   if (isCharacterDevice(usbPort_)) return std::make_unique<LpPortPrinter>(usbPort_);
-  return std::make_unique<CupsPrinter>();
+  return nullptr;
 }
 
 }  // namespace leafturn::host

@@ -8,24 +8,26 @@
 namespace leafturn::host {
 
 // The Linux printer that stands for the first parallel port, chosen at each open until one
-// succeeds: the parallel-port driver's node when it is a character device, else the USB
-// printer's, else the CUPS scheduler's default destination.
+// succeeds: the CUPS scheduler's default destination when the scheduler answers and has one,
+// else the parallel-port driver's node when it is a character device, else the USB printer's.
 class LinuxPrinterDevice final : public PrinterDevice {
  public:
   LinuxPrinterDevice(std::string parallelPort = "/dev/lp0", std::string usbPort = "/dev/usb/lp0");
 
   bool open() override;
-  std::optional<PrinterCondition> write(std::uint8_t byte) override;
+  PrinterWrite write(std::span<const std::uint8_t> bytes) override;
+  void nameJobs(std::string_view title) override;
   void endJob() override;
   void cancelJob() override;
   void close() override;
 
  private:
-  std::unique_ptr<PrinterDevice> choose() const;
+  std::unique_ptr<PrinterDevice> choosePort() const;
 
   std::string parallelPort_;
   std::string usbPort_;
   std::unique_ptr<PrinterDevice> chosen_;
+  std::string title_;
 };
 
 }  // namespace leafturn::host

@@ -27,14 +27,22 @@ bool LpPortPrinter::open() {
   return true;
 }
 
-std::optional<PrinterCondition> LpPortPrinter::write(std::uint8_t byte) {
-  ssize_t written;
-  do {
-    written = ::write(fd_, &byte, 1);
-  } while (written < 0 && errno == EINTR);  // a signal is no printer condition
-  if (written == 1) return std::nullopt;
-  int error = written < 0 ? errno : 0;
-  return lpCondition(portStatus(), error);
+// One write(2) for the whole run where the driver takes it; the rest of a short write is tried
+// again, and a write that takes nothing gives the port's condition.
+PrinterWrite LpPortPrinter::write(std::span<const std::uint8_t> bytes) {
+  PrinterWrite written;
+  while (written.accepted < bytes.size()) {
+    ssize_t count = ::write(fd_, bytes.data() + written.accepted, bytes.size() - written.accepted);
+    if (count > 0) {
+      written.accepted += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;  // a signal is no printer condition
+    } else {
+      written.condition = lpCondition(portStatus(), count < 0 ? errno : 0);
+      break;
+    }
+  }
+  return written;
 }
 
 void LpPortPrinter::close() {

@@ -6,7 +6,7 @@
 
 namespace leafturn::host {
 
-// A printer port device node (/dev/lp0, /dev/usb/lp0), written one byte per write(2).
+// A printer port device node (/dev/lp0, /dev/usb/lp0), written a whole run per write(2).
 class LpPortPrinter final : public PrinterDevice {
  public:
   explicit LpPortPrinter(std::string path);
@@ -15,7 +15,8 @@ class LpPortPrinter final : public PrinterDevice {
   LpPortPrinter& operator=(const LpPortPrinter&) = delete;
 
   bool open() override;
-  std::optional<PrinterCondition> write(std::uint8_t byte) override;
+  PrinterWrite write(std::span<const std::uint8_t> bytes) override;
+  void nameJobs(std::string_view) override {}
   void endJob() override {}
   void cancelJob() override {}
   void close() override;

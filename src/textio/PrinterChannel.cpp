@@ -53,20 +53,63 @@ bool PrinterChannel::isOpen() const {
   return isOpen_;
 }
 
-// The column is stored only once every transfer of the byte has gone through, so a fault leaves
-// it as it was before the byte.
+// A byte goes out as itself, a CR as CR LF, and a printable byte that reaches the last column is
+// followed by the break, CR LF. Returns the column after it.
+int PrinterChannel::encode(std::uint8_t byte, int column, std::string& out) {
+  out.push_back(static_cast<char>(byte));
+  if (byte == kCarriageReturn) out.push_back(static_cast<char>(kLineFeed));
+  column = columnAfter(byte, column);
+  if (byte >= 32 && column >= kWidth) column = encode(kCarriageReturn, column, out);
+  return column;
+}
+
 void PrinterChannel::writeChar(std::uint8_t byte) {
-  openIfClosed();
-  int column = send(byte, column_);
-  if (byte >= 32 && column >= kWidth) column = send(kCarriageReturn, column);
-  column_ = column;
+  const char c = static_cast<char>(byte);
+  writeText(std::string_view(&c, 1));
 }
 
 // Every CR already goes out as CR LF, so the line end's own LF is never transferred: a line end
 // is exactly CR LF, also right after an automatic break.
 void PrinterChannel::endLine() {
+  writeChar(kCarriageReturn);
+}
+
+// The whole text goes to the device as one run. The column is stored only for the bytes whose
+// every transfer went through, so a fault leaves it as it was before the byte that failed.
+void PrinterChannel::writeText(std::string_view text) {
+  if (text.empty()) return;
   openIfClosed();
-  column_ = send(kCarriageReturn, column_);
+  run_.clear();
+  int column = column_;
+  for (char c : text) column = encode(static_cast<std::uint8_t>(c), column, run_);
+  PrinterWrite written =
+      device_.write(std::span(reinterpret_cast<const std::uint8_t*>(run_.data()), run_.size()));
+  if (!written.condition) {
+    column_ = column;
+    return;
+  }
+  column_ = columnAfterSent(text, written.accepted);
+  throw Fault(faultCodeOf(*written.condition), "printer");
+}
+
+// The column after the bytes of `text` that went out whole within the first `sent` bytes of
+// its run.
+int PrinterChannel::columnAfterSent(std::string_view text, std::size_t sent) const {
+  std::string carried;
+  int column = column_;
+  for (char c : text) {
+    carried.clear();
+    int next = encode(static_cast<std::uint8_t>(c), column, carried);
+    if (carried.size() > sent) break;
+    sent -= carried.size();
+    column = next;
+  }
+  return column;
+}
+
+void PrinterChannel::nameJobs(std::string_view title) {
+  title_ = title;
+  if (isOpen_) device_.nameJobs(title_);
 }
 
 void PrinterChannel::endJob() {
@@ -88,16 +131,7 @@ void PrinterChannel::openIfClosed() {
   if (isOpen_) return;
   if (!device_.open()) throw Fault(FaultCode::DeviceUnavailable, "printer");
   isOpen_ = true;
-}
-
-int PrinterChannel::send(std::uint8_t byte, int fromColumn) {
-  transfer(byte);
-  if (byte == kCarriageReturn) transfer(kLineFeed);
-  return columnAfter(byte, fromColumn);
-}
-
-void PrinterChannel::transfer(std::uint8_t byte) {
-  if (auto condition = device_.write(byte)) throw Fault(faultCodeOf(*condition), "printer");
+  if (!title_.empty()) device_.nameJobs(title_);
 }
 
 }  // namespace leafturn

@@ -16,19 +16,33 @@ bool FakePrinterDevice::open() {
   return true;
 }
 
-std::optional<PrinterCondition> FakePrinterDevice::write(std::uint8_t byte) {
-  EXPECT_TRUE(isOpen) << "byte " << int{byte} << " written to a closed printer";
-  auto failure = failures_.find(attempts++);
-  if (failure != failures_.end()) return failure->second;
-  if (failEvery_) return failEvery_;
-  bytes.push_back(static_cast<char>(byte));
-  return std::nullopt;
+PrinterWrite FakePrinterDevice::write(std::span<const std::uint8_t> run) {
+  ++writes;
+  PrinterWrite written;
+  for (std::uint8_t byte : run) {
+    EXPECT_TRUE(isOpen) << "byte " << int{byte} << " written to a closed printer";
+    auto failure = failures_.find(attempts++);
+    if (failure != failures_.end()) written.condition = failure->second;
+    if (!written.condition) written.condition = failEvery_;
+    if (written.condition) return written;
+    bytes.push_back(static_cast<char>(byte));
+    ++written.accepted;
+  }
+  return written;
+}
+
+void FakePrinterDevice::nameJobs(std::string_view title) {
+  EXPECT_TRUE(isOpen) << "jobs named on a closed printer";
+  jobTitle = title;
 }
 
 void FakePrinterDevice::endJob() {
   EXPECT_TRUE(isOpen) << "job ended on a closed printer";
   ++jobBoundaries;
-  if (bytes.size() > jobStart_) jobs.push_back(bytes.substr(jobStart_));
+  if (bytes.size() > jobStart_) {
+    jobs.push_back(bytes.substr(jobStart_));
+    jobTitles.push_back(jobTitle);
+  }
   jobStart_ = bytes.size();
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textio/PrinterDevice.h"
@@ -16,11 +18,13 @@ namespace leafturn::testing {
 class FakePrinterDevice : public PrinterDevice {
  public:
   bool open() override;
-  std::optional<PrinterCondition> write(std::uint8_t byte) override;
+  PrinterWrite write(std::span<const std::uint8_t> run) override;
+  void nameJobs(std::string_view title) override;
   void endJob() override;
   void cancelJob() override;
   void close() override;
 
+  // Each byte of a run is one transfer attempt; a run stops at the first that fails.
   // The transfer attempt number `attempt` (0-based, counting failed attempts too) reports
   // `condition`; the byte is not recorded. Each call adds one failing attempt.
   void failAttempt(std::size_t attempt, PrinterCondition condition);
@@ -32,10 +36,13 @@ class FakePrinterDevice : public PrinterDevice {
   int opens = 0;  // successful opens
   int refusedOpens = 0;
   int closes = 0;
-  int jobBoundaries = 0;          // every endJob call, empty or not
-  int cancelledJobs = 0;          // every cancelJob call; it drops the bytes since the boundary
-  std::size_t attempts = 0;       // transfer attempts so far
-  std::string bytes;              // every byte accepted, in order
+  int jobBoundaries = 0;     // every endJob call, empty or not
+  int cancelledJobs = 0;     // every cancelJob call; it drops the bytes since the boundary
+  std::size_t attempts = 0;  // transfer attempts so far
+  int writes = 0;            // write calls, one per run
+  std::string jobTitle;      // the name given for the jobs from now on
+  std::vector<std::string> jobTitles;  // the name of each job handed over
+  std::string bytes;                   // every byte accepted, in order
   std::vector<std::string> jobs;  // the bytes of each job handed over (empty jobs are not kept)
 
  private:

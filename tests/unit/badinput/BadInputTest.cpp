@@ -108,14 +108,17 @@ class TruncatingPrinter : public PrinterDevice {
   explicit TruncatingPrinter(std::filesystem::path file) : file_(std::move(file)) {}
 
   bool open() override { return true; }
-  std::optional<PrinterCondition> write(std::uint8_t byte) override {
-    bytes.push_back(static_cast<char>(byte));
-    if (byte == '\n' && !truncated_) {
-      std::filesystem::resize_file(file_, 0);
-      truncated_ = true;
+  PrinterWrite write(std::span<const std::uint8_t> run) override {
+    for (std::uint8_t byte : run) {
+      bytes.push_back(static_cast<char>(byte));
+      if (byte == '\n' && !truncated_) {
+        std::filesystem::resize_file(file_, 0);
+        truncated_ = true;
+      }
     }
-    return std::nullopt;
+    return {run.size(), std::nullopt};
   }
+  void nameJobs(std::string_view) override {}
   void endJob() override {}
   void cancelJob() override {}
   void close() override {}
