@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,30 @@ INSTANTIATE_TEST_SUITE_P(
         PrintingCase{"TwoSidedDefaultQueue", Format::Pdf, "A4", true, lines(150)},
         PrintingCase{"PwgRasterPrinter", Format::PwgRaster, "Letter", false, lines(150)}),
     [](const ::testing::TestParamInfo<PrintingCase>& info) { return info.param.name; });
+
+// Answers piped in wait for nothing, yet each pass is still a job of its own.
+TEST_F(DriverlessPrinting, PipedAnswersStillGiveOneNamedJobPerPass) {
+  start({});
+  if (IsSkipped()) return;
+  folder.write("DOC.TXT", lines(150));
+  folder.write("answers.txt", "n\nDOC.TXT\n\ny\n\n\n\nn\n");
+  PtyOptions options;
+  options.workingDirectory = folder.root().string();
+  options.environment = printer->environment();
+  folder.write("run.sh", "#!/bin/sh\nexec '" + options.binary + "' < answers.txt\n");
+  std::filesystem::permissions(folder.path("run.sh"), std::filesystem::perms::owner_all);
+  options.binary = folder.path("run.sh").string();
+  PtyHarness harness(options);
+  ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
+  ASSERT_TRUE(printer->waitUntilIdle());
+
+  const auto received = printer->receivedJobs();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].name, jobName("odd"));
+  EXPECT_EQ(received[1].name, jobName("even"));
+  EXPECT_EQ(DriverlessSandbox::printedPages(received[0].document).size(), 2u);  // pages 1 and 3
+  EXPECT_EQ(DriverlessSandbox::printedPages(received[1].document).size(), 2u);  // 2, empty sheet
+}
 
 // Code page 437 lines and UTF-8 lines print as the characters they are, a UTF-8 character cut by
 // the break after column 80 whole before the break.
