@@ -33,11 +33,13 @@ int main() {
 
   Console console(terminal.screen());
   PrinterChannel printer(printerDevice);
-  // Every wait for a key is a job boundary: what was printed goes to the printer as one job.
-  KeyboardInput input(console, *keyboard, [&printer] { printer.endJob(); });
+  // Every question and every wait for a key is a job boundary: what was printed goes to the
+  // printer as one job.
+  const auto jobBoundary = [&printer] { printer.endJob(); };
+  KeyboardInput input(console, *keyboard, jobBoundary, jobBoundary);
   TextFileReader files(fileSystem);
   DirectoryLister lister(console, fileSystem);
-  PrintJobDialogue dialogue(
-      TextIo{console, input, files, printer, lister, *keyboard, terminal.processControl()});
+  PrintJobDialogue dialogue(TextIo{console, input, files, printer, lister, *keyboard,
+                                   terminal.processControl(), fileSystem});
   dialogue.run();
 }

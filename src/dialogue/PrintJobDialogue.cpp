@@ -4,6 +4,7 @@
 #include "dialogue/YesNo.h"
 #include "textio/BreakRequested.h"
 #include "textio/Fault.h"
+#include "textio/QualifiedPath.h"
 
 namespace leafturn {
 
@@ -12,6 +13,10 @@ constexpr double kDefaultLinesPerPage = 60;
 constexpr int kTextWindowTop = 7;
 constexpr int kTextWindowBottom = 25;
 constexpr int kLastRow = 12;
+// Each pass is one printer job, named so that a print queue tells the two apart.
+constexpr std::string_view kJobTitle = "LEAFTURN ";
+constexpr std::string_view kOddPagesJob = " odd pages";
+constexpr std::string_view kEvenPagesJob = " even pages";
 }  // namespace
 
 PrintJobDialogue::PrintJobDialogue(TextIo io)
@@ -141,6 +146,7 @@ void PrintJobDialogue::printOddPages() {
   printLine(texts::kPrintingOdd);
   // The message stands on the screen while the printer works.
   io_.console.refresh();
+  nameJobs(kOddPagesJob);
   // From where the file stands: its start, or where a printer fault left it.
   pages_.printOddPages(settings_);
   io_.files.close(PagePrinter::kFileNumber);
@@ -158,6 +164,7 @@ void PrintJobDialogue::printEvenPages() {
   // Read afresh by name: a file changed since the odd pages is printed as it now stands.
   io_.files.open(settings_.fileName, PagePrinter::kFileNumber);
   io_.console.refresh();
+  nameJobs(kEvenPagesJob);
   pages_.printEvenPages(settings_);
   io_.files.close(PagePrinter::kFileNumber);
 }
@@ -171,6 +178,13 @@ void PrintJobDialogue::endAfterLastDocument() {
 
 void PrintJobDialogue::printLine(std::string_view text) {
   io_.console.printItem(text, ItemSeparator::LineEnd);
+}
+
+void PrintJobDialogue::nameJobs(std::string_view pass) {
+  std::string title(kJobTitle);
+  title += qualifyPath(settings_.fileName, io_.fileSystem).text;
+  title += pass;
+  io_.printer.nameJobs(title);
 }
 
 std::string PrintJobDialogue::ask(std::string_view prompt) {

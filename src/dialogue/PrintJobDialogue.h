@@ -40,6 +40,8 @@ class PrintJobDialogue {
   [[noreturn]] void endAfterLastDocument();
 
   void printLine(std::string_view text);
+  // Names the printer jobs from now on after the file and the pass.
+  void nameJobs(std::string_view pass);
   std::string ask(std::string_view prompt);
 
   TextIo io_;

@@ -2,6 +2,7 @@
 
 #include "textio/Console.h"
 #include "textio/DirectoryLister.h"
+#include "textio/HostFileSystem.h"
 #include "textio/KeyboardDevice.h"
 #include "textio/KeyboardInput.h"
 #include "textio/PrinterChannel.h"
@@ -19,6 +20,7 @@ struct TextIo {
   DirectoryLister& lister;
   KeyboardDevice& keyboard;  // the key wait of the final stop reads it directly
   ProcessControl& process;
+  HostFileSystem& fileSystem;  // qualifies the file name that names the printer jobs
 };
 
 }  // namespace leafturn

@@ -9,8 +9,11 @@
 namespace leafturn {
 
 KeyboardInput::KeyboardInput(Console& console, KeyboardDevice& keyboard,
-                             std::function<void()> beforeKeyWait)
-    : console_(console), keyboard_(keyboard), beforeKeyWait_(std::move(beforeKeyWait)) {}
+                             std::function<void()> beforeKeyWait, std::function<void()> atQuestion)
+    : console_(console),
+      keyboard_(keyboard),
+      beforeKeyWait_(std::move(beforeKeyWait)),
+      atQuestion_(std::move(atQuestion)) {}
 
 std::string KeyboardInput::readText(std::string_view prompt, InputForm form) {
   for (;;) {
@@ -29,6 +32,7 @@ double KeyboardInput::readNumber(std::string_view prompt, InputForm form) {
 }
 
 std::string KeyboardInput::askLine(std::string_view prompt, InputForm form, const char* operation) {
+  if (atQuestion_) atQuestion_();
   console_.writeText(prompt);
   if (form.questionMark) console_.writeText("? ");
   std::string entry = LineEditor(console_, keyboard_, beforeKeyWait_, operation).edit();

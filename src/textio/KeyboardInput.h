@@ -16,9 +16,10 @@ namespace leafturn {
 class KeyboardInput {
  public:
   // `beforeKeyWait` runs each time line input is about to block for a key (the printer uses it
-  // to hand over a finished job).
+  // to hand over a finished job); `atQuestion` at the start of every question, also one whose
+  // answer is already typed ahead or piped in.
   KeyboardInput(Console& console, KeyboardDevice& keyboard,
-                std::function<void()> beforeKeyWait = {});
+                std::function<void()> beforeKeyWait = {}, std::function<void()> atQuestion = {});
 
   std::string readText(std::string_view prompt, InputForm form);
   double readNumber(std::string_view prompt, InputForm form);
@@ -30,6 +31,7 @@ class KeyboardInput {
   Console& console_;
   KeyboardDevice& keyboard_;
   std::function<void()> beforeKeyWait_;
+  std::function<void()> atQuestion_;
 };
 
 }  // namespace leafturn

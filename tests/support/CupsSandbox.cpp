@@ -34,7 +34,55 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kCommandTimeout = std::chrono::seconds(15);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
-constexpr const char* kJobPrefix = "printer.out.job-";
+constexpr const char* kDisable = "/usr/sbin/cupsdisable";
+constexpr const char* kEnable = "/usr/sbin/cupsenable";
+constexpr const char* kJobPrefix = ".out.job-";
+
+// A driver queue whose text documents reach the backend unconverted, so that the text the
+// program sends can be read back; its job attributes show the options the job was given.
+constexpr const char* kTextPpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "LTTEXT.PPD"
+*Manufacturer: "Test"
+*Product: "(Text Capture)"
+*ModelName: "Test Text Capture"
+*ShortNickName: "Test Text Capture"
+*NickName: "Test Text Capture"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsFilter: "text/plain 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageRegion Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "18 18 577 824"
+*ImageableArea Letter/Letter: "18 18 594 774"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*PaperDimension Letter/Letter: "612 792"
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 10 AnySetup *Duplex
+*DefaultDuplex: DuplexNoTumble
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*CloseUI: *Duplex
+)ppd";
 
 // The backend is named after its URI scheme, "capture:<file>". Owned by root with mode 0700,
 // cupsd runs it as root.
@@ -185,10 +233,11 @@ std::string CupsSandbox::capturedBytes() const {
   return readFile(output_);
 }
 
-std::vector<std::string> CupsSandbox::capturedJobs() const {
+std::vector<std::string> CupsSandbox::capturedJobs(const std::string& queue) const {
+  const std::string prefix = (queue == kQueue ? "printer" : queue) + kJobPrefix;
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(fs::path(output_).parent_path())) {
-    if (entry.path().filename().string().starts_with(kJobPrefix)) files.push_back(entry.path());
+    if (entry.path().filename().string().starts_with(prefix)) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   std::vector<std::string> jobs;
@@ -203,6 +252,53 @@ int CupsSandbox::jobCount() const {
   int count = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
   cupsFreeJobs(count, jobs);
   return count;
+}
+
+void CupsSandbox::addTextQueue() const {
+  const std::string ppd = root_ + "/text.ppd";
+  writeFile(ppd, kTextPpd);
+  administer({"-p", kTextQueue, "-E", "-v", "capture:" + root_ + "/out/" + kTextQueue + ".out",
+              "-P", ppd, "-o", "printer-error-policy=abort-job"});
+}
+
+void CupsSandbox::makeDefault(const std::string& queue) const {
+  administer({"-d", queue});
+}
+
+void CupsSandbox::stopQueue() const {
+  run({kDisable, kQueue});
+}
+
+void CupsSandbox::startQueue() const {
+  run({kEnable, kQueue});
+}
+
+std::map<std::string, std::string> CupsSandbox::lastJobAttributes() const {
+  HttpPtr http = connectTo(socket_);
+  if (!http) throw std::runtime_error("CupsSandbox: the scheduler does not answer");
+  cups_job_t* jobs = nullptr;
+  int count = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  int last = 0;
+  for (int i = 0; i < count; ++i) last = std::max(last, jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+               ("ipp://localhost/jobs/" + std::to_string(last)).c_str());
+  // The job's owner sees its name.
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t* response = cupsDoRequest(http.get(), request, "/");
+  std::map<std::string, std::string> attributes;
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+    if (!ippGetName(a)) continue;
+    const char* text = ippGetCount(a) == 1 ? ippGetString(a, 0, nullptr) : nullptr;
+    char value[1024];
+    if (!text) ippAttributeString(a, value, sizeof value);
+    attributes[ippGetName(a)] = text ? text : value;
+  }
+  ippDelete(response);
+  return attributes;
 }
 
 void CupsSandbox::rejectJobs() const {
@@ -304,9 +400,13 @@ bool CupsSandbox::schedulerAnswers() const {
 void CupsSandbox::administer(const std::vector<std::string>& arguments) const {
   std::vector<std::string> command{kAdministration};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  std::string log = root_ + "/log/lpadmin.log";
+  run(command);
+}
+
+void CupsSandbox::run(const std::vector<std::string>& command) const {
+  std::string log = root_ + "/log/commands.log";
   if (waitForChild(spawn(socket_, log, command), kCommandTimeout) != 0) {
-    throw std::runtime_error("CupsSandbox: lpadmin failed: " + readFile(log));
+    throw std::runtime_error("CupsSandbox: " + command.front() + " failed: " + readFile(log));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,9 @@ namespace leafturn::testing {
 
 // A private CUPS scheduler for one test program: a root-run cupsd with its own configuration,
 // backends, spool and socket under a temporary folder, and a default raw queue "lpt" whose
-// backend appends each job's bytes to a file. CUPS_SERVER must point at server() for libcups
-// (useInThisProcess() sets it here; pass environment() to a child process).
+// backend appends each job's bytes to a file (and, when asked, a text queue with a driver).
+// CUPS_SERVER must point at server() for libcups (useInThisProcess() sets it here; pass
+// environment() to a child process).
 //
 //   if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
 //   CupsSandbox cups;
@@ -21,6 +23,8 @@ namespace leafturn::testing {
 class CupsSandbox {
  public:
   static constexpr const char* kQueue = "lpt";
+  // The queue addTextQueue() adds.
+  static constexpr const char* kTextQueue = "text";
 
   // Empty when a sandbox can be started here; else why not (not root, cupsd missing).
   static std::string whyUnavailable();
@@ -41,8 +45,20 @@ class CupsSandbox {
   bool waitUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // Every byte the queue has printed so far, jobs in order.
   std::string capturedBytes() const;
-  // The bytes of each printed job, in job order.
-  std::vector<std::string> capturedJobs() const;
+  // The bytes of each job the queue printed, in job order (a text queue's: its text document).
+  std::vector<std::string> capturedJobs(const std::string& queue = kQueue) const;
+  // The attributes of the newest job: a single string as it is, any other value in its IPP text
+  // form.
+  std::map<std::string, std::string> lastJobAttributes() const;
+
+  // Adds kTextQueue: a queue with a driver (a PPD, two-sided by default) whose backend captures
+  // the text documents it is given, unconverted.
+  void addTextQueue() const;
+  // Makes `queue` the scheduler's default destination.
+  void makeDefault(const std::string& queue) const;
+  // Stops and restarts kQueue, as cupsdisable and cupsenable do (a stopped queue holds jobs).
+  void stopQueue() const;
+  void startQueue() const;
   // The number of jobs the scheduler knows in any state, finished or not.
   int jobCount() const;
 
@@ -65,6 +81,7 @@ class CupsSandbox {
   void startScheduler();
   bool schedulerAnswers() const;
   void administer(const std::vector<std::string>& arguments) const;
+  void run(const std::vector<std::string>& command) const;
 
   std::string root_;
   std::string socket_;

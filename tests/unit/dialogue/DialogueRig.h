@@ -80,18 +80,20 @@ struct BasicDialogueRig {
   FileSystem fs;
   FakePrinterDevice device;
   FakeProcessControl process;
-  // Runs at every wait for a key, after the printer job boundary.
+  // Runs at every wait for a key, after the printer job boundary (every question is one too).
   std::function<void()> atKeyWait;
 
   Console console{screen};
   PrinterChannel printer{device};
-  KeyboardInput input{console, keys, [this] {
+  KeyboardInput input{console, keys,
+                      [this] {
                         printer.endJob();
                         if (atKeyWait) atKeyWait();
-                      }};
+                      },
+                      [this] { printer.endJob(); }};
   TextFileReader files{fs};
   DirectoryLister lister{console, fs};
-  PrintJobDialogue dialogue{TextIo{console, input, files, printer, lister, keys, process}};
+  PrintJobDialogue dialogue{TextIo{console, input, files, printer, lister, keys, process, fs}};
 };
 
 using DialogueRig = BasicDialogueRig<>;

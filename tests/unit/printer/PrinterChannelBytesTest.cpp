@@ -163,5 +163,31 @@ TEST(PrinterChannel, OpensOnceAtTheFirstByteAndStaysOpenAcrossJobs) {
       << "close hands over the pending job before closing";
 }
 
+// The per-byte rules stay; the device gets one call per text instead of one per byte.
+TEST(PrinterChannelRuns, EachTextGoesToTheDeviceAsOneRun) {
+  FakePrinterDevice device;
+  PrinterChannel channel(device);
+  channel.writeText("");
+  EXPECT_EQ(device.opens, 0) << "an empty text opens nothing";
+  channel.printItem(std::string(100, 'x'), ItemSeparator::LineEnd);
+  EXPECT_EQ(device.bytes, std::string(80, 'x') + "\r\n" + std::string(20, 'x') + "\r\n");
+  EXPECT_EQ(device.writes, 2) << "the text with its break, then the line end";
+  EXPECT_EQ(channel.column(), 0);
+}
+
+TEST(PrinterChannelRuns, TheJobNameReachesTheDeviceAtItsOpenAndAfter) {
+  FakePrinterDevice device;
+  PrinterChannel channel(device);
+  channel.nameJobs("LEAFTURN C:\\A.TXT odd pages");
+  EXPECT_EQ(device.opens, 0) << "naming opens nothing";
+  channel.printItem("odd", ItemSeparator::LineEnd);
+  channel.endJob();
+  channel.nameJobs("LEAFTURN C:\\A.TXT even pages");
+  channel.printItem("even", ItemSeparator::LineEnd);
+  channel.close();
+  EXPECT_EQ(device.jobTitles, (std::vector<std::string>{"LEAFTURN C:\\A.TXT odd pages",
+                                                        "LEAFTURN C:\\A.TXT even pages"}));
+}
+
 }  // namespace
 }  // namespace leafturn

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/LinuxPrinterDevice.h"
+#include "support/CupsSandbox.h"
+#include "support/FakePrinterDevice.h"
+#include "support/FaultOf.h"
+#include "textio/Fault.h"
+#include "textio/PrinterChannel.h"
+
+namespace leafturn {
+namespace {
+
+using testing::CupsSandbox;
+using testing::faultOf;
+
+constexpr const char* kNoPort = "/nonexistent/lp0";
+constexpr const char* kOddTitle = "LEAFTURN C:\\NOTES.TXT odd pages";
+constexpr const char* kEvenTitle = "LEAFTURN C:\\NOTES.TXT even pages";
+
+// A pass as the program prints it: a box-drawing line, a UTF-8 line whose last character the
+// automatic break cuts, the page-number block and the pass-end form-feed line.
+void printPass(OutputChannel& out, int page) {
+  out.printItem("\xC9\xCD\xCD\xBB \x82t\x82", ItemSeparator::LineEnd);
+  out.printItem(std::string(79, '-') + "\xD0\x96\xD0\xB4", ItemSeparator::LineEnd);
+  out.printItem("", ItemSeparator::LineEnd);
+  out.printItem(std::string(27, ' '), ItemSeparator::NextZone);
+  out.printItem(static_cast<double>(page), ItemSeparator::LineEnd);
+  out.printItem("\f", ItemSeparator::LineEnd);
+}
+
+std::string rawPass(int page) {
+  testing::FakePrinterDevice device;
+  PrinterChannel channel(device);
+  printPass(channel, page);
+  return device.bytes;
+}
+
+// The same pass as the text document a rendering queue gets.
+std::string textPass(int page) {
+  return "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 \xC3\xA9t\xC3\xA9\r\n" +
+         std::string(79, '-') + "\xD0\x96\r\n\xD0\xB4\r\n\r\n" + std::string(28, ' ') +
+         std::string(" ") + std::to_string(page) + " \r\n\f";
+}
+
+// One scheduler with the raw queue and a queue with a driver; each test picks the default.
+class CupsQueues : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!CupsSandbox::whyUnavailable().empty()) return;
+    sandbox = std::make_unique<CupsSandbox>();
+    sandbox->addTextQueue();
+  }
+  static void TearDownTestSuite() { sandbox.reset(); }
+
+  void SetUp() override {
+    if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    sandbox->useInThisProcess();
+    ASSERT_TRUE(sandbox->waitUntilIdle());
+  }
+
+  // Prints the odd and the even pass as two named jobs into `queue`; returns each job's
+  // attributes.
+  std::vector<std::map<std::string, std::string>> printTwoPasses(const char* queue) {
+    sandbox->makeDefault(queue);
+    jobsBefore = sandbox->capturedJobs(queue).size();
+    std::vector<std::map<std::string, std::string>> attributes;
+    channel.nameJobs(kOddTitle);
+    printPass(channel, 1);
+    channel.endJob();
+    EXPECT_TRUE(sandbox->waitUntilIdle());
+    attributes.push_back(sandbox->lastJobAttributes());
+    channel.nameJobs(kEvenTitle);
+    printPass(channel, 2);
+    channel.close();
+    EXPECT_TRUE(sandbox->waitUntilIdle());
+    attributes.push_back(sandbox->lastJobAttributes());
+    return attributes;
+  }
+
+  std::vector<std::string> newJobs(const char* queue) const {
+    EXPECT_TRUE(sandbox->waitUntilIdle());
+    std::vector<std::string> jobs = sandbox->capturedJobs(queue);
+    return {jobs.begin() + static_cast<long>(jobsBefore), jobs.end()};
+  }
+
+  static inline std::unique_ptr<CupsSandbox> sandbox;
+  host::LinuxPrinterDevice device{kNoPort, kNoPort};
+  PrinterChannel channel{device};
+  std::size_t jobsBefore = 0;
+};
+
+TEST_F(CupsQueues, AQueueWithADriverGetsOneSidedUtf8TextLaidOutOnePagePerSide) {
+  auto attributes = printTwoPasses(CupsSandbox::kTextQueue);
+  EXPECT_EQ(newJobs(CupsSandbox::kTextQueue), (std::vector<std::string>{textPass(1), textPass(2)}));
+  const std::map<std::string, std::string> layout{
+      {"document-format-supplied", "text/plain"},
+      {"cpi", "12"},
+      {"lpi", "7"},
+      {"page-left", "36"},
+      {"page-right", "36"},
+      {"page-top", "36"},
+      {"page-bottom", "36"},
+      {"prettyprint", "false"},
+      {"wrap", "false"},
+      {"sides", "one-sided"},  // the queue's own default is two-sided
+  };
+  for (const auto& job : attributes) {
+    for (const auto& [name, value] : layout) {
+      EXPECT_EQ(job.count(name) ? job.at(name) : "(none)", value) << name;
+    }
+  }
+  EXPECT_EQ(attributes[0]["job-name"], kOddTitle);
+  EXPECT_EQ(attributes[1]["job-name"], kEvenTitle);
+}
+
+TEST_F(CupsQueues, ARawQueueGetsTheBytesUnchangedWithoutOptionsUnderTheSameNames) {
+  auto attributes = printTwoPasses(CupsSandbox::kQueue);
+  EXPECT_EQ(newJobs(CupsSandbox::kQueue), (std::vector<std::string>{rawPass(1), rawPass(2)}));
+  for (const auto& job : attributes) {
+    EXPECT_EQ(job.at("document-format-supplied"), "application/vnd.cups-raw");
+    EXPECT_EQ(job.count("sides") + job.count("cpi"), 0u) << "a raw job carries no layout";
+  }
+  EXPECT_EQ(attributes[0]["job-name"], kOddTitle);
+  EXPECT_EQ(attributes[1]["job-name"], kEvenTitle);
+}
+
+// A stopped queue would hold the job and print it after the turn-over: it is a printer that is
+// not on line until the queue is started again.
+TEST_F(CupsQueues, AStoppedQueueRaises25WithoutAJobUntilItIsStarted) {
+  sandbox->makeDefault(CupsSandbox::kQueue);
+  jobsBefore = sandbox->capturedJobs(CupsSandbox::kQueue).size();
+  const int jobCount = sandbox->jobCount();
+  sandbox->stopQueue();
+  EXPECT_EQ(faultOf(channel, "held"), FaultCode::DeviceFault);
+  EXPECT_EQ(faultOf(channel, "held"), FaultCode::DeviceFault);
+  EXPECT_EQ(sandbox->jobCount(), jobCount);
+  sandbox->startQueue();
+  channel.printItem("printed", ItemSeparator::LineEnd);
+  channel.close();
+  EXPECT_EQ(newJobs(CupsSandbox::kQueue), std::vector<std::string>{"printed\r\n"});
+}
+
+TEST_F(CupsQueues, MediaNeededRaises27) {
+  sandbox->makeDefault(CupsSandbox::kQueue);
+  sandbox->setStateReasons("media-needed");
+  EXPECT_EQ(faultOf(channel, "x"), FaultCode::OutOfPaper);
+  sandbox->setStateReasons("media-needed-error");
+  EXPECT_EQ(faultOf(channel, "x"), FaultCode::OutOfPaper);
+  sandbox->setStateReasons("none");
+  channel.close();
+}
+
+// A job cut short leaves nothing held to be sent later and no job in the queue.
+TEST_F(CupsQueues, ACancelledJobLeavesNothingOnEitherKindOfQueue) {
+  for (const char* queue : {CupsSandbox::kQueue, CupsSandbox::kTextQueue}) {
+    SCOPED_TRACE(queue);
+    sandbox->makeDefault(queue);
+    jobsBefore = sandbox->capturedJobs(queue).size();
+    printPass(channel, 1);
+    channel.cancelJob();
+    channel.printItem("after", ItemSeparator::LineEnd);
+    channel.close();
+    EXPECT_EQ(newJobs(queue), std::vector<std::string>{"after\r\n"});
+  }
+}
+
+}  // namespace
+}  // namespace leafturn

@@ -1,0 +1,112 @@
+#include "host/PlainTextEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/Cp437.h"
+#include "support/FakePrinterDevice.h"
+#include "textio/PrinterChannel.h"
+
+namespace leafturn::host {
+namespace {
+
+std::string encodeWhole(const std::string& bytes) {
+  PlainTextEncoder encoder;
+  std::string out;
+  encoder.add(bytes, out);
+  encoder.finish(out);
+  return out;
+}
+
+struct EncodingCase {
+  const char* name;
+  std::string bytes;     // as the printer channel sends them, one job
+  std::string expected;  // the job's text document
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Encoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Encoding, GivesTheDocumentWhateverPiecesTheBytesComeIn) {
+  const EncodingCase& c = GetParam();
+  EXPECT_EQ(encodeWhole(c.bytes), c.expected);
+  for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+    PlainTextEncoder encoder;
+    std::string out;
+    encoder.add(c.bytes.substr(0, split), out);
+    encoder.add(c.bytes.substr(split), out);
+    encoder.finish(out);
+    EXPECT_EQ(out, c.expected) << "split after byte " << split;
+  }
+  PlainTextEncoder encoder;
+  std::string out;
+  for (char byte : c.bytes) encoder.add(std::string(1, byte), out);
+  encoder.finish(out);
+  EXPECT_EQ(out, c.expected) << "byte by byte";
+}
+
+const std::string k79(79, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Encoding,
+    ::testing::Values(
+        EncodingCase{"AsciiPasses", "one\r\n\ttwo\b_\r\n", "one\r\n\ttwo\b_\r\n"},
+        EncodingCase{"Utf8LinePasses", "caf\xC3\xA9 \xD0\x96\r\n", "caf\xC3\xA9 \xD0\x96\r\n"},
+        // 0xCD 0xBB alone would read as U+037B: the whole line decides.
+        EncodingCase{"BoxLineIsCodePage437Throughout", "\xC9\xCD\xCD\xBB\r\n",
+                     "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97\r\n"},
+        EncodingCase{"EachLineDecidesForItself", "\xC3\xA9\r\n\x82\x1B\r\n\xC3\xA9\r\n",
+                     "\xC3\xA9\r\n\xC3\xA9\x1B\r\n\xC3\xA9\r\n"},
+        EncodingCase{"ABareLineFeedIsNoLineEnd", "\xC3\n\xA9\r\n",
+                     "\xE2\x94\x9C\n\xE2\x8C\x90\r\n"},
+        EncodingCase{"OverlongAndSurrogateFormsAreNotUtf8", "\xC0\xAF\xED\xA0\x80\r\n",
+                     "\xE2\x94\x94\xC2\xBB\xCF\x86\xC3\xA1\xC3\x87\r\n"},
+        EncodingCase{"ACharacterCutByTheBreakGoesWholeBeforeIt", k79 + "\xC3\r\n\xA9z\r\n",
+                     k79 + "\xC3\xA9\r\nz\r\n"},
+        EncodingCase{"AThreeByteCharacterCutAfterItsSecondByte", k79 + "\xE2\x82\r\n\xACz\r\n",
+                     k79 + "\xE2\x82\xAC\r\nz\r\n"},
+        EncodingCase{"ALeadByteWithoutItsContinuationIsCodePage437", "a\xC3\r\nb\r\n",
+                     "a\xE2\x94\x9C\r\nb\r\n"},
+        EncodingCase{"ALeadByteAtTheJobEnd", "a\xC3\r\n", "a\xE2\x94\x9C\r\n"},
+        EncodingCase{"TheLineEndAfterTheLastFormFeedIsLeftOut", "x\r\n\f\r\n", "x\r\n\f"},
+        EncodingCase{"TwoFormFeedsKeepTheLineBetweenThem", "x\r\n\f\r\n\f\r\n", "x\r\n\f\r\n\f"},
+        EncodingCase{"AFormFeedFollowedByTextKeepsItsLineEnd", "\f\r\nx\r\n\f\r\n",
+                     "\f\r\nx\r\n\f"},
+        EncodingCase{"AFormFeedFollowedByAnEmptyLine", "\f\r\n\r\n", "\f\r\n\r\n"},
+        EncodingCase{"TextWithoutALineEndAtTheJobEnd", "\xC3\xA9\r\nab\x82",
+                     "\xC3\xA9\r\nab\xC3\xA9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The channel's own automatic break cuts the character; the document holds it whole.
+TEST(PlainTextEncoder, PrintsACharacterCutByTheChannelsBreakWhole) {
+  testing::FakePrinterDevice device;
+  PrinterChannel channel(device);
+  channel.printItem(k79 + "\xD0\x96" + "b", ItemSeparator::LineEnd);
+  ASSERT_EQ(device.bytes, k79 + "\xD0\r\n\x96" + "b\r\n");
+  EXPECT_EQ(encodeWhole(device.bytes), k79 + "\xD0\x96\r\nb\r\n");
+}
+
+TEST(PlainTextEncoder, EveryCodePage437ByteGoesAsTheScreensGlyph) {
+  std::string line;
+  for (int b = 128; b < 256; ++b) line.push_back(static_cast<char>(b));
+  std::string expected;
+  for (int b = 128; b < 256; ++b) expected += kCp437Utf8[static_cast<std::size_t>(b)];
+  EXPECT_EQ(encodeWhole(line + "\r\n"), expected + "\r\n");
+}
+
+TEST(PlainTextEncoder, ResetForgetsWhatIsKept) {
+  PlainTextEncoder encoder;
+  std::string out;
+  encoder.add("x\r\n\f\r\nhalf", out);
+  encoder.reset();
+  encoder.add("new\r\n", out);
+  encoder.finish(out);
+  EXPECT_EQ(out, "x\r\n\fnew\r\n");
+}
+
+}  // namespace
+}  // namespace leafturn::host
