@@ -72,11 +72,15 @@ std::string shown(const Sheets& sheets) {
   return text;
 }
 
-Sheets textOf(const std::vector<DriverlessSandbox::PrintedPage>& pages) {
+// For failure messages: a PDF page's rows; a raster page, whether anything is printed on it.
+Sheets textOf(const std::vector<DriverlessSandbox::PrintedPage>& pages, Format format) {
   Sheets sheets;
   for (const auto& page : pages) {
-    sheets.push_back(page.lines);
-    if (page.blank) sheets.back().push_back("(blank)");
+    if (format == Format::Pdf) {
+      sheets.push_back(page.lines);
+    } else {
+      sheets.push_back({page.blank ? "(blank)" : "(marked)"});
+    }
   }
   return sheets;
 }
@@ -164,7 +168,7 @@ TEST_P(DriverlessLayout, EachProgramPageIsOneSheetWithItsText) {
     const auto pages = DriverlessSandbox::printedPages(received[job].document);
     ASSERT_EQ(pages.size(), expected.size()) << "expected:\n"
                                              << shown(expected) << "printed:\n"
-                                             << shown(textOf(pages));
+                                             << shown(textOf(pages, c.format));
     for (std::size_t page = 0; page < pages.size(); ++page) {
       SCOPED_TRACE("sheet " + std::to_string(page + 1));
       if (c.format == Format::Pdf) {
