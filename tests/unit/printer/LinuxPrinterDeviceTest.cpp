@@ -7,10 +7,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/FakePrinterDevice.h"
 #include "support/FaultOf.h"
@@ -37,6 +42,7 @@ class RawPty {
     ::close(slave_);
   }
   const std::string& path() const { return path_; }
+  int master() const { return master_; }
   std::string drain() {
     std::string bytes;
     char buffer[4096];
@@ -113,6 +119,61 @@ TEST_F(LinuxPrinterDeviceTest, AFailingWriteOnAPortRaisesItsCondition) {
   EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceIOError);
   EXPECT_TRUE(channel.isOpen());
   channel.close();
+}
+
+void ignoreSignal(int) {}
+
+// A run larger than the port takes at once, written while signals keep interrupting the write:
+// the short writes and the interrupted ones go on where they stopped, and every byte arrives
+// once, in order, with no condition.
+TEST_F(LinuxPrinterDeviceTest, ARunGoesOutWholeThroughShortAndInterruptedWrites) {
+  RawPty port;
+  ASSERT_FALSE(port.path().empty());
+  struct sigaction interrupt {};
+  interrupt.sa_handler = ignoreSignal;  // no SA_RESTART: a blocked write returns early
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGUSR1, &interrupt, &previous), 0);
+
+  std::string run;
+  for (int i = 0; run.size() < 1u << 18; ++i) run += std::to_string(i) + ' ';
+  std::atomic<bool> done{false};
+  std::string received;
+  // A slow reader keeps the port full, so that most signals find the write blocked.
+  std::thread reader([&] {
+    char buffer[512];
+    pollfd ready{port.master(), POLLIN, 0};
+    for (;;) {
+      if (::poll(&ready, 1, 100) != 1) {
+        if (done) break;
+        continue;
+      }
+      ssize_t n = ::read(port.master(), buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  const pthread_t writer = ::pthread_self();
+  std::thread interrupter([&] {
+    while (!done) {
+      ::pthread_kill(writer, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+
+  LinuxPrinterDevice device(port.path(), missing_);
+  ASSERT_TRUE(device.open());
+  PrinterWrite written =
+      device.write(std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+  done = true;
+  interrupter.join();
+  reader.join();
+  device.close();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+
+  EXPECT_EQ(written.accepted, run.size());
+  EXPECT_FALSE(written.condition);
+  EXPECT_TRUE(received == run) << "received " << received.size() << " of " << run.size();
 }
 
 }  // namespace
