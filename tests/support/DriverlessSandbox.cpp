@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <stdio.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,11 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -184,8 +183,9 @@ DriverlessSandbox::DriverlessSandbox(const Options& options) {
   root_ = folder;
   try {
     ::chmod(root_.c_str(), 0755);
-    for (const char* sub : {"log", "spool", "ssl", "received"})
+    for (const char* sub : {"log", "spool", "ssl", "received"}) {
       fs::create_directories(root_ + "/" + sub);
+    }
     writeCaptureCommand();
     writeBusConfiguration();
     cups_ = std::make_unique<CupsSandbox>();
