@@ -1,7 +1,8 @@
-// Bytes per second through PrinterChannel, beside a tight loop making the same one-byte writes to
-// the same target: (a) a plain file opened as the port device, (b) a CUPS raw job on a private
-// scheduler (needs root). The channel should stay within 1.2x of its loop, and CUPS should take
-// at least 1 MB/s, well above any parallel port.
+// Bytes per second through PrinterChannel, beside a tight loop writing the same bytes to the same
+// target in the same pieces: (a) a plain file opened as the port device, one write(2) per text and
+// one per line end, (b) a CUPS raw job on a private scheduler (needs root), 32 KiB per send. The
+// channel should stay within 1.2x of its loop, and CUPS should take at least 1 MB/s, well above
+// any parallel port.
 #include <benchmark/benchmark.h>
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -24,6 +25,7 @@ using leafturn::PrinterDevice;
 constexpr int kLinesPerIteration = 800;
 const std::string kLine(79, 'x');  // with its CR LF: 81 bytes
 constexpr std::int64_t kBytesPerIteration = 81 * kLinesPerIteration;
+constexpr std::size_t kPieceBytes = 32 * 1024;
 
 std::string temporaryFile() {
   char name[] = "/tmp/leafturn-bench.XXXXXX";
@@ -57,9 +59,9 @@ void BM_LoopIntoFile(benchmark::State& state) {
   std::string path = temporaryFile();
   int fd = ::open(path.c_str(), O_WRONLY);
   for (auto _ : state) {
-    for (std::int64_t i = 0; i < kBytesPerIteration; ++i) {
-      char byte = 'x';
-      benchmark::DoNotOptimize(::write(fd, &byte, 1));
+    for (int i = 0; i < kLinesPerIteration; ++i) {
+      benchmark::DoNotOptimize(::write(fd, kLine.data(), kLine.size()));
+      benchmark::DoNotOptimize(::write(fd, "\r\n", 2));
     }
   }
   ::close(fd);
@@ -94,10 +96,16 @@ void BM_LoopIntoCups(benchmark::State& state) {
   const char* queue = leafturn::testing::CupsSandbox::kQueue;
   int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue, "bench", 0, nullptr);
   cupsStartDocument(CUPS_HTTP_DEFAULT, queue, job, "bench", CUPS_FORMAT_RAW, 1);
+  std::string piece;
   for (auto _ : state) {
-    for (std::int64_t i = 0; i < kBytesPerIteration; ++i) {
-      char byte = 'x';
-      benchmark::DoNotOptimize(cupsWriteRequestData(CUPS_HTTP_DEFAULT, &byte, 1));
+    for (int i = 0; i < kLinesPerIteration; ++i) {
+      piece += kLine;
+      piece += "\r\n";
+      if (piece.size() >= kPieceBytes) {
+        benchmark::DoNotOptimize(
+            cupsWriteRequestData(CUPS_HTTP_DEFAULT, piece.data(), piece.size()));
+        piece.clear();
+      }
     }
   }
   cupsFinishDocument(CUPS_HTTP_DEFAULT, queue);

@@ -1,17 +1,22 @@
 #!/bin/bash
-# Whole-process benchmark (not a test): leafturn prints a generated 20 MB text file through both
-# passes into a private CUPS raw queue, and a tight loop then makes the same one-byte writes of
-# the same bytes into the same queue; the ratio of the two times is reported against the 1.25x
-# target. Then the peak memory of whole runs over a 1 MB and a 200 MB file, which should agree
-# within 1 MB since one line is held at a time.
+# Whole-process benchmark (not a test): leafturn prints a generated 200 MB text file through both
+# passes into a private CUPS raw queue, beside `lp -o raw` of the same bytes (the same two jobs)
+# into the same queue, each timed from its start to the completion of its last job. Reported:
+# the median of 5 runs of each, wall time and CPU time (the printing process plus the scheduler
+# and its backend), and the ratios against the targets (1.5x lp's wall time, 2x its CPU). Then
+# the peak memory of whole runs over a 1 MB and the 200 MB file, which should agree within 1 MB
+# since one line is held at a time.
 #
 # Usage (as root, cupsd must drop privileges for its children):
 #   BUILD=build-release bench/whole-process.sh
 # BUILD is a build folder of this source tree (default "build"); the program is built there.
+# RUNS (default 5) and SIZE_MB (default 200) may be set.
 set -euo pipefail
 
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD:-build}
+RUNS=${RUNS:-5}
+SIZE_MB=${SIZE_MB:-200}
 case $BUILD in /*) ;; *) BUILD=$SOURCE/$BUILD ;; esac
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -41,7 +46,8 @@ start_cups() {
 #!/bin/sh
 [ $# -eq 0 ] && { echo 'direct keep "Unknown" "Keep raw job bytes"'; exit 0; }
 out=${DEVICE_URI#keep:}
-if [ -n "$6" ]; then cat -- "$6" >>"$out"; else cat >>"$out"; fi
+job=$out.job-$(printf '%06d' "$1")
+if [ -n "$6" ]; then cat -- "$6" >"$job"; else cat >"$job"; fi
 BACKEND
   chmod 0700 "$d/serverbin/backend/keep"   # owned by root with 0700: run as root
   cat >"$d/etc/cups-files.conf" <<CONF
@@ -78,42 +84,42 @@ CONF
     [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ] && break
     sleep 0.05
   done
-  SINK=$WORK/printer.out
-  : >"$SINK"
+  SINK=$WORK/jobs/printer.out
+  mkdir -p "$WORK/jobs"
   lpadmin -p lpt -E -v "keep:$SINK" -o printer-error-policy=abort-job
   lpadmin -d lpt
 }
 
 wait_idle() {
-  for _ in $(seq 6000); do
+  for _ in $(seq 30000); do
     [ -z "$(lpstat -o 2>/dev/null)" ] && return 0
-    sleep 0.05
+    sleep 0.01
   done
   echo "whole-process.sh: the queue did not empty" >&2
   exit 1
 }
 
-# --- the floor: the same one-byte writes into one raw job of the same queue
-FLOOR=$WORK/floor
-g++ -O2 -std=c++20 -x c++ -o "$FLOOR" - -lcups <<'CPP'
-#include <cups/cups.h>
-#include <cstdio>
-#include <vector>
-int main(int argc, char** argv) {
-  std::FILE* in = std::fopen(argv[1], "rb");
-  std::vector<char> bytes;
-  for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<char>(c));
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-  if (!dest) return 1;
-  int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, "floor", 0, nullptr);
-  if (job == 0) return 1;
-  cupsStartDocument(CUPS_HTTP_DEFAULT, dest->name, job, "floor", CUPS_FORMAT_RAW, 1);
-  for (char b : bytes) {
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, &b, 1) != HTTP_STATUS_CONTINUE) return 1;
-  }
-  return cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name) == IPP_STATUS_OK ? 0 : 1;
+# The scheduler's CPU seconds so far, its reaped children (the backends) included.
+cupsd_cpu() {
+  awk -v tick="$(getconf CLK_TCK)" '{ print ($14 + $15 + $16 + $17) / tick }' "/proc/$CUPSD_PID/stat"
 }
-CPP
+
+# Runs a command to the completion of every job it queued; prints "wall cpu" in seconds, the
+# command's own CPU and the scheduler's during the run together.
+measure() {  # stdin-file command...
+  local input=$1 before after start end
+  shift
+  rm -f "$WORK"/jobs/printer.out.job-*
+  before=$(cupsd_cpu)
+  start=$(date +%s.%N)
+  /usr/bin/time -f '%U %S %M' -o "$WORK/time" "$@" <"$input" >/dev/null
+  wait_idle
+  end=$(date +%s.%N)
+  after=$(cupsd_cpu)
+  read -r user system peak <"$WORK/time"
+  echo "$start $end $user $system $before $after $peak" |
+    awk '{ printf "%.3f %.3f %d\n", $2 - $1, $3 + $4 + $6 - $5, $7 }'
+}
 
 # --- text files of CR LF lines, 70 bytes of text each
 make_text() {  # size in MB, file
@@ -128,45 +134,55 @@ PY
 }
 
 # One whole document through both passes: 60 lines a page, no numbers, answers piped in.
-ANSWERS='n\n%s\n\nn\n\n\n\nn\n'
-run_leafturn() {  # file name; prints "seconds peak-KiB"
-  printf "$ANSWERS" "$1" >"$WORK/answers"
-  (cd "$WORK" && /usr/bin/time -f '%e %M' -o "$WORK/time" "$LEAFTURN" <"$WORK/answers" >/dev/null)
-  cat "$WORK/time"
+answers() {  # file name
+  printf 'n\n%s\n\nn\n\n\n\nn\n' "$1" >"$WORK/answers"
 }
 
 start_cups
+cd "$WORK"
 
-make_text 20 "$WORK/TWENTY.TXT"
-read -r seconds _ < <(run_leafturn TWENTY.TXT)
-wait_idle
-cp "$SINK" "$WORK/printed"
-bytes=$(stat -c %s "$WORK/printed")
-: >"$SINK"
-/usr/bin/time -f '%e' -o "$WORK/floortime" "$FLOOR" "$WORK/printed"
-floor=$(cat "$WORK/floortime")
-wait_idle
-cmp -s "$SINK" "$WORK/printed" || { echo "whole-process.sh: the floor loop did not print the same bytes" >&2; exit 1; }
+make_text "$SIZE_MB" "$WORK/LARGE.TXT"
+answers LARGE.TXT
+# The two jobs of one print, kept to feed lp the same bytes.
+measure "$WORK/answers" "$LEAFTURN" >/dev/null
+jobs=("$WORK"/jobs/printer.out.job-*)
+[ ${#jobs[@]} -eq 2 ] || { echo "whole-process.sh: expected two jobs, got ${#jobs[@]}" >&2; exit 1; }
+mv "${jobs[0]}" "$WORK/odd.prn"
+mv "${jobs[1]}" "$WORK/even.prn"
+bytes=$(($(stat -c %s "$WORK/odd.prn") + $(stat -c %s "$WORK/even.prn")))
 
-python3 - "$seconds" "$floor" "$bytes" <<'PY'
-import sys
-run, floor, size = float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
-ratio = run / floor if floor > 0 else float("inf")
-print(f"20 MB file, both passes: {size} bytes to the printer")
-print(f"  leafturn      {run:8.2f} s")
-print(f"  one-byte loop {floor:8.2f} s")
-print(f"  ratio         {ratio:8.2f}  (target 1.25: {'met' if ratio <= 1.25 else 'MISSED'})")
+: >"$WORK/leafturn.runs"
+: >"$WORK/lp.runs"
+for _ in $(seq "$RUNS"); do
+  measure "$WORK/answers" "$LEAFTURN" >>"$WORK/leafturn.runs"
+  measure /dev/null sh -c "lp -s -o raw '$WORK/odd.prn' && lp -s -o raw '$WORK/even.prn'" >>"$WORK/lp.runs"
+  cat "$WORK/odd.prn" "$WORK/even.prn" | cmp -s - <(cat "$WORK"/jobs/printer.out.job-*) ||
+    { echo "whole-process.sh: lp did not print the same bytes" >&2; exit 1; }
+done
+
+python3 - "$WORK/leafturn.runs" "$WORK/lp.runs" "$bytes" "$SIZE_MB" <<'PY'
+import statistics, sys
+def runs(path):
+    rows = [line.split() for line in open(path)]
+    return [float(r[0]) for r in rows], [float(r[1]) for r in rows], [int(r[2]) for r in rows]
+wall, cpu, peak = runs(sys.argv[1])
+lp_wall, lp_cpu, _ = runs(sys.argv[2])
+w, c, lw, lc = (statistics.median(x) for x in (wall, cpu, lp_wall, lp_cpu))
+print(f"{sys.argv[4]} MB file, both passes: {sys.argv[3]} bytes in two jobs to a raw queue, median of {len(wall)}")
+print(f"                 wall      CPU (process + cupsd + backend)")
+print(f"  leafturn   {w:8.2f} s {c:8.2f} s")
+print(f"  lp -o raw  {lw:8.2f} s {lc:8.2f} s")
+rw, rc = w / lw, c / lc
+print(f"  ratio      {rw:8.2f}   {rc:8.2f}    (targets 1.5 and 2: wall {'met' if rw <= 1.5 else 'MISSED'}, CPU {'met' if rc <= 2 else 'MISSED'})")
+print(f"  leafturn wall per run: {' '.join(f'{x:.2f}' for x in wall)}")
+print(f"  lp wall per run:       {' '.join(f'{x:.2f}' for x in lp_wall)}")
 PY
+large=$(awk '{ print $3 }' "$WORK/leafturn.runs" | sort -n | tail -1)
 
-rm -f "$WORK/TWENTY.TXT" "$WORK/printed"
+rm -f "$WORK/LARGE.TXT" "$WORK/odd.prn" "$WORK/even.prn"
 make_text 1 "$WORK/ONE.TXT"
-read -r _ small < <(run_leafturn ONE.TXT)
-wait_idle
-: >"$SINK"
-rm -f "$WORK/ONE.TXT"
-make_text 200 "$WORK/LARGE.TXT"
-read -r _ large < <(run_leafturn LARGE.TXT)
-wait_idle
+answers ONE.TXT
+read -r _ _ small < <(measure "$WORK/answers" "$LEAFTURN")
 python3 - "$small" "$large" <<'PY'
 import sys
 small, large = int(sys.argv[1]), int(sys.argv[2])

@@ -17,8 +17,9 @@ namespace {
 constexpr const char* kDefaultTitle = "leafturn";
 constexpr const char* kRawModel = "Local Raw Printer";
 constexpr int kStopped = 5;  // printer-state "stopped"
-// One send to the scheduler per this many bytes held.
-constexpr std::size_t kHeldBytes = 64 * 1024;
+// One send to the scheduler per this many bytes held: measured fastest from end to end among
+// 16 KiB to 256 KiB (the scheduler already works on one piece while the next is gathered).
+constexpr std::size_t kHeldBytes = 32 * 1024;
 // The text filter's layout for up to 66 lines of 80 columns on one side of an A4 or a Letter
 // sheet (it holds 74 or 70 lines), each job on one side of its sheets whatever the queue's
 // default.

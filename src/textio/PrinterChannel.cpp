@@ -1,5 +1,8 @@
 #include "textio/PrinterChannel.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "textio/Fault.h"
 
 namespace leafturn {
@@ -28,6 +31,20 @@ FaultCode faultCodeOf(PrinterCondition condition) {
       break;
   }
   return FaultCode::DeviceIOError;
+}
+
+// The printable bytes at the start of `text`, at most `room` of them. Eight bytes at a time
+// while none of them is a control byte (below 32).
+std::size_t printableRun(std::string_view text, std::size_t room) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101;
+  const std::size_t limit = std::min(room, text.size());
+  std::size_t count = 0;
+  for (std::uint64_t word; count + sizeof word <= limit; count += sizeof word) {
+    std::memcpy(&word, text.data() + count, sizeof word);
+    if (((word - kEachByte * 32) & ~word & kEachByte * 0x80) != 0) break;
+  }
+  while (count < limit && static_cast<std::uint8_t>(text[count]) >= 32) ++count;
+  return count;
 }
 
 int columnAfter(std::uint8_t byte, int column) {
@@ -81,7 +98,19 @@ void PrinterChannel::writeText(std::string_view text) {
   openIfClosed();
   run_.clear();
   int column = column_;
-  for (char c : text) column = encode(static_cast<std::uint8_t>(c), column, run_);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t room = column < kWidth ? static_cast<std::size_t>(kWidth - column) : 0;
+    const std::size_t printable = printableRun(text.substr(i), room);
+    if (printable == 0) {
+      column = encode(static_cast<std::uint8_t>(text[i++]), column, run_);
+      continue;
+    }
+    // A printable byte only moves the column on, up to the break.
+    run_.append(text.substr(i, printable));
+    i += printable;
+    column += static_cast<int>(printable);
+    if (column >= kWidth) column = encode(kCarriageReturn, column, run_);
+  }
   PrinterWrite written =
       device_.write(std::span(reinterpret_cast<const std::uint8_t*>(run_.data()), run_.size()));
   if (!written.condition) {

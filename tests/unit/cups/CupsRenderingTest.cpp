@@ -169,5 +169,29 @@ TEST_F(CupsQueues, ACancelledJobLeavesNothingOnEitherKindOfQueue) {
   }
 }
 
+// The user's chosen queue comes before a port device that is there too; without a destination
+// the port serves.
+TEST_F(CupsQueues, TheDefaultDestinationComesBeforeThePorts) {
+  sandbox->makeDefault(CupsSandbox::kQueue);
+  jobsBefore = sandbox->capturedJobs(CupsSandbox::kQueue).size();
+  host::LinuxPrinterDevice withPorts("/dev/null", "/dev/null");
+  PrinterChannel printer(withPorts);
+  printer.printItem("to the queue", ItemSeparator::LineEnd);
+  printer.close();
+  EXPECT_EQ(newJobs(CupsSandbox::kQueue), std::vector<std::string>{"to the queue\r\n"});
+}
+
+TEST(CupsDestination, WithoutADestinationThePortServes) {
+  if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  CupsSandbox empty;
+  empty.removeQueue();
+  empty.useInThisProcess();
+  host::LinuxPrinterDevice device("/dev/null", kNoPort);
+  PrinterChannel channel(device);
+  EXPECT_EQ(faultOf(channel, "to the port"), std::nullopt);
+  channel.close();
+  EXPECT_EQ(empty.jobCount(), 0);
+}
+
 }  // namespace
 }  // namespace leafturn
