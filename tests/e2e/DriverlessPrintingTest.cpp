@@ -146,6 +146,7 @@ class DriverlessLayout : public DriverlessPrinting,
 TEST_P(DriverlessLayout, EachProgramPageIsOneSheetWithItsText) {
   const PrintingCase& c = GetParam();
   start({.format = c.format, .media = c.media, .twoSidedDefault = c.twoSidedDefault});
+  if (IsSkipped()) return;
   folder.write("DOC.TXT", c.file);
   printDocument(CupsSandbox::kQueue);
   printDocument();
