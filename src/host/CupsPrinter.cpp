@@ -128,7 +128,16 @@ void CupsPrinter::nameJobs(std::string_view title) {
 void CupsPrinter::endJob() {
   if (job_ == 0) return;
   if (!raw_) text_.finish(held_);
-  if (!sendHeld() || !succeeded(cupsFinishDocument(http_, destination_.c_str()))) {
+  if (sendHeld()) {
+    finishJob();
+  } else {
+    cancelJob();
+  }
+}
+
+// Hands the job over; a job the scheduler does not take whole is cancelled.
+void CupsPrinter::finishJob() {
+  if (!succeeded(cupsFinishDocument(http_, destination_.c_str()))) {
     cancelJob();
     return;
   }
@@ -154,13 +163,7 @@ PrinterWrite CupsPrinter::failedWrite() {
   held_.clear();
   text_.reset();
   if (jobBytes_ > 0 && !silent_) {
-    if (!succeeded(cupsFinishDocument(http_, destination_.c_str()))) {
-      cancelJob();
-    } else {
-      disconnect();
-      job_ = 0;
-      jobBytes_ = 0;
-    }
+    finishJob();
   } else {
     cancelJob();
   }

@@ -39,6 +39,7 @@ class CupsPrinter final : public PrinterDevice {
   std::optional<PrinterCondition> destinationCondition();
   const char* jobTitle() const;
   bool sendHeld();
+  void finishJob();
   PrinterWrite failedWrite();
 
   http_t* http_ = nullptr;

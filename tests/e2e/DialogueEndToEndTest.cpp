@@ -153,8 +153,9 @@ TEST_F(PipedDialogue, WholeRunFromAFileOfAnswers) {
   ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
   EXPECT_EQ(harness.cursorRow(), 13);
   ASSERT_TRUE(cups->waitUntilIdle());
-  // No answer is waited for, so both passes go out as one job.
+  // Every question is a job boundary, also with the answers piped in: one job per pass.
   EXPECT_EQ(cups->capturedBytes(), kOddPages + kEvenPages);
+  EXPECT_EQ(cups->capturedJobs(), (std::vector<std::string>{kOddPages, kEvenPages}));
 }
 
 TEST_F(PipedDialogue, AnswersRunningOutStopWithTheMessageAndNoKeyWait) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/Cp437.h"
 #include "support/FakePrinterDevice.h"
@@ -106,6 +110,67 @@ TEST(PlainTextEncoder, ResetForgetsWhatIsKept) {
   encoder.add("new\r\n", out);
   encoder.finish(out);
   EXPECT_EQ(out, "x\r\n\fnew\r\n");
+}
+
+// A strict UTF-8 check written out from the encoding's table of well-formed byte sequences.
+bool wellFormed(std::string_view text) {
+  auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint8_t b = at(i);
+    std::size_t length = b < 0x80                 ? 1
+                         : b >= 0xC2 && b <= 0xDF ? 2
+                         : b >= 0xE0 && b <= 0xEF ? 3
+                         : b >= 0xF0 && b <= 0xF4 ? 4
+                                                  : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint8_t low = 0x80, high = 0xBF;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+    for (std::size_t k = 1; k < length; ++k) {
+      if (at(i + k) < (k == 1 ? low : 0x80) || at(i + k) > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::size_t countOf(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Whatever bytes come, in whatever pieces: the document is UTF-8 the filter can read, with every
+// form feed and every line end but the one after a final form feed.
+TEST(PlainTextEncoder, AnyBytesInAnyPiecesGiveWellFormedUtf8WithTheirLinesAndPages) {
+  const std::vector<std::string> atoms{"a",    "\r\n", "\f",   "\xC3", "\xA9", "\xE2",
+                                       "\x82", "\xAC", "\xCD", "\xBB", "\xF0", "\x9F",
+                                       "\xED", "\xA0", "\xFF", "\t",   "\b"};
+  std::mt19937 random(12);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 40);
+    for (int k = 0; k < length; ++k) bytes += atoms[random() % atoms.size()];
+    const std::string whole = encodeWhole(bytes);
+    PlainTextEncoder encoder;
+    std::string pieces;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t size = 1 + random() % 5;
+      encoder.add(bytes.substr(at, size), pieces);
+      at += size;
+    }
+    encoder.finish(pieces);
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    ASSERT_EQ(pieces, whole);
+    ASSERT_TRUE(wellFormed(whole));
+    ASSERT_EQ(countOf(whole, "\f"), countOf(bytes, "\f"));
+    const bool trimmed = bytes.ends_with("\f\r\n");
+    ASSERT_EQ(countOf(whole, "\r\n") + (trimmed ? 1 : 0), countOf(bytes, "\r\n"));
+  }
 }
 
 }  // namespace
