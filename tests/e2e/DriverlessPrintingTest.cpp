@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/DriverlessSandbox.h"
 #include "support/PtyHarness.h"
 #include "support/TempFolder.h"
@@ -188,22 +189,68 @@ TEST_P(DriverlessLayout, EachProgramPageIsOneSheetWithItsText) {
 // pass after a full page (two form feeds: one empty sheet). 180 lines give the tallest page, 66
 // printed lines: the empty line after a form feed, 61 for the 60 lines and the page-number block
 // twice.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DriverlessLayout,
-    ::testing::Values(
-        PrintingCase{"A4ThreePages", Format::Pdf, "A4", false, lines(150)},
-        PrintingCase{"LetterThreePages", Format::Pdf, "Letter", false, lines(150)},
-        PrintingCase{"A4ExactlyThreePages", Format::Pdf, "A4", false, lines(180)},
-        PrintingCase{"LetterExactlyThreePages", Format::Pdf, "Letter", false, lines(180)},
-        PrintingCase{"A4ExactlyTwoPages", Format::Pdf, "A4", false, lines(120)},
-        PrintingCase{"LetterExactlyTwoPages", Format::Pdf, "Letter", false, lines(120)},
-        PrintingCase{"A4OneLine", Format::Pdf, "A4", false, lines(1)},
-        PrintingCase{"LetterOneLine", Format::Pdf, "Letter", false, lines(1)},
-        PrintingCase{"A4EmptyFile", Format::Pdf, "A4", false, ""},
-        PrintingCase{"LetterEmptyFile", Format::Pdf, "Letter", false, ""},
-        PrintingCase{"TwoSidedDefaultQueue", Format::Pdf, "A4", true, lines(150)},
-        PrintingCase{"PwgRasterPrinter", Format::PwgRaster, "Letter", false, lines(150)}),
-    [](const ::testing::TestParamInfo<PrintingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DriverlessLayout,
+                         ::testing::Values(PrintingCase{.name = "A4ThreePages",
+                                                        .format = Format::Pdf,
+                                                        .media = "A4",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(150)},
+                                           PrintingCase{.name = "LetterThreePages",
+                                                        .format = Format::Pdf,
+                                                        .media = "Letter",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(150)},
+                                           PrintingCase{.name = "A4ExactlyThreePages",
+                                                        .format = Format::Pdf,
+                                                        .media = "A4",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(180)},
+                                           PrintingCase{.name = "LetterExactlyThreePages",
+                                                        .format = Format::Pdf,
+                                                        .media = "Letter",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(180)},
+                                           PrintingCase{.name = "A4ExactlyTwoPages",
+                                                        .format = Format::Pdf,
+                                                        .media = "A4",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(120)},
+                                           PrintingCase{.name = "LetterExactlyTwoPages",
+                                                        .format = Format::Pdf,
+                                                        .media = "Letter",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(120)},
+                                           PrintingCase{.name = "A4OneLine",
+                                                        .format = Format::Pdf,
+                                                        .media = "A4",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(1)},
+                                           PrintingCase{.name = "LetterOneLine",
+                                                        .format = Format::Pdf,
+                                                        .media = "Letter",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(1)},
+                                           PrintingCase{.name = "A4EmptyFile",
+                                                        .format = Format::Pdf,
+                                                        .media = "A4",
+                                                        .twoSidedDefault = false,
+                                                        .file = ""},
+                                           PrintingCase{.name = "LetterEmptyFile",
+                                                        .format = Format::Pdf,
+                                                        .media = "Letter",
+                                                        .twoSidedDefault = false,
+                                                        .file = ""},
+                                           PrintingCase{.name = "TwoSidedDefaultQueue",
+                                                        .format = Format::Pdf,
+                                                        .media = "A4",
+                                                        .twoSidedDefault = true,
+                                                        .file = lines(150)},
+                                           PrintingCase{.name = "PwgRasterPrinter",
+                                                        .format = Format::PwgRaster,
+                                                        .media = "Letter",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(150)}),
+                         CaseNamed());
 
 // Answers piped in wait for nothing, yet each pass is still a job of its own.
 TEST_F(DriverlessPrinting, PipedAnswersStillGiveOneNamedJobPerPass) {
