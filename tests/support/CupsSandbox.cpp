@@ -1,4 +1,5 @@
 #include "support/CupsSandbox.h"
+#include "support/SandboxTools.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -26,6 +27,10 @@ namespace leafturn::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using sandbox::HttpPtr;
+using sandbox::readFile;
+using sandbox::waitForChild;
+using sandbox::writeFile;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kScheduler = "/usr/sbin/cupsd";
@@ -102,32 +107,6 @@ fi
 cat -- "$job" >> "$out"
 )";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("CupsSandbox: cannot write " + path.string());
-}
-
-// Waits for a child until the deadline; a child still running then is killed.
-int waitForChild(pid_t pid, Clock::duration timeout) {
-  auto deadline = Clock::now() + timeout;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(kPoll);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // libcups in this process talks to the scheduler at `socket` and knows no chosen destination.
 void useScheduler(const std::string& socket) {
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
@@ -159,11 +138,6 @@ pid_t spawn(const std::string& socket, const std::string& log,
   if (pid == 0) execInChild(socket, log, arguments);
   return pid;
 }
-
-struct HttpClose {
-  void operator()(http_t* http) const { httpClose(http); }
-};
-using HttpPtr = std::unique_ptr<http_t, HttpClose>;
 
 HttpPtr connectTo(const std::string& socket) {
   return HttpPtr(httpConnect2(socket.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER,

@@ -1,4 +1,5 @@
 #include "support/DriverlessSandbox.h"
+#include "support/SandboxTools.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -25,6 +26,10 @@ namespace leafturn::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using sandbox::HttpPtr;
+using sandbox::readFile;
+using sandbox::waitForChild;
+using sandbox::writeFile;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPrinter = "/usr/sbin/ippeveprinter";
@@ -51,17 +56,6 @@ cp -- "$1" "$out.document" || exit 1
 env | grep -E '^(IPP_JOB_NAME|IPP_SIDES|CONTENT_TYPE)=' > "$out.part"
 mv -- "$out.part" "$out.attributes"
 )";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("DriverlessSandbox: cannot write " + path.string());
-}
 
 std::string replaced(std::string text, const std::string& marker, const std::string& value) {
   for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
@@ -94,21 +88,6 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
   ::_exit(127);
 }
 
-// The exit status, or -1 when the child had to be killed at the deadline.
-int waitForChild(pid_t pid, Clock::duration timeout) {
-  auto deadline = Clock::now() + timeout;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(kPoll);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 bool hasEnded(pid_t pid) {
   return ::waitpid(pid, nullptr, WNOHANG) == pid;
 }
@@ -137,11 +116,6 @@ int freePort() {
   if (port == 0) throw std::runtime_error("DriverlessSandbox: no free port");
   return port;
 }
-
-struct HttpClose {
-  void operator()(http_t* http) const { httpClose(http); }
-};
-using HttpPtr = std::unique_ptr<http_t, HttpClose>;
 
 HttpPtr connectTo(const std::string& host, int port) {
   return HttpPtr(httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
