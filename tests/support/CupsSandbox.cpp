@@ -27,18 +27,11 @@ namespace leafturn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using sandbox::HttpPtr;
-using sandbox::readFile;
-using sandbox::waitForChild;
-using sandbox::writeFile;
+using namespace sandbox;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kScheduler = "/usr/sbin/cupsd";
 constexpr const char* kAdministration = "/usr/sbin/lpadmin";
-constexpr auto kPoll = std::chrono::milliseconds(20);
-constexpr auto kStartTimeout = std::chrono::seconds(10);
-constexpr auto kCommandTimeout = std::chrono::seconds(15);
-constexpr auto kStopTimeout = std::chrono::seconds(5);
 constexpr const char* kDisable = "/usr/sbin/cupsdisable";
 constexpr const char* kEnable = "/usr/sbin/cupsenable";
 constexpr const char* kJobPrefix = ".out.job-";

@@ -26,10 +26,7 @@ namespace leafturn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using sandbox::HttpPtr;
-using sandbox::readFile;
-using sandbox::waitForChild;
-using sandbox::writeFile;
+using namespace sandbox;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPrinter = "/usr/sbin/ippeveprinter";
@@ -42,10 +39,6 @@ constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kFontTools = "/usr/lib/python3/dist-packages/fontTools/__init__.py";
 constexpr const char* kPageReader = LEAFTURN_PAGE_READER;
 
-constexpr auto kPoll = std::chrono::milliseconds(20);
-constexpr auto kStartTimeout = std::chrono::seconds(10);
-constexpr auto kCommandTimeout = std::chrono::seconds(15);
-constexpr auto kStopTimeout = std::chrono::seconds(5);
 constexpr int kPortAttempts = 5;
 
 // ippeveprinter runs this for each document: it keeps the document and the job's attributes

@@ -15,7 +15,13 @@
 
 namespace leafturn::testing::sandbox {
 
-// What the private printer sandboxes share: their files, their children, their connections.
+// What the private printer sandboxes share: their timing, their files, their children, their
+// connections.
+
+constexpr auto kPoll = std::chrono::milliseconds(20);
+constexpr auto kStartTimeout = std::chrono::seconds(10);
+constexpr auto kCommandTimeout = std::chrono::seconds(15);
+constexpr auto kStopTimeout = std::chrono::seconds(5);
 
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,7 +37,6 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
 // Waits for a child until the deadline; a child still running then is killed. The exit status,
 // or -1 when the child was killed or did not exit.
 inline int waitForChild(pid_t pid, std::chrono::steady_clock::duration timeout) {
-  constexpr auto kPoll = std::chrono::milliseconds(20);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
