@@ -261,4 +261,15 @@ const std::array<std::string_view, 256> kCp437Utf8 = {
     "\xC2\xA0",  // F8
 };
 
+void appendCp437Text(std::string_view text, std::string& out) {
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      out.push_back(c);
+    } else {
+      out.append(kCp437Utf8[byte]);
+    }
+  }
+}
+
 }  // namespace leafturn::host

@@ -125,14 +125,7 @@ PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes) {
 
 void CupsPrinter::nameJobs(std::string_view title) {
   title_.clear();
-  for (char c : title) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80) {
-      title_.push_back(c);
-    } else {
-      title_.append(kCp437Utf8[byte]);
-    }
-  }
+  appendCp437Text(title, title_);
 }
 
 void CupsPrinter::endJob() {

@@ -117,14 +117,7 @@ void PlainTextEncoder::emitText(std::string_view line, std::string& out) {
     out.append(line);
     return;
   }
-  for (char c : line) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80) {
-      out.push_back(c);
-    } else {
-      out.append(kCp437Utf8[byte]);
-    }
-  }
+  appendCp437Text(line, out);
 }
 
 }  // namespace leafturn::host
