@@ -26,7 +26,8 @@ class PrinterDevice {
   virtual bool open() = 0;
   // Transfers the bytes in order; stops at the first byte that cannot be transferred.
   virtual PrinterWrite write(std::span<const std::uint8_t> bytes) = 0;
-  // The name of the jobs that begin from now on (a spooler shows it; a port device ignores it).
+  // The name of the jobs that begin from now on, given while the device is open (a spooler
+  // shows it; a port device ignores it).
   virtual void nameJobs(std::string_view title) = 0;
   // A job boundary: what was written so far is handed to the printer as one job (a spooler
   // needs this; a port device ignores it).

@@ -30,7 +30,6 @@ bool LinuxPrinterDevice::open() {
     if (!candidate || !candidate->open()) return false;
   }
   chosen_ = std::move(candidate);
-  chosen_->nameJobs(title_);
   return true;
 }
 
@@ -39,8 +38,7 @@ PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes) {
 }
 
 void LinuxPrinterDevice::nameJobs(std::string_view title) {
-  title_ = title;
-  if (chosen_) chosen_->nameJobs(title_);
+  if (chosen_) chosen_->nameJobs(title);
 }
 
 void LinuxPrinterDevice::endJob() {

@@ -30,7 +30,6 @@ class LinuxPrinterDevice final : public PrinterDevice {
   std::string usbPort_;
   CupsTimeouts cups_;
   std::unique_ptr<PrinterDevice> chosen_;
-  std::string title_;
 };
 
 }  // namespace leafturn::host
