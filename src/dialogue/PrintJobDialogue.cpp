@@ -5,7 +5,6 @@
 #include "dialogue/YesNo.h"
 #include "textio/BreakRequested.h"
 #include "textio/Fault.h"
-#include "textio/QualifiedPath.h"
 
 namespace leafturn {
 
@@ -187,7 +186,7 @@ void PrintJobDialogue::printLine(std::string_view text) {
 
 void PrintJobDialogue::nameJobs(std::string_view pass) {
   std::string title(kJobTitle);
-  title += qualifyPath(settings_.fileName, io_.fileSystem).text;
+  title += io_.files.qualifiedName(PagePrinter::kFileNumber);
   title += pass;
   io_.printer.nameJobs(title);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "devices/HostFileSystem.h"
 #include "devices/KeyboardDevice.h"
 #include "devices/ProcessControl.h"
 #include "textio/Console.h"
@@ -20,7 +19,6 @@ struct TextIo {
   DirectoryLister& lister;
   KeyboardDevice& keyboard;  // the key wait of the final stop reads it directly
   ProcessControl& process;
-  HostFileSystem& fileSystem;  // qualifies the file name that names the printer jobs
 };
 
 }  // namespace leafturn

@@ -19,8 +19,7 @@ TextIoLayer::TextIoLayer(Devices machine, std::function<void()> atKeyWait, std::
       lister(console, devices.fileSystem) {}
 
 TextIo TextIoLayer::textIo() {
-  return TextIo{console,           input, files, printer, lister, devices.keyboard, devices.process,
-                devices.fileSystem};
+  return TextIo{console, input, files, printer, lister, devices.keyboard, devices.process};
 }
 
 }  // namespace leafturn

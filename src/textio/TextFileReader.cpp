@@ -92,15 +92,18 @@ const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* e
 
 // The buffer is filled by one host read at a time and lines are taken from it in place.
 struct TextFileReader::OpenFile {
-  explicit OpenFile(bool isDevice)
+  OpenFile(bool isDevice, std::string qualifiedName)
       : device(isDevice),
-        loadSize(isDevice ? 1 : kDiskLoad),
-        buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadSize)) {}
+        name(std::move(qualifiedName)),
+        buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadSize())) {}
+
+  // A whole load for a disk file, one byte for a device.
+  std::size_t loadSize() const { return device ? 1 : kDiskLoad; }
 
   FileHandle handle = 0;
   bool device;
+  std::string name;  // as qualified when it was opened
   bool dataLeft = true;
-  std::size_t loadSize;
   std::size_t fill = 0;
   std::size_t position = 0;
   std::unique_ptr<std::uint8_t[]> buffer;
@@ -131,7 +134,7 @@ void TextFileReader::open(std::string_view name, int fileNumber) {
 
   HostResult<FileHandle> opened = host_.openForReading(path.typedText);
   if (opened.error) throw Fault(openFaultCode(*opened.error), "open");
-  auto file = std::make_unique<OpenFile>(host_.isCharacterDevice(opened.value));
+  auto file = std::make_unique<OpenFile>(host_.isCharacterDevice(opened.value), path.text);
   file->handle = opened.value;
   if (file->device) host_.enterRawMode(opened.value);
   files_[fileNumber] = std::move(file);
@@ -170,6 +173,10 @@ void TextFileReader::close(int fileNumber) {
   }
 }
 
+const std::string& TextFileReader::qualifiedName(int fileNumber) {
+  return openFile(fileNumber).name;
+}
+
 void TextFileReader::closeAll() {
   for (int number = 1; number <= kMaxFileNumber; ++number) close(number);
 }
@@ -199,10 +206,10 @@ std::optional<std::uint8_t> TextFileReader::fetch(OpenFile& file) {
 bool TextFileReader::load(OpenFile& file) {
   if (file.device && deviceWatch_) deviceWatch_();
   HostResult<std::size_t> got =
-      host_.read(file.handle, std::span(file.buffer.get(), file.loadSize));
+      host_.read(file.handle, std::span(file.buffer.get(), file.loadSize()));
   if (got.error) throw Fault(readFaultCode(*got.error, file.device), "read");
   file.position = 0;
-  file.fill = std::min(got.value, file.loadSize);
+  file.fill = std::min(got.value, file.loadSize());
   if (file.fill == 0) file.dataLeft = false;
   return file.fill != 0;
 }

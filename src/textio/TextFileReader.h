@@ -36,6 +36,9 @@ class TextFileReader {
   // nothing per line. `line` is emptied first; after a fault its content means nothing.
   void readLine(int fileNumber, std::string& line);
   void close(int fileNumber);  // a number that is not open is passed over
+  // The full name an open file was opened by, as qualification gave it (Fault 52 for a number
+  // that is not open).
+  const std::string& qualifiedName(int fileNumber);
   // Called before each read of a character device, which may never end a line (/dev/zero): it
   // may end the reading by throwing.
   void watchDeviceReads(std::function<void()> watch) { deviceWatch_ = std::move(watch); }
