@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
 #include "host/terminal/TerminalOutput.h"
 #include "host/terminal/TerminalSession.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TerminalFixtures.h"
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
 #include "host/terminal/TerminalGlyphs.h"
 #include "host/terminal/TranscriptScreen.h"
 #include "support/EmulatedTerminal.h"
@@ -44,7 +44,7 @@ void scrollImage(ScreenImage& image, int top, int bottom) {
 
 std::string utf8Row(const ScreenImage& image, int row, int columns = kScreenColumns) {
   std::string text;
-  for (int column = 0; column < columns; ++column) text += host::kCp437Utf8[image[row - 1][column]];
+  for (int column = 0; column < columns; ++column) text += kCp437Utf8[image[row - 1][column]];
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -89,7 +89,7 @@ TEST_F(TerminalScreenTest, FirstShowClearsTheTerminalAndPaintsEveryGlyph) {
   EXPECT_EQ(sent.rfind("\x1b[H\x1b[2J", 0), 0u);
   expectShown(image);
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(emulator.cellText(2 + byte / 64, 1 + byte % 64), host::kCp437Utf8[byte])
+    EXPECT_EQ(emulator.cellText(2 + byte / 64, 1 + byte % 64), kCp437Utf8[byte])
         << "byte " << byte;
   }
   EXPECT_EQ(emulator.cursorRow(), 9);
