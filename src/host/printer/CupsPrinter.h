@@ -34,9 +34,11 @@ class CupsPrinter final : public PrinterDevice {
   CupsPrinter& operator=(const CupsPrinter&) = delete;
 
   bool open() override;
-  PrinterWrite write(std::span<const std::uint8_t> bytes) override;
+  bool countsCharacters() const override;
+  int columnsOf(char32_t character) const override;
+  PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
   void nameJobs(std::string_view title) override;
-  void endJob() override;
+  std::optional<PrinterCondition> endJob() override;
   void cancelJob() override;
   void close() override;
 

@@ -33,16 +33,24 @@ bool LinuxPrinterDevice::open() {
   return true;
 }
 
-PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes) {
-  return chosen_->write(bytes);
+bool LinuxPrinterDevice::countsCharacters() const {
+  return chosen_->countsCharacters();
+}
+
+int LinuxPrinterDevice::columnsOf(char32_t character) const {
+  return chosen_->columnsOf(character);
+}
+
+PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
+  return chosen_->write(bytes, encoding);
 }
 
 void LinuxPrinterDevice::nameJobs(std::string_view title) {
   if (chosen_) chosen_->nameJobs(title);
 }
 
-void LinuxPrinterDevice::endJob() {
-  if (chosen_) chosen_->endJob();
+std::optional<PrinterCondition> LinuxPrinterDevice::endJob() {
+  return chosen_ ? chosen_->endJob() : std::nullopt;
 }
 
 void LinuxPrinterDevice::cancelJob() {

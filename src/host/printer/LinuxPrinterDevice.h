@@ -17,9 +17,11 @@ class LinuxPrinterDevice final : public PrinterDevice {
                               std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {});
 
   bool open() override;
-  PrinterWrite write(std::span<const std::uint8_t> bytes) override;
+  bool countsCharacters() const override;
+  int columnsOf(char32_t character) const override;
+  PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
   void nameJobs(std::string_view title) override;
-  void endJob() override;
+  std::optional<PrinterCondition> endJob() override;
   void cancelJob() override;
   void close() override;
 

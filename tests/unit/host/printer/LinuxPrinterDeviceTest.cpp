@@ -164,7 +164,7 @@ TEST_F(LinuxPrinterDeviceTest, ARunGoesOutWholeThroughShortAndInterruptedWrites)
   LinuxPrinterDevice device(port.path(), missing_);
   ASSERT_TRUE(device.open());
   PrinterWrite written =
-      device.write(std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+      device.write(std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()), TextEncoding::Cp437);
   done = true;
   interrupter.join();
   reader.join();
