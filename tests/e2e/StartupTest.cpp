@@ -4,6 +4,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/PtyHarness.h"
@@ -89,6 +91,18 @@ TEST(StartupTest, EndsWithTheScreenStandingAndTheTerminalRestored) {
   // The whole screen scrolls again, as the shell expects.
   harness.screen().feed("\x1b[25;1H\n");
   EXPECT_EQ(harness.row(1), kBannerRows[1]);
+}
+
+// The printing libraries are mapped the first time a printer is looked for, never before.
+TEST(StartupTest, ASessionThatHasNotPrintedHasNoPrintingLibraryMapped) {
+  PtyHarness harness;
+  ASSERT_TRUE(harness.waitUntil([&] { return firstQuestionShown(harness); }));
+  std::ifstream maps("/proc/" + std::to_string(harness.pid()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+  ASSERT_NE(mapped.find("leafturn"), std::string::npos) << "the program's own map was read";
+  for (const char* library : {"libcups", "libcairo", "libpango", "leafturn-cups"}) {
+    EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+  }
 }
 
 TEST(StartupTest, ALargerTerminalShowsTheScreenAtItsTopLeft) {
