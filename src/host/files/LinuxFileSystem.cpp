@@ -102,8 +102,9 @@ HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName
   if (!opened.error) {
     struct stat info;
     fstat(opened.value, &info);
-    streams_.insert_or_assign(opened.value,
-                              Stream{S_ISCHR(info.st_mode), {opened.value, RawMode::Form::Bytes}});
+    streams_.insert_or_assign(opened.value, Stream{S_ISCHR(info.st_mode),
+                                                   !S_ISREG(info.st_mode),
+                                                   {opened.value, RawMode::Form::Bytes}});
   }
   return opened;
 }
@@ -114,6 +115,10 @@ bool LinuxFileSystem::isCharacterDevice(FileHandle file) {
 
 void LinuxFileSystem::enterRawMode(FileHandle file) {
   streams_.at(file).mode.enter();
+}
+
+bool LinuxFileSystem::waitForData(FileHandle file) {
+  return wait_ == nullptr || !streams_.at(file).mayWait || wait_->waitForData(file);
 }
 
 HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/DataWait.h"
 #include "devices/HostFileSystem.h"
 #include "host/files/HostNames.h"
 #include "host/tty/RawMode.h"
@@ -21,6 +22,9 @@ class LinuxFileSystem final : public HostFileSystem {
   static constexpr int kDriveNumber = 3;
 
   LinuxFileSystem() = default;
+  // A file that may keep a read waiting is waited for through `wait`; without one, its reads
+  // simply block.
+  explicit LinuxFileSystem(DataWait& wait) : wait_(&wait) {}
   ~LinuxFileSystem() override;
   LinuxFileSystem(const LinuxFileSystem&) = delete;
   LinuxFileSystem& operator=(const LinuxFileSystem&) = delete;
@@ -30,6 +34,7 @@ class LinuxFileSystem final : public HostFileSystem {
   HostResult<FileHandle> openForReading(std::string_view fullName) override;
   bool isCharacterDevice(FileHandle file) override;
   void enterRawMode(FileHandle file) override;
+  bool waitForData(FileHandle file) override;
   HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::optional<HostError> close(FileHandle file) override;
   HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view pattern) override;
@@ -41,9 +46,11 @@ class LinuxFileSystem final : public HostFileSystem {
   // mode back when it is closed.
   struct Stream {
     bool device = false;
+    bool mayWait = false;  // anything but a regular file: a pipe, a FIFO, a device
     RawMode mode;
   };
 
+  DataWait* wait_ = nullptr;
   HostNames names_;
   std::map<FileHandle, Stream> streams_;
   std::vector<DirectoryEntry> found_;
