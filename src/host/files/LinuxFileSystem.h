@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +37,8 @@ class LinuxFileSystem final : public HostFileSystem {
   HostResult<FileHandle> openForReading(std::string_view fullName) override;
   bool isCharacterDevice(FileHandle file) override;
   void enterRawMode(FileHandle file) override;
+  // Waits through the given wait; the one byte read to tell that data came is kept for the next
+  // read. A poll alone cannot tell a FIFO that no writer has opened yet, whose read ends at once.
   bool waitForData(FileHandle file) override;
   HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::optional<HostError> close(FileHandle file) override;
@@ -42,13 +47,24 @@ class LinuxFileSystem final : public HostFileSystem {
   HostResult<FreeSpace> freeSpace(int drive) override;
 
  private:
+  // The outcome of the one-byte read that ended a wait for data, kept for the read that follows.
+  struct FirstByte {
+    ssize_t got = 0;  // 1, 0 at the end, -1 for a failure
+    int error = 0;
+    std::uint8_t byte = 0;
+  };
   // An open file: a character device is put in raw mode while it is read, and given its own
-  // mode back when it is closed.
+  // mode back when it is closed. A file that may keep a read waiting (anything but a regular
+  // file: a pipe, a FIFO, a device) is read without blocking when there is a wait to wait with.
   struct Stream {
     bool device = false;
-    bool mayWait = false;  // anything but a regular file: a pipe, a FIFO, a device
+    bool waited = false;
     RawMode mode;
+    std::optional<FirstByte> first{};
   };
+
+  HostResult<std::size_t> readWaited(Stream& stream, FileHandle file,
+                                     std::span<std::uint8_t> buffer);
 
   DataWait* wait_ = nullptr;
   HostNames names_;
