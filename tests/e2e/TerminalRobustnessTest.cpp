@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhilePrinting,
                                            SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMAX),
                          signalName);
 
-// Closing the terminal window: the hang-up cuts the pass, whose job is cancelled.
+// Closing the terminal window: the hang-up (SIGHUP to the program that leads the terminal's
+// session) cuts the pass, whose job is cancelled, and ends the program by that signal.
 using TerminalClosedWhilePrinting = EndingSignalWhilePrinting;
 
 TEST_F(TerminalClosedWhilePrinting, LeavesNoJobInTheQueue) {
@@ -179,7 +180,7 @@ TEST_F(TerminalClosedWhilePrinting, LeavesNoJobInTheQueue) {
   startPrinting(harness);
   if (HasFatalFailure()) return;
   harness.closeMaster();
-  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
+  EXPECT_TRUE(PtyHarness::killedBy(harness.waitForExit(), SIGHUP));
   ASSERT_TRUE(cups_->waitUntilIdle()) << "a job left in the queue";
   EXPECT_EQ(cups_->capturedBytes(), "");
 }
@@ -225,7 +226,7 @@ TEST(TerminalRobustnessTest, ATerminalThatClosesEndsTheProgramAtOnceWithoutSpinn
   PtyHarness harness;
   typeIntoFirstQuestion(harness, "abc", 0);
   harness.closeMaster();
-  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(milliseconds(1000)), 0));
+  EXPECT_TRUE(PtyHarness::killedBy(harness.waitForExit(milliseconds(1000)), SIGHUP));
   EXPECT_LT(harness.cpuTime(), milliseconds(250)) << "the whole run, start-up included";
 }
 
