@@ -66,7 +66,7 @@ RunEnd runDialogue() {
   sigaddset(&blocked, signal);
   sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
   raise(signal);
-  _exit(128 + signal);
+  _exit(128 + signal);  // the status a shell would show, should the raise ever return
 }
 
 }  // namespace
