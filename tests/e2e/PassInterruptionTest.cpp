@@ -112,6 +112,15 @@ TEST_F(PassInterruption, CtrlCStopsAStalledPassAtOnceAndCancelsItsJob) {
   expectBreakEnding(harness);
 }
 
+// A device that never sends a byte (a new pseudo-terminal's master side) stalls the same way.
+TEST_F(PassInterruption, CtrlCStopsADeviceThatSendsNothing) {
+  PtyHarness harness(options());
+  ASSERT_TRUE(startPrinting(harness, "\\dev\\ptmx"));
+  harness.settle();
+  harness.type("\x03");
+  expectBreakEnding(harness);
+}
+
 // Other keys typed while the file stalls do not end the wait for it: the pass goes on when the
 // data comes.
 TEST_F(PassInterruption, KeysTypedWhileTheFileStallsLeaveThePassWaiting) {
