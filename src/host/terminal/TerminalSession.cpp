@@ -176,9 +176,9 @@ struct WaitingScope {
   ~WaitingScope() { state.waiting = 0; }
 };
 
-// The session ends; by the ending signal, when one arrived.
-[[noreturn]] void endSession() {
-  throw SessionEnded{.status = 0, .message = {}, .signal = state.ended};
+// The session ends; by the ending signal, when one arrived, else by `otherwise` (0: none).
+[[noreturn]] void endSession(int otherwise = 0) {
+  throw SessionEnded{.status = 0, .message = {}, .signal = state.ended ? state.ended : otherwise};
 }
 
 }  // namespace
@@ -277,14 +277,17 @@ void TerminalSession::discardInput() {
   if (terminal_) tcflush(inputFd_, TCIFLUSH);
 }
 
+// The kernel marks the terminal hung up before it sends SIGHUP, so a read or write may see the
+// hang-up first: the end is the same either way.
 void TerminalSession::hangUp() {
-  endSession();
+  endSession(SIGHUP);
 }
 
 void TerminalSession::outputFailed(int error) {
   pollfd output{outputFd_, POLLOUT, 0};
   const bool hungUp = ::poll(&output, 1, 0) == 1 && (output.revents & POLLHUP) != 0;
-  if (hungUp || state.ended) endSession();
+  if (hungUp) hangUp();
+  if (state.ended) endSession();
   throw SessionEnded{
       1, std::string("leafturn: cannot write to the terminal: ") + std::strerror(error)};
 }

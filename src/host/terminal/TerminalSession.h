@@ -38,10 +38,10 @@ class TerminalSession {
   // as readable: the read that follows reports it.
   Wait waitForInput(int fd, int timeoutMs);
   void discardInput();  // tcflush of the terminal's pending input
-  // The terminal went away: throws SessionEnded, status 0 (by SIGHUP when it came).
+  // The terminal went away: throws SessionEnded, which ends by SIGHUP, as a hang-up does.
   [[noreturn]] void hangUp();
   // A write to the standard output failed with `error`: throws SessionEnded, status 1 with a
-  // message for the standard error, or status 0 when the terminal has hung up.
+  // message for the standard error, or by SIGHUP when the terminal has hung up.
   [[noreturn]] void outputFailed(int error);
   bool isTerminal() const;  // stdin and stdout are a terminal
 
