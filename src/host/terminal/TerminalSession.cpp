@@ -88,7 +88,7 @@ void install(int signal, void (*handler)(int), int flags = 0) {
   sigaddset(&blocked, signal);
   sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
   raise(signal);
-  _exit(128 + signal);  // for a signal whose default action the process had been told to ignore
+  _exit(128 + signal);  // the status a shell would show, should the raise ever return
 }
 
 // Only flags are set: every wait, and a pass between its lines, looks at them and ends the
