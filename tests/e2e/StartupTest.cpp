@@ -122,6 +122,7 @@ TEST(StartupTest, ANonUtf8LocaleDrawsTheBoxWithTheTerminalsLineDrawingSet) {
   EXPECT_EQ(harness.row(2), kBlanks21 + "│  LEAFTURN                              │");
 }
 
+// dumb has no line-drawing set (and no cursor addressing: the banner comes as a transcript).
 TEST(StartupTest, WithoutLineDrawingTheBoxIsAscii) {
   PtyHarness harness({.environment = {"LC_ALL=C", "TERM=dumb"}});
   ASSERT_TRUE(harness.waitForRow(5, std::string(79, '-'))) << harness.screen().screenText();

@@ -352,5 +352,47 @@ TEST_F(TranscriptTest, EndsWithTheUnfinishedRowOfTheCursor) {
   }
 }
 
+// On a terminal that cannot place the cursor, the cursor's line shows as it grows; a change
+// within it is the line written again after a carriage return, blanks over what it lost. A line
+// completed writes only what the terminal's line still lacks.
+TEST(LiveTranscriptTest, ShowsTheCursorsLineAsItGrowsAndWritesItAgainAfterAnEdit) {
+  RecordingOutput output;
+  const host::TerminalGlyphs glyphs = host::TerminalGlyphs::utf8();
+  host::TranscriptScreen screen(output, nullptr, &glyphs);
+  EXPECT_TRUE(screen.isConsole()) << "someone is at the terminal";
+  const struct {
+    std::string row;
+    int column;  // 0: the row is completed
+    std::string written;
+  } steps[] = {
+      {.row = "Name? ", .column = 7, .written = "Name? "},
+      {.row = "Name? ab", .column = 9, .written = "ab"},
+      {.row = "Name? ab", .column = 9, .written = ""},
+      {.row = "Name? a", .column = 8, .written = "\rName? a \rName? a"},
+      {.row = "Name? a", .column = 0, .written = "\n"},
+      {.row = "Next? ", .column = 7, .written = "Next? "},
+      {.row = "Next?", .column = 0, .written = "\n"},
+      {.row = "\xC4\xC4 x", .column = 5, .written = "\xE2\x94\x80\xE2\x94\x80 x"},
+      {.row = "Other", .column = 0, .written = "\rOther\n"},
+      {.row = "Gone", .column = 5, .written = "Gone"},
+      {.row = "Go", .column = 0, .written = "\rGo  \n"},
+  };
+  for (const auto& step : steps) {
+    output.writes.clear();
+    std::string row = step.row;
+    row.resize(80, ' ');
+    if (step.column == 0) {
+      screen.lineCompleted(row);
+    } else {
+      ScreenImage image = blankImage();
+      put(image, 8, 1, row);
+      screen.show(image, {8, step.column, CursorShape::Underline});
+    }
+    std::string written;
+    for (const std::string& bytes : output.writes) written += bytes;
+    EXPECT_EQ(written, step.written) << step.row << " at " << step.column;
+  }
+}
+
 }  // namespace
 }  // namespace leafturn::testing
