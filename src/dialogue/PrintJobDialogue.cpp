@@ -112,7 +112,7 @@ void PrintJobDialogue::askForFile() {
 void PrintJobDialogue::askLinesPerPage() {
   settings_.linesPerPage = 0;
   printLine("");
-  printLine(texts::kLinesPerHead);
+  printLine(texts::kEnterLinesPerPage);
   settings_.linesPerPage = io_.input.readNumber(texts::kLinesPerPagePrompt, InputForm{});
   if (settings_.linesPerPage <= 0) settings_.linesPerPage = kDefaultLinesPerPage;
   if (settings_.linesPerPage >= kDefaultLinesPerPage) {

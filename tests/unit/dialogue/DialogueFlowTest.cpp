@@ -27,7 +27,7 @@ TEST(DialogueFlow, OneWholeDocument) {
       std::string(kEnterTextFile),
       answered(kFileNamePrompt, "DOC.TXT"),
       "",
-      std::string(kLinesPerHead),
+      std::string(kEnterLinesPerPage),
       answered(kLinesPerPagePrompt, "3"),
       echoLine(" 3"),
       "",

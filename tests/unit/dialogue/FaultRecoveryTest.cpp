@@ -71,7 +71,7 @@ TEST(FaultRecovery, OtherPrinterFaultsWaitAtQuestionMarkAndStartOverWithTheFileC
     EXPECT_TRUE(showedInOrder(
         rig.transcript(), {std::string(kPrintingOdd), "?", "", answered(kDirectoryQuestion, "n")}));
     EXPECT_EQ(rig.timesShown("?"), 1);
-    EXPECT_EQ(rig.timesShown(kLinesPerHead), 2);
+    EXPECT_EQ(rig.timesShown(kEnterLinesPerPage), 2);
     EXPECT_FALSE(rig.showed(trimmed(kPrinterNotOnLine)));
     EXPECT_TRUE(rig.device.bytes.empty());
     EXPECT_EQ(rig.fs.openCount(), 0);
@@ -86,7 +86,7 @@ TEST(FaultRecovery, MissingFileIsReportedAtOnceWithItsName) {
   EXPECT_TRUE(showedInOrder(
       rig.transcript(), {answered(kFileNamePrompt, "NOFILE.TXT"), "", missingFileRow("NOFILE.TXT"),
                          "", answered(kDirectoryQuestion, "n")}));
-  EXPECT_FALSE(rig.showed(kLinesPerHead));
+  EXPECT_FALSE(rig.showed(kEnterLinesPerPage));
 }
 
 TEST(FaultRecovery, ListingFaultShowsTheFileNameEnteredLast) {

@@ -49,7 +49,7 @@ TEST(ScreenTexts, EachTextHasItsBytesLengthAndLeadingBlanks) {
        .leadingBlanks = 5,
        .length = 46},
       {.name = "6",
-       .text = kLinesPerHead,
+       .text = kEnterLinesPerPage,
        .expected = "     Enter the number of lines per",
        .leadingBlanks = 5,
        .length = 34},
