@@ -225,7 +225,7 @@ void checkUnprivileged(const Case& c) {
 }
 
 Arrange printerFails(std::size_t attempt, PrinterCondition condition) {
-  return [=](Situation& s) { s.rig.device.failAttempt(attempt, condition); };
+  return [=](Situation& s) { s.rig.device.failAtByte(attempt, condition); };
 }
 
 Arrange searchFails(HostError error) {

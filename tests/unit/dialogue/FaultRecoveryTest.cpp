@@ -12,7 +12,7 @@ using namespace texts;
 
 TEST(FaultRecovery, PrinterWriteFaultWaitsThenPrintsFromTheNextUnreadLineAsPageOne) {
   DocumentRig rig;
-  rig.device.failAttempt(5, PrinterCondition::WriteFault);  // the "2" of L2
+  rig.device.failAtByte(5, PrinterCondition::WriteFault);  // the "2" of L2
   rig.answer({"n", "DOC.TXT", "3", "y", "", "", "", "", "", "n"});
   EXPECT_EQ(rig.run(), 0);
   EXPECT_FALSE(rig.stoppedByFault());
@@ -32,8 +32,8 @@ TEST(FaultRecovery, PrinterWriteFaultWaitsThenPrintsFromTheNextUnreadLineAsPageO
 
 TEST(FaultRecovery, WriteFaultInTheEvenPassPrintsTheRestAsOddPagesThenEveryEvenPage) {
   DocumentRig rig;
-  // Odd pages take attempts 0 to 25; then L4, CR, LF, "L", and the "5" fails.
-  rig.device.failAttempt(31, PrinterCondition::WriteFault);
+  // Odd pages take bytes 0 to 25; then L4, CR, LF, "L", and the "5" fails.
+  rig.device.failAtByte(31, PrinterCondition::WriteFault);
   rig.answer({"n", "DOC.TXT", "3", "n", "", "", "", "", "", "", "n"});
   EXPECT_EQ(rig.run(), 0);
   EXPECT_FALSE(rig.stoppedByFault());
@@ -61,7 +61,7 @@ TEST(FaultRecovery, OtherPrinterFaultsWaitAtQuestionMarkAndStartOverWithTheFileC
     if (c.noPrinter) {
       rig.device.refuseOpens = 1000;
     } else {
-      rig.device.failAttempt(0, c.condition);
+      rig.device.failAtByte(0, c.condition);
     }
     rig.answer({"n", "DOC.TXT", "3", "n", "", "", ""});
     // The same file again opens normally: the handler has closed it.
@@ -198,7 +198,7 @@ TEST(FaultRecovery, AFailingCloseWhileStoppingStillEndsTheProcessWithStatusZero)
 // runs is not handled again, so the fault stop ends the program, printer closed, status 0.
 TEST(FaultRecovery, AFailingCloseInTheHandlerEndsThroughTheFaultStop) {
   DocumentRig rig;
-  rig.device.failAttempt(0, PrinterCondition::NotReady);
+  rig.device.failAtByte(0, PrinterCondition::NotReady);
   rig.answer({"n", "DOC.TXT", "3", "n", "", "", ""});
   rig.keys.type("z");
   rig.atKeyWait = [&rig] {
@@ -219,25 +219,25 @@ TEST(FaultRecovery, AFaultInsideTheHandlerStopsWithTheMessageBetweenLineEnds) {
     const char* name;
     bool console;
     PrinterCondition condition;
-    std::size_t attempt;
+    std::size_t failingByte;
     std::vector<std::string> lastRows;
   } cases[] = {
       {.name = "the printer-not-on-line wait runs out",
        .console = false,
        .condition = PrinterCondition::WriteFault,
-       .attempt = 5,
+       .failingByte = 5,
        .lastRows = {trimmed(kPrinterNotOnLine), "Input past end of file in readText"}},
       {.name = "the close after the \"? \" wait fails",
        .console = true,
        .condition = PrinterCondition::NotReady,
-       .attempt = 0,
+       .failingByte = 0,
        .lastRows = {"?", "", "Device I/O error in close", "", "Hit any key to return to system"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DocumentRig rig;
     rig.keys.console = c.console;
-    rig.device.failAttempt(c.attempt, c.condition);
+    rig.device.failAtByte(c.failingByte, c.condition);
     rig.answer({"n", "DOC.TXT", "3", "n", "", ""});
     if (c.console) {
       // Enter ends the "? " wait; the two keys behind it are typed ahead of the stop's wait.

@@ -192,7 +192,7 @@ TEST_F(PagePrinterTest, OddPassStartsPageOneAtTheFilePosition) {
 TEST_F(PagePrinterTest, PrinterFaultAbandonsThePassWithTheLineReadAndPartlySent) {
   fs.addFile("C:\\DOC.TXT", textLines(4));
   files.open("DOC.TXT", 1);
-  device.failAttempt(5, PrinterCondition::WriteFault);  // the "2" of L2
+  device.failAtByte(5, PrinterCondition::WriteFault);  // the "2" of L2
   try {
     pages.printOddPages(JobSettings{"DOC.TXT", 2, "N"});
     FAIL() << "no fault";
