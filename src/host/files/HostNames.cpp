@@ -141,7 +141,7 @@ bool HostNames::entersAncestor(const CurrentFolder& current, std::size_t depth,
   std::string parent = depth == 0 ? "/" : current.ancestors[depth - 1];
   for (const std::string& spelling : {typed, shown}) {
     std::string path = joinedPath(parent, spelling);
-    if (entryAnswers(path)) return sameEntry(path, ancestor);
+    if (entryMayExist(path)) return sameEntry(path, ancestor);
   }
   return true;
 }
@@ -149,11 +149,11 @@ bool HostNames::entersAncestor(const CurrentFolder& current, std::size_t depth,
 HostResult<std::string> HostNames::resolveComponent(const std::string& directory,
                                                     const std::string& typed) {
   std::string exact = joinedPath(directory, typed);
-  if (entryAnswers(exact)) return {exact, std::nullopt};
+  if (entryMayExist(exact)) return {exact, std::nullopt};
   std::string upper = upperCased(typed);
   if (upper != typed) {
     std::string path = joinedPath(directory, upper);
-    if (entryAnswers(path)) return {path, std::nullopt};
+    if (entryMayExist(path)) return {path, std::nullopt};
   }
   const ShortNames* names = readDirectory(directory);
   if (!names) return HostResult<std::string>::failed(listingRefusal(errno));

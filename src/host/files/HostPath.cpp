@@ -37,7 +37,7 @@ std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& di
   return names;
 }
 
-bool entryAnswers(const std::string& path) {
+bool entryMayExist(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }

@@ -21,7 +21,7 @@ std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& di
 
 // True when the path names an entry, or when looking it up is refused for another reason than
 // its absence (a folder the user may not enter), so that opening it tells the refusal.
-bool entryAnswers(const std::string& path);
+bool entryMayExist(const std::string& path);
 
 // Joins a directory and a name with one "/".
 std::string joinedPath(const std::string& directory, const std::string& name);
