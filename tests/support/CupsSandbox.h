@@ -54,6 +54,13 @@ class CupsSandbox {
   // Adds kTextQueue: a queue with a driver (a PPD, two-sided by default) whose backend captures
   // the text documents it is given, unconverted.
   void addTextQueue() const;
+  // Adds a class `name` of the queues `members`, enabled and accepting jobs.
+  void addClass(const std::string& name, const std::vector<std::string>& members) const;
+  // From now on kQueue's backend reports `reasons` ("media-empty-report") with each job, as a
+  // printer's backend does: the scheduler adds them to the queue's printer-state-reasons.
+  void reportFromBackend(const std::string& reasons) const;
+  // From now on kQueue's backend fails every job: the queue aborts it.
+  void failJobs() const;
   // Makes `queue` the scheduler's default destination.
   void makeDefault(const std::string& queue) const;
   // Stops and restarts kQueue, as cupsdisable and cupsenable do (a stopped queue holds jobs).

@@ -110,6 +110,28 @@ int freePort() {
   return port;
 }
 
+const char* formatName(DriverlessSandbox::Format format) {
+  switch (format) {
+    case DriverlessSandbox::Format::Pdf:
+      return "application/pdf";
+    case DriverlessSandbox::Format::PwgRaster:
+      return "image/pwg-raster";
+    case DriverlessSandbox::Format::Urf:
+      break;
+  }
+  return "image/urf";
+}
+
+// A banner sheet reaches the printer as a PDF of its own before the job's, in the same stream.
+int pdfsIn(const std::string& document) {
+  int count = 0;
+  for (std::size_t at = document.find("%PDF-"); at != std::string::npos;
+       at = document.find("%PDF-", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 HttpPtr connectTo(const std::string& host, int port) {
   return HttpPtr(httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
                               2000, nullptr));
@@ -219,6 +241,7 @@ std::vector<DriverlessSandbox::ReceivedJob> DriverlessSandbox::receivedJobs() co
     }
     job.id = std::stoi(file.stem().string().substr(4));  // "job-000001"
     job.document = file.replace_extension(".document").string();
+    job.pdfs = pdfsIn(readFile(job.document));
     jobs.push_back(job);
   }
   return jobs;
@@ -310,23 +333,22 @@ void DriverlessSandbox::startPrinter(const Options& options) {
   for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
     port_ = freePort();
     // -n localhost: the printer listens on both loopback addresses under that name.
-    std::vector<std::string> arguments{
-        kPrinter,
-        "-p",
-        std::to_string(port_),
-        "-n",
-        "localhost",
-        "-r",
-        "off",
-        "-c",
-        root_ + "/capture",
-        "-K",
-        root_ + "/ssl",
-        "-d",
-        root_ + "/spool",
-        "-f",
-        options.format == Format::Pdf ? "application/pdf" : "image/pwg-raster",
-        "-v"};
+    std::vector<std::string> arguments{kPrinter,
+                                       "-p",
+                                       std::to_string(port_),
+                                       "-n",
+                                       "localhost",
+                                       "-r",
+                                       "off",
+                                       "-c",
+                                       root_ + "/capture",
+                                       "-K",
+                                       root_ + "/ssl",
+                                       "-d",
+                                       root_ + "/spool",
+                                       "-f",
+                                       formatName(options.format),
+                                       "-v"};
     if (options.twoSidedDefault) arguments.push_back("-2");
     arguments.push_back("Eve " + std::to_string(port_));
     printer_ = spawn(arguments, {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + root_ + "/bus.sock"}, log);
@@ -370,6 +392,9 @@ void DriverlessSandbox::makeQueue(const Options& options) {
   }
   std::vector<std::string> defaults{"-p", kQueue, "-o", "PageSize=" + options.media};
   if (options.twoSidedDefault) defaults.insert(defaults.end(), {"-o", "Duplex=DuplexNoTumble"});
+  for (const std::string& option : options.queueDefaults) {
+    defaults.insert(defaults.end(), {"-o", option});
+  }
   administer(defaults);
   administer({"-d", kQueue});
 }

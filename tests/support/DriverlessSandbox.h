@@ -27,11 +27,13 @@ class DriverlessSandbox {
  public:
   static constexpr const char* kQueue = "eve";
 
-  enum class Format { Pdf, PwgRaster };
+  enum class Format { Pdf, PwgRaster, Urf };
   struct Options {
     Format format = Format::Pdf;   // the only document format the printer accepts
     std::string media = "A4";      // the queue's default page size: "A4" or "Letter"
     bool twoSidedDefault = false;  // the printer can print both sides and the queue does so
+    // More of the queue's defaults, as lpadmin's -o takes them ("number-up-default=2").
+    std::vector<std::string> queueDefaults = {};
   };
 
   // A document as the printer received it.
@@ -41,6 +43,7 @@ class DriverlessSandbox {
     std::string sides;     // the sides the job asked for
     std::string format;    // the document's MIME type
     std::string document;  // path of the document's bytes
+    int pdfs = 0;          // how many PDF documents follow one another in it
   };
 
   // A job as the scheduler reports it.
