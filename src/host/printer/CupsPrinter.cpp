@@ -2,13 +2,13 @@
 
 #include <cups/cups.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <utility>
 
 #include "charset/Cp437.h"
+#include "host/printer/StateReasons.h"
 
 namespace leafturn::host {
 
@@ -60,27 +60,6 @@ int giveUp(http_t*, void* silent) {
 
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
-}
-
-bool endsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-// printer-state-reasons is a comma-separated list of keywords such as "media-empty-error".
-std::optional<PrinterCondition> reasonsCondition(std::string_view reasons) {
-  std::optional<PrinterCondition> condition;
-  while (!reasons.empty()) {
-    std::string_view reason = reasons.substr(0, reasons.find(','));
-    reasons.remove_prefix(std::min(reasons.size(), reason.size() + 1));
-    for (std::string_view media : {"media-empty", "media-needed"}) {
-      if (reason.starts_with(media) &&
-          (reason.size() == media.size() || reason[media.size()] == '-')) {
-        return PrinterCondition::OutOfPaper;
-      }
-    }
-    if (endsWith(reason, "-error")) condition = PrinterCondition::WriteFault;
-  }
-  return condition;
 }
 
 bool succeeded(ipp_status_t status) {
@@ -244,7 +223,7 @@ std::optional<PrinterCondition> CupsPrinter::destinationCondition() {
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   if (accepting && std::string_view(accepting) == "false") return PrinterCondition::NotReady;
   const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
-  return reasons ? reasonsCondition(reasons) : std::nullopt;
+  return reasons ? conditionOfReasons(reasons) : std::nullopt;
 }
 
 // The job's own connection may be broken by now, so the cancel goes over a fresh one.

@@ -1,0 +1,101 @@
+#include <cups/ipp.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "support/CupsSandbox.h"
+#include "support/DriverlessSandbox.h"
+#include "support/PtyHarness.h"
+#include "support/TempFolder.h"
+
+namespace leafturn::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::string kDirectoryQuestion = "     Do you want a directory listing (Y/n)?.:";
+const std::string kFileNamePrompt = "     Drive:\\Path\\Filename.ext. <ENTER> exits:";
+const std::string kNotOnLine = "Your printer is not on-line ** PRESS <ENTER>";
+
+std::string lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "Line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// Answers every question up to the odd pass for the file `name`, 60 lines a page.
+::testing::AssertionResult startPrinting(PtyHarness& harness, const std::string& name) {
+  for (const auto& [row, text, answer] : {
+           std::tuple<int, std::string, std::string>{8, kDirectoryQuestion, "n"},
+           {11, kFileNamePrompt, name},
+           {14, "     printed page. Default is 60............:", ""},
+           {17, "     Do you want page numbers (Y/n).........:", ""},
+           {19, "     IS EVERYTHING OKAY (Y/n)...............:", ""},
+           {9, "                             Press RETURN to Continue", ""},
+       }) {
+    if (auto answered = harness.answerAt(row, text, answer); !answered) return answered;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Prints `name` whole: the odd pass, the turn-over, the even pass, and no other document.
+::testing::AssertionResult printWhole(PtyHarness& harness, const std::string& name) {
+  if (auto started = startPrinting(harness, name); !started) return started;
+  if (auto turned =
+          harness.answerAt(11, "                           Press any <key> to continue", "");
+      !turned) {
+    return turned;
+  }
+  if (auto another = harness.answerAt(
+          8, "                  Do you want to process another document(Y/n)?", "n");
+      !another) {
+    return another;
+  }
+  if (!PtyHarness::exitedWith(harness.waitForExit(), 0)) {
+    return ::testing::AssertionFailure() << harness.screen().screenText();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class CupsJobs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::unsetenv("PRINTER");
+    ::unsetenv("LPDEST");
+    if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    cups = std::make_unique<CupsSandbox>();
+  }
+
+  PtyOptions options(const std::vector<std::string>& environment) const {
+    return {.workingDirectory = folder.root().string(), .environment = environment};
+  }
+  PtyOptions options() const { return options(cups->environment()); }
+
+  TempFolder folder;
+  std::unique_ptr<CupsSandbox> cups;
+};
+
+// One empty tray of several, reported by the printer as a warning, prints on.
+TEST_F(CupsJobs, AReportedEmptyTrayPrintsBothPasses) {
+  cups->setStateReasons("media-empty-report");
+  cups->reportFromBackend("media-empty-report");
+  folder.write("DOC.TXT", lines(70));
+  PtyHarness harness(options());
+  ASSERT_TRUE(printWhole(harness, "DOC.TXT"));
+  ASSERT_TRUE(cups->waitUntilIdle());
+  EXPECT_EQ(cups->capturedJobs().size(), 2u);
+}
+
+}  // namespace
+}  // namespace leafturn::testing
