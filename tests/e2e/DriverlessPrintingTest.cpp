@@ -92,6 +92,7 @@ struct PrintingCase {
   const char* media;
   bool twoSidedDefault;
   std::string file;  // the bytes of DOC.TXT
+  std::vector<std::string> queueDefaults = {};
 };
 
 void PrintTo(const PrintingCase& c, std::ostream* out) {
@@ -146,7 +147,10 @@ class DriverlessLayout : public DriverlessPrinting,
 // text of the sheets a text printer (the raw queue beside it) would eject for the same run.
 TEST_P(DriverlessLayout, EachProgramPageIsOneSheetWithItsText) {
   const PrintingCase& c = GetParam();
-  start({.format = c.format, .media = c.media, .twoSidedDefault = c.twoSidedDefault});
+  start({.format = c.format,
+         .media = c.media,
+         .twoSidedDefault = c.twoSidedDefault,
+         .queueDefaults = c.queueDefaults});
   if (IsSkipped()) return;
   folder.write("DOC.TXT", c.file);
   printDocument(CupsSandbox::kQueue);
@@ -166,6 +170,9 @@ TEST_P(DriverlessLayout, EachProgramPageIsOneSheetWithItsText) {
     EXPECT_EQ(scheduled[raw.size() + job].state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(received[job].name, jobName(passes[job]));
     EXPECT_EQ(received[job].sides, "one-sided");
+    if (c.format == Format::Pdf) {
+      EXPECT_EQ(received[job].pdfs, 1) << "a banner sheet or another document in the job";
+    }
     const Sheets expected = sheetsOf(raw[job]);
     const auto pages = DriverlessSandbox::printedPages(received[job].document);
     ASSERT_EQ(pages.size(), expected.size()) << "expected:\n"
@@ -245,6 +252,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverlessLayout,
                                                         .media = "A4",
                                                         .twoSidedDefault = true,
                                                         .file = lines(150)},
+                                           // A queue's banner or n-up default adds no sheet
+                                           // to a pass and merges none of its pages.
+                                           PrintingCase{.name = "BannerDefaultQueue",
+                                                        .format = Format::Pdf,
+                                                        .media = "A4",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(150),
+                                                        .queueDefaults = {"job-sheets-default="
+                                                                          "standard,none"}},
+                                           PrintingCase{.name = "TwoUpDefaultQueue",
+                                                        .format = Format::Pdf,
+                                                        .media = "A4",
+                                                        .twoSidedDefault = false,
+                                                        .file = lines(150),
+                                                        .queueDefaults = {"number-up-default=2"}},
                                            PrintingCase{.name = "PwgRasterPrinter",
                                                         .format = Format::PwgRaster,
                                                         .media = "Letter",

@@ -20,6 +20,12 @@ constexpr int kStopped = 5;  // printer-state "stopped"
 // One send to the scheduler per this many bytes held: measured fastest from end to end among
 // 16 KiB to 256 KiB (the scheduler already works on one piece while the next is gathered).
 constexpr std::size_t kHeldBytes = std::size_t{32} * 1024;
+// Every job, raw or laid out, is the pass's sheets alone: no banner sheet before it, no pages
+// merged onto one side, whatever the queue's defaults.
+constexpr std::pair<const char*, const char*> kEveryJob[] = {
+    {"job-sheets", "none"},
+    {"number-up", "1"},
+};
 // The text filter's layout for up to 66 lines of 80 columns on one side of an A4 or a Letter
 // sheet (it holds 74 or 70 lines), each job on one side of its sheets whatever the queue's
 // default.
@@ -184,6 +190,7 @@ std::optional<PrinterCondition> CupsPrinter::startJob() {
   std::optional<PrinterCondition> condition = destinationCondition();
   if (!condition) {
     JobOptions options;
+    for (auto [name, value] : kEveryJob) options.add(name, value);
     if (!raw_) {
       for (auto [name, value] : kTextLayout) options.add(name, value);
     }

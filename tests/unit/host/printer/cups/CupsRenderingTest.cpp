@@ -129,6 +129,17 @@ TEST_F(CupsQueues, ARawQueueGetsTheBytesUnchangedWithoutOptionsUnderTheSameNames
   EXPECT_EQ(attributes[1]["job-name"], kEvenTitle);
 }
 
+// A banner or n-up default of the queue would add or merge sheets of a pass.
+TEST_F(CupsQueues, EveryJobAsksForNoBannerAndOnePagePerSide) {
+  for (const char* queue : {CupsSandbox::kQueue, CupsSandbox::kTextQueue}) {
+    SCOPED_TRACE(queue);
+    for (const auto& job : printTwoPasses(queue)) {
+      EXPECT_EQ(job.count("job-sheets") ? job.at("job-sheets") : "(none)", "none");
+      EXPECT_EQ(job.count("number-up") ? job.at("number-up") : "(none)", "1");
+    }
+  }
+}
+
 // A stopped queue would hold the job and print it after the turn-over: it is a printer that is
 // not on line until the queue is started again.
 TEST_F(CupsQueues, AStoppedQueueRaises25WithoutAJobUntilItIsStarted) {
