@@ -97,5 +97,25 @@ TEST_F(CupsJobs, AReportedEmptyTrayPrintsBothPasses) {
   EXPECT_EQ(cups->capturedJobs().size(), 2u);
 }
 
+// A class of raw queues gets the bytes a raw queue gets.
+TEST_F(CupsJobs, AClassOfRawQueuesGetsTheRawBytes) {
+  folder.write("DOC.TXT", lines(70));
+  {
+    PtyHarness harness(options());
+    ASSERT_TRUE(printWhole(harness, "DOC.TXT"));
+  }
+  cups->addClass("rawclass", {CupsSandbox::kQueue});
+  cups->makeDefault("rawclass");
+  {
+    PtyHarness harness(options());
+    ASSERT_TRUE(printWhole(harness, "DOC.TXT"));
+  }
+  ASSERT_TRUE(cups->waitUntilIdle());
+  const std::vector<std::string> jobs = cups->capturedJobs();
+  ASSERT_EQ(jobs.size(), 4u);
+  EXPECT_EQ(jobs[2], jobs[0]);
+  EXPECT_EQ(jobs[3], jobs[1]);
+}
+
 }  // namespace
 }  // namespace leafturn::testing

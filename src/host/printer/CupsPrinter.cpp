@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "charset/Cp437.h"
+#include "host/printer/RawDestination.h"
 #include "host/printer/StateReasons.h"
 
 namespace leafturn::host {
@@ -15,7 +16,6 @@ namespace leafturn::host {
 namespace {
 
 constexpr const char* kDefaultTitle = "leafturn";
-constexpr const char* kRawModel = "Local Raw Printer";
 constexpr int kStopped = 5;  // printer-state "stopped"
 // One send to the scheduler per this many bytes held: measured fastest from end to end among
 // 16 KiB to 256 KiB (the scheduler already works on one piece while the next is gathered).
@@ -222,8 +222,7 @@ const char* CupsPrinter::jobTitle() const {
 std::optional<PrinterCondition> CupsPrinter::destinationCondition() {
   DestPtr dest = namedDest(http_.get(), destination_.c_str());
   if (!dest) return PrinterCondition::Refused;
-  const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
-  raw_ = model && std::string_view(model) == kRawModel;
+  raw_ = isRawDestination(http_.get(), *dest);
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
   if (state && std::atoi(state) == kStopped) return PrinterCondition::WriteFault;
   const char* accepting =

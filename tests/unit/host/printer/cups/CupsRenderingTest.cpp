@@ -140,6 +140,14 @@ TEST_F(CupsQueues, EveryJobAsksForNoBannerAndOnePagePerSide) {
   }
 }
 
+// A class is raw only when every member is: one member with a driver makes it lay out pages.
+TEST_F(CupsQueues, AClassWithADriverMemberGetsTheLaidOutDocument) {
+  sandbox->addClass("mixed", {CupsSandbox::kQueue, CupsSandbox::kTextQueue});
+  for (const auto& job : printTwoPasses("mixed")) {
+    EXPECT_EQ(job.at("document-format-supplied"), "text/plain");
+  }
+}
+
 // A stopped queue would hold the job and print it after the turn-over: it is a printer that is
 // not on line until the queue is started again.
 TEST_F(CupsQueues, AStoppedQueueRaises25WithoutAJobUntilItIsStarted) {
