@@ -86,6 +86,35 @@ class CupsJobs : public ::testing::Test {
   std::unique_ptr<CupsSandbox> cups;
 };
 
+// A queue in front of a printer that takes only image/urf has no filter for a text document:
+// the pass stops at its first line with the printer that is not on line, and nothing is queued.
+TEST_F(CupsJobs, AQueueThatCannotTakeThePassIsNotOnLine) {
+  if (auto why = DriverlessSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  DriverlessSandbox printer({.format = DriverlessSandbox::Format::Urf});
+  folder.write("DOC.TXT", lines(10));
+  PtyHarness harness(options(printer.environment()));
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitForText(kNotOnLine)) << harness.screen().screenText();
+  ASSERT_TRUE(printer.waitUntilIdle());
+  for (const auto& job : printer.scheduledJobs()) {
+    EXPECT_NE(job.state, IPP_JSTATE_COMPLETED) << job.name;
+  }
+  EXPECT_TRUE(printer.receivedJobs().empty());
+}
+
+// A job the scheduler takes and then aborts (its backend fails) is told at the turn-over.
+TEST_F(CupsJobs, AJobAbortedAfterItsDocumentIsNotOnLineAtTheTurnOver) {
+  cups->failJobs();
+  folder.write("DOC.TXT", lines(10));
+  PtyHarness harness(options());
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitForText(kNotOnLine)) << harness.screen().screenText();
+  EXPECT_NE(harness.screen().screenText().find("Turn PRINTED side up"), std::string::npos)
+      << harness.screen().screenText();
+  ASSERT_TRUE(cups->waitUntilIdle());
+  EXPECT_EQ(cups->capturedBytes(), "");
+}
+
 // One empty tray of several, reported by the printer as a warning, prints on.
 TEST_F(CupsJobs, AReportedEmptyTrayPrintsBothPasses) {
   cups->setStateReasons("media-empty-report");

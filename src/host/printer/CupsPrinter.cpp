@@ -2,12 +2,14 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <utility>
 
 #include "charset/Cp437.h"
+#include "host/printer/JobVerdict.h"
 #include "host/printer/RawDestination.h"
 #include "host/printer/StateReasons.h"
 
@@ -34,10 +36,18 @@ constexpr std::pair<const char*, const char*> kTextLayout[] = {
     {"page-top", "36"},     {"page-bottom", "36"}, {"prettyprint", "false"}, {"wrap", "false"},
     {"sides", "one-sided"},
 };
+// How long a finished job is watched for a scheduler that aborts it (a refusal that comes after
+// the document was taken): a filter chain that cannot start fails at once, so a short look
+// tells, and the turn-over prompt is not held up.
+constexpr auto kVerdictWait = std::chrono::milliseconds(1500);
+
 struct DestFree {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestFree>;
+struct DestInfoFree {
+  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
 
 // A job's options, freed with the job's creation.
 struct JobOptions {
@@ -86,7 +96,7 @@ bool CupsPrinter::open() {
   // Forget the scheduler address found before: a printer set up after a failed open is found
   // when the open is tried again.
   cupsSetServer(nullptr);
-  if (!connect()) return false;
+  if (!connect(timeouts_)) return false;
   DestPtr dest = namedDest(http_.get(), nullptr);
   disconnect();
   if (!dest) return false;
@@ -124,48 +134,63 @@ void CupsPrinter::nameJobs(std::string_view title) {
 std::optional<PrinterCondition> CupsPrinter::endJob() {
   if (job_ == 0) return std::nullopt;
   if (!raw_) text_.finish(held_);
-  if (sendHeld()) {
-    finishJob();
-  } else {
+  if (!sendHeld()) {
+    const PrinterCondition condition = sendCondition();
     cancelJob();
+    return condition;
   }
-  return std::nullopt;
+  return finishJob();
 }
 
-// Hands the job over; a job the scheduler does not take whole is cancelled.
-void CupsPrinter::finishJob() {
+// Hands the job over and watches it until the scheduler shows what it makes of it; a job it
+// does not take whole, or aborts, is cancelled.
+std::optional<PrinterCondition> CupsPrinter::finishJob() {
   if (!succeeded(cupsFinishDocument(http_.get(), destination_.c_str()))) {
+    const PrinterCondition condition =
+        refusedByScheduler() ? PrinterCondition::WriteFault : PrinterCondition::OtherFailure;
     cancelJob();
-    return;
+    return condition;
+  }
+  std::optional<PrinterCondition> verdict = jobVerdict(http_.get(), job_, kVerdictWait);
+  if (verdict) {
+    cancelJob();
+    return verdict;
   }
   disconnect();
   job_ = 0;
   jobBytes_ = 0;
+  return std::nullopt;
 }
 
 // Sends what the job holds in one piece.
 bool CupsPrinter::sendHeld() {
   if (held_.empty()) return true;
-  if (cupsWriteRequestData(http_.get(), held_.data(), held_.size()) != HTTP_STATUS_CONTINUE ||
-      silent_) {
-    return false;
-  }
+  sendStatus_ = cupsWriteRequestData(http_.get(), held_.data(), held_.size());
+  if (sendStatus_ != HTTP_STATUS_CONTINUE || silent_) return false;
   jobBytes_ += held_.size();
   held_.clear();
   return true;
 }
 
-// Hands over what the scheduler already took, unless it has stopped answering; an empty job is
-// not left behind.
+// A send the scheduler answered (it refused the document before taking it whole) is a printer
+// that is not on line; a connection that broke or went silent is an I/O failure.
+PrinterCondition CupsPrinter::sendCondition() const {
+  return sendStatus_ != HTTP_STATUS_ERROR && !silent_ ? PrinterCondition::WriteFault
+                                                      : PrinterCondition::OtherFailure;
+}
+
+// A refused job is cancelled. Otherwise what the scheduler already took is handed over, unless
+// it has stopped answering; an empty job is not left behind.
 PrinterWrite CupsPrinter::failedWrite() {
   held_.clear();
   text_.reset();
-  if (jobBytes_ > 0 && !silent_) {
+  const PrinterCondition condition = sendCondition();
+  if (condition == PrinterCondition::OtherFailure && jobBytes_ > 0 && !silent_) {
     finishJob();
   } else {
     cancelJob();
   }
-  return {0, PrinterCondition::OtherFailure};
+  return {0, condition};
 }
 
 void CupsPrinter::close() {
@@ -173,11 +198,11 @@ void CupsPrinter::close() {
   destination_.clear();
 }
 
-bool CupsPrinter::connect() {
+bool CupsPrinter::connect(CupsTimeouts timeouts) {
   http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                           timeouts_.connectMs, nullptr));
+                           timeouts.connectMs, nullptr));
   silent_ = false;
-  if (http_) httpSetTimeout(http_.get(), timeouts_.silenceSeconds, giveUp, &silent_);
+  if (http_) httpSetTimeout(http_.get(), timeouts.silenceSeconds, giveUp, &silent_);
   return http_ != nullptr;
 }
 
@@ -185,8 +210,16 @@ void CupsPrinter::disconnect() {
   http_.reset();
 }
 
+// Whether the last request failed by the scheduler's own answer, not by silence or a broken
+// connection (libcups gives those as its own server errors).
+bool CupsPrinter::refusedByScheduler() const {
+  const ipp_status_t status = cupsLastError();
+  return !silent_ && status != IPP_STATUS_ERROR_INTERNAL &&
+         status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
+
 std::optional<PrinterCondition> CupsPrinter::startJob() {
-  if (!connect()) return PrinterCondition::Refused;
+  if (!connect(timeouts_)) return PrinterCondition::Refused;
   std::optional<PrinterCondition> condition = destinationCondition();
   if (!condition) {
     JobOptions options;
@@ -197,20 +230,31 @@ std::optional<PrinterCondition> CupsPrinter::startJob() {
     job_ = cupsCreateJob(http_.get(), destination_.c_str(), jobTitle(), options.count,
                          options.options);
     if (job_ != 0) return startDocument();
-    condition = cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? PrinterCondition::NotReady
-                                                                       : PrinterCondition::Refused;
+    condition = creationCondition();
   }
   disconnect();
   return condition;
 }
 
+// A queue that rejects jobs is not ready; any other refusal is a printer that is not on line.
+PrinterCondition CupsPrinter::creationCondition() const {
+  if (cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return PrinterCondition::NotReady;
+  return refusedByScheduler() ? PrinterCondition::WriteFault : PrinterCondition::Refused;
+}
+
 std::optional<PrinterCondition> CupsPrinter::startDocument() {
-  if (cupsStartDocument(http_.get(), destination_.c_str(), job_, jobTitle(),
-                        raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
+  if (cupsStartDocument(http_.get(), destination_.c_str(), job_, jobTitle(), documentFormat(), 1) !=
+      HTTP_STATUS_CONTINUE) {
+    const PrinterCondition condition =
+        refusedByScheduler() ? PrinterCondition::WriteFault : PrinterCondition::Refused;
     cancelJob();
-    return PrinterCondition::Refused;
+    return condition;
   }
   return std::nullopt;
+}
+
+const char* CupsPrinter::documentFormat() const {
+  return raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
 }
 
 const char* CupsPrinter::jobTitle() const {
@@ -218,7 +262,8 @@ const char* CupsPrinter::jobTitle() const {
 }
 
 // The destination's kind and state as the scheduler reports them now, before a job is created.
-// A stopped queue would hold the job and print it later, so it counts as a printer off line.
+// A stopped queue would hold the job and print it later, so it counts as a printer off line; so
+// does a queue that has no way to turn the document into what its printer takes.
 std::optional<PrinterCondition> CupsPrinter::destinationCondition() {
   DestPtr dest = namedDest(http_.get(), destination_.c_str());
   if (!dest) return PrinterCondition::Refused;
@@ -229,7 +274,19 @@ std::optional<PrinterCondition> CupsPrinter::destinationCondition() {
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   if (accepting && std::string_view(accepting) == "false") return PrinterCondition::NotReady;
   const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
-  return reasons ? conditionOfReasons(reasons) : std::nullopt;
+  if (auto condition = reasons ? conditionOfReasons(reasons) : std::nullopt) return condition;
+  if (!raw_ && !takesDocumentFormat(*dest)) return PrinterCondition::WriteFault;
+  return std::nullopt;
+}
+
+// Whether the queue lists the document's format among those it can print; a queue that does
+// not say is left to refuse the document itself.
+bool CupsPrinter::takesDocumentFormat(cups_dest_t& dest) {
+  std::unique_ptr<cups_dinfo_t, DestInfoFree> info(cupsCopyDestInfo(http_.get(), &dest));
+  if (!info) return true;
+  ipp_attribute_t* formats =
+      cupsFindDestSupported(http_.get(), &dest, info.get(), "document-format");
+  return !formats || ippContainsString(formats, documentFormat());
 }
 
 // The job's own connection may be broken by now, so the cancel goes over a fresh one.
@@ -238,7 +295,7 @@ void CupsPrinter::cancelJob() {
   text_.reset();
   if (job_ == 0) return;
   disconnect();
-  if (connect()) cupsCancelJob2(http_.get(), destination_.c_str(), job_, 0);
+  if (connect(timeouts_)) cupsCancelJob2(http_.get(), destination_.c_str(), job_, 0);
   disconnect();
   job_ = 0;
   jobBytes_ = 0;

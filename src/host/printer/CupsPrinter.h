@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cups/cups.h>
 #include <cups/http.h>
 
 #include <cstddef>
@@ -43,14 +44,19 @@ class CupsPrinter final : public PrinterDevice {
   void close() override;
 
  private:
-  bool connect();
+  bool connect(CupsTimeouts timeouts);
   void disconnect();
+  bool refusedByScheduler() const;
   std::optional<PrinterCondition> startJob();
+  PrinterCondition creationCondition() const;
   std::optional<PrinterCondition> startDocument();
   std::optional<PrinterCondition> destinationCondition();
+  bool takesDocumentFormat(cups_dest_t& dest);
+  const char* documentFormat() const;
   const char* jobTitle() const;
   bool sendHeld();
-  void finishJob();
+  PrinterCondition sendCondition() const;
+  std::optional<PrinterCondition> finishJob();
   PrinterWrite failedWrite();
 
   struct HttpClose {
@@ -64,8 +70,9 @@ class CupsPrinter final : public PrinterDevice {
   bool raw_ = true;    // the destination prints the bytes as they are
   std::string title_;  // UTF-8
   int job_ = 0;
-  std::size_t jobBytes_ = 0;  // bytes of the job the scheduler has taken
-  std::string held_;          // bytes of the job not yet sent
+  std::size_t jobBytes_ = 0;                         // bytes of the job the scheduler has taken
+  http_status_t sendStatus_ = HTTP_STATUS_CONTINUE;  // what the scheduler said to the last send
+  std::string held_;                                 // bytes of the job not yet sent
   PlainTextEncoder text_;
 };
 
