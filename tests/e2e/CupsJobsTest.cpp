@@ -146,5 +146,70 @@ TEST_F(CupsJobs, AClassOfRawQueuesGetsTheRawBytes) {
   EXPECT_EQ(jobs[3], jobs[1]);
 }
 
+// A file that only grows while the test writes to it.
+class GrowingFile {
+ public:
+  explicit GrowingFile(const TempFolder& folder) {
+    const std::string path = folder.path("DOC.TXT").string();
+    ::mkfifo(path.c_str(), 0644);
+    // Read and write, so that opening does not wait for a reader; never inherited.
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  }
+  ~GrowingFile() {
+    stopFeeding();
+    ::close(fd_);
+  }
+  void feed(const std::string& bytes) const {
+    [[maybe_unused]] ssize_t ignored = ::write(fd_, bytes.data(), bytes.size());
+  }
+  // Keeps the reader supplied with lines until stopFeeding().
+  void keepFeeding() {
+    feeder_ = std::thread([this] {
+      const std::string line = std::string(79, 'x') + "\r\n";
+      while (feeding_) {
+        if (::write(fd_, line.data(), line.size()) < 0)
+          std::this_thread::sleep_for(milliseconds(5));
+      }
+    });
+  }
+  void stopFeeding() {
+    feeding_ = false;
+    if (feeder_.joinable()) feeder_.join();
+  }
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> feeding_{true};
+  std::thread feeder_;
+};
+
+// A scheduler stopped in the middle of a pass gives "? " after the silence; the job it held
+// half received is cancelled once it runs again, not left "job-incoming".
+TEST_F(CupsJobs, AJobCutByAStoppedSchedulerIsCancelledOnceItAnswers) {
+  GrowingFile file(folder);
+  file.feed(lines(2));
+  PtyHarness harness(options());
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitUntil([&] { return cups->jobCount() == 1; }));
+  cups->pause();
+  file.keepFeeding();
+  const bool faulted =
+      harness.waitUntil([&] { return harness.row(12).starts_with("?"); }, std::chrono::seconds(60));
+  file.stopFeeding();
+  cups->resume();
+  ASSERT_TRUE(faulted) << harness.screen().screenText();
+  harness.type("\r");
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, ""));
+  std::optional<int> status;
+  for (int press = 0; press < 50 && !status; ++press) {
+    harness.type("x");
+    status = harness.waitForExit(milliseconds(200));
+  }
+  ASSERT_TRUE(PtyHarness::exitedWith(status, 0)) << harness.screen().screenText();
+  EXPECT_TRUE(cups->waitUntilIdle(std::chrono::seconds(5))) << "the cut job was left behind";
+  EXPECT_EQ(cups->capturedBytes(), "");
+}
+
 }  // namespace
 }  // namespace leafturn::testing

@@ -40,6 +40,9 @@ constexpr std::pair<const char*, const char*> kTextLayout[] = {
 // the document was taken): a filter chain that cannot start fails at once, so a short look
 // tells, and the turn-over prompt is not held up.
 constexpr auto kVerdictWait = std::chrono::milliseconds(1500);
+// How long the cancels a silent scheduler did not take are tried again at the end.
+constexpr int kLastCancelConnectMs = 2000;
+constexpr double kLastCancelSilenceSeconds = 2.0;
 
 struct DestFree {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
@@ -195,7 +198,18 @@ PrinterWrite CupsPrinter::failedWrite() {
 
 void CupsPrinter::close() {
   endJob();
+  cancelLeftJobs();
   destination_.clear();
+}
+
+// The last chance for the cancels a silent scheduler did not take, bounded so that the program
+// still ends within a few seconds.
+void CupsPrinter::cancelLeftJobs() {
+  if (pendingCancels_.empty()) return;
+  if (connect({.connectMs = kLastCancelConnectMs, .silenceSeconds = kLastCancelSilenceSeconds})) {
+    pendingCancels_.retry(http_.get());
+  }
+  disconnect();
 }
 
 bool CupsPrinter::connect(CupsTimeouts timeouts) {
@@ -220,7 +234,10 @@ bool CupsPrinter::refusedByScheduler() const {
 
 std::optional<PrinterCondition> CupsPrinter::startJob() {
   if (!connect(timeouts_)) return PrinterCondition::Refused;
-  std::optional<PrinterCondition> condition = destinationCondition();
+  // Jobs a silent scheduler left half received go first, now that it may answer again.
+  pendingCancels_.retry(http_.get());
+  std::optional<PrinterCondition> condition =
+      silent_ ? PrinterCondition::Refused : destinationCondition();
   if (!condition) {
     JobOptions options;
     for (auto [name, value] : kEveryJob) options.add(name, value);
@@ -289,13 +306,16 @@ bool CupsPrinter::takesDocumentFormat(cups_dest_t& dest) {
   return !formats || ippContainsString(formats, documentFormat());
 }
 
-// The job's own connection may be broken by now, so the cancel goes over a fresh one.
+// The job's own connection may be broken by now, so the cancel goes over a fresh one; a
+// scheduler that has gone silent gets it when it answers again.
 void CupsPrinter::cancelJob() {
   held_.clear();
   text_.reset();
   if (job_ == 0) return;
+  const bool silent = silent_;
   disconnect();
-  if (connect(timeouts_)) cupsCancelJob2(http_.get(), destination_.c_str(), job_, 0);
+  pendingCancels_.add(destination_, job_);
+  if (!silent && connect(timeouts_)) pendingCancels_.retry(http_.get());
   disconnect();
   job_ = 0;
   jobBytes_ = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "devices/PrinterDevice.h"
+#include "host/printer/PendingCancels.h"
 #include "host/printer/PlainTextEncoder.h"
 
 namespace leafturn::host {
@@ -58,6 +59,7 @@ class CupsPrinter final : public PrinterDevice {
   PrinterCondition sendCondition() const;
   std::optional<PrinterCondition> finishJob();
   PrinterWrite failedWrite();
+  void cancelLeftJobs();
 
   struct HttpClose {
     void operator()(http_t* http) const { httpClose(http); }
@@ -72,7 +74,8 @@ class CupsPrinter final : public PrinterDevice {
   int job_ = 0;
   std::size_t jobBytes_ = 0;                         // bytes of the job the scheduler has taken
   http_status_t sendStatus_ = HTTP_STATUS_CONTINUE;  // what the scheduler said to the last send
-  std::string held_;                                 // bytes of the job not yet sent
+  PendingCancels pendingCancels_;
+  std::string held_;  // bytes of the job not yet sent
   PlainTextEncoder text_;
 };
 
