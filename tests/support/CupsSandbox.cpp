@@ -37,26 +37,26 @@ constexpr const char* kEnable = "/usr/sbin/cupsenable";
 constexpr const char* kAccept = "/usr/sbin/cupsaccept";
 constexpr const char* kJobPrefix = ".out.job-";
 
-// A driver queue whose text documents reach the backend unconverted, so that the text the
+// A driver queue whose PDF documents reach the backend unconverted, so that the pages the
 // program sends can be read back; its job attributes show the options the job was given.
 constexpr const char* kTextPpd = R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
 *LanguageVersion: English
 *LanguageEncoding: ISOLatin1
-*PCFileName: "LTTEXT.PPD"
+*PCFileName: "LTPDF.PPD"
 *Manufacturer: "Test"
-*Product: "(Text Capture)"
-*ModelName: "Test Text Capture"
-*ShortNickName: "Test Text Capture"
-*NickName: "Test Text Capture"
+*Product: "(PDF Capture)"
+*ModelName: "Test PDF Capture"
+*ShortNickName: "Test PDF Capture"
+*NickName: "Test PDF Capture"
 *PSVersion: "(3010.000) 0"
 *LanguageLevel: "3"
 *ColorDevice: False
 *DefaultColorSpace: Gray
 *FileSystem: False
 *Throughput: "1"
-*cupsFilter: "text/plain 0 -"
+*cupsFilter: "application/pdf 0 -"
 *OpenUI *PageSize/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
 *DefaultPageSize: A4

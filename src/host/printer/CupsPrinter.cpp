@@ -28,14 +28,12 @@ constexpr std::pair<const char*, const char*> kEveryJob[] = {
     {"job-sheets", "none"},
     {"number-up", "1"},
 };
-// The text filter's layout for up to 66 lines of 80 columns on one side of an A4 or a Letter
-// sheet (it holds 74 or 70 lines), each job on one side of its sheets whatever the queue's
-// default.
-constexpr std::pair<const char*, const char*> kTextLayout[] = {
-    {"cpi", "12"},          {"lpi", "7"},          {"page-left", "36"},      {"page-right", "36"},
-    {"page-top", "36"},     {"page-bottom", "36"}, {"prettyprint", "false"}, {"wrap", "false"},
+// A laid-out job is one side of each sheet, whatever the queue's default.
+constexpr std::pair<const char*, const char*> kRenderedJob[] = {
     {"sides", "one-sided"},
 };
+// A cups_size_t is in hundredths of a millimetre.
+constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
 // How long a finished job is watched for a scheduler that aborts it (a refusal that comes after
 // the document was taken): a filter chain that cannot start fails at once, so a short look
 // tells, and the turn-over prompt is not held up.
@@ -81,6 +79,12 @@ const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
 
+MediaSize pointsOf(const cups_size_t& size) {
+  if (size.width <= 0 || size.length <= 0) return MediaSize{};
+  return {.widthPoints = size.width * kPointsPerHundredthMm,
+          .heightPoints = size.length * kPointsPerHundredthMm};
+}
+
 bool succeeded(ipp_status_t status) {
   return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
@@ -101,30 +105,32 @@ bool CupsPrinter::open() {
   cupsSetServer(nullptr);
   if (!connect(timeouts_)) return false;
   DestPtr dest = namedDest(http_.get(), nullptr);
+  if (dest) raw_ = isRawDestination(http_.get(), *dest);
   disconnect();
   if (!dest) return false;
   destination_ = dest->name;
   return true;
 }
 
+// The kind is the destination's when it was opened, so a line is counted one way throughout.
 bool CupsPrinter::countsCharacters() const {
-  return false;
+  return !raw_;
 }
 
-int CupsPrinter::columnsOf(char32_t) const {
-  return 1;
+int CupsPrinter::columnsOf(char32_t character) const {
+  return raw_ ? 1 : PdfTextPrinter::columnsOf(character);
 }
 
-PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncoding) {
+PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
   if (job_ == 0) {
     if (auto condition = startJob()) return {0, condition};
   }
-  if (held_.size() + bytes.size() > kHeldBytes && !sendHeld()) return failedWrite();
   std::string_view run(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (raw_) {
-    held_.append(run);
+  if (pages_) {
+    if (!pages_->print(run, encoding)) return failedWrite();
   } else {
-    text_.add(run, held_);
+    if (held_.size() + run.size() > kHeldBytes && !sendHeld()) return failedWrite();
+    held_.append(run);
   }
   return {bytes.size(), std::nullopt};
 }
@@ -136,9 +142,10 @@ void CupsPrinter::nameJobs(std::string_view title) {
 
 std::optional<PrinterCondition> CupsPrinter::endJob() {
   if (job_ == 0) return std::nullopt;
-  if (!raw_) text_.finish(held_);
-  if (!sendHeld()) {
-    const PrinterCondition condition = sendCondition();
+  const bool complete = pages_ ? pages_->finish() : sendHeld();
+  pages_.reset();
+  if (!complete) {
+    const PrinterCondition condition = failureCondition();
     cancelJob();
     return condition;
   }
@@ -165,12 +172,18 @@ std::optional<PrinterCondition> CupsPrinter::finishJob() {
   return std::nullopt;
 }
 
-// Sends what the job holds in one piece.
+bool CupsPrinter::send(std::string_view bytes) {
+  sendStatus_ = cupsWriteRequestData(http_.get(), bytes.data(), bytes.size());
+  sendFailed_ = sendStatus_ != HTTP_STATUS_CONTINUE || silent_;
+  if (sendFailed_) return false;
+  jobBytes_ += bytes.size();
+  return true;
+}
+
+// Sends what a raw job holds in one piece.
 bool CupsPrinter::sendHeld() {
   if (held_.empty()) return true;
-  sendStatus_ = cupsWriteRequestData(http_.get(), held_.data(), held_.size());
-  if (sendStatus_ != HTTP_STATUS_CONTINUE || silent_) return false;
-  jobBytes_ += held_.size();
+  if (!send(held_)) return false;
   held_.clear();
   return true;
 }
@@ -182,13 +195,19 @@ PrinterCondition CupsPrinter::sendCondition() const {
                                                       : PrinterCondition::OtherFailure;
 }
 
-// A refused job is cancelled. Otherwise what the scheduler already took is handed over, unless
-// it has stopped answering; an empty job is not left behind.
+// A job whose page layout failed (no font, a Cairo or Pango failure) is a printer that is not on
+// line; otherwise the send's own condition.
+PrinterCondition CupsPrinter::failureCondition() const {
+  return sendFailed_ ? sendCondition() : PrinterCondition::WriteFault;
+}
+
+// A refused or laid-out job is cancelled (a cut PDF prints nothing). Otherwise what the scheduler
+// already took of a raw job is handed over, unless it has stopped answering; an empty job is not
+// left behind.
 PrinterWrite CupsPrinter::failedWrite() {
+  const PrinterCondition condition = failureCondition();
   held_.clear();
-  text_.reset();
-  const PrinterCondition condition = sendCondition();
-  if (condition == PrinterCondition::OtherFailure && jobBytes_ > 0 && !silent_) {
+  if (!pages_ && condition == PrinterCondition::OtherFailure && jobBytes_ > 0 && !silent_) {
     finishJob();
   } else {
     cancelJob();
@@ -242,7 +261,7 @@ std::optional<PrinterCondition> CupsPrinter::startJob() {
     JobOptions options;
     for (auto [name, value] : kEveryJob) options.add(name, value);
     if (!raw_) {
-      for (auto [name, value] : kTextLayout) options.add(name, value);
+      for (auto [name, value] : kRenderedJob) options.add(name, value);
     }
     job_ = cupsCreateJob(http_.get(), destination_.c_str(), jobTitle(), options.count,
                          options.options);
@@ -259,7 +278,10 @@ PrinterCondition CupsPrinter::creationCondition() const {
   return refusedByScheduler() ? PrinterCondition::WriteFault : PrinterCondition::Refused;
 }
 
+// A rendering job's pages are laid out from its first byte; the page layout and its fonts are
+// set up only then, so a program that never prints there never waits for them.
 std::optional<PrinterCondition> CupsPrinter::startDocument() {
+  sendFailed_ = false;
   if (cupsStartDocument(http_.get(), destination_.c_str(), job_, jobTitle(), documentFormat(), 1) !=
       HTTP_STATUS_CONTINUE) {
     const PrinterCondition condition =
@@ -267,24 +289,28 @@ std::optional<PrinterCondition> CupsPrinter::startDocument() {
     cancelJob();
     return condition;
   }
+  if (!raw_) {
+    pages_ = std::make_unique<PdfTextPrinter>(
+        media_, [this](std::string_view bytes) { return send(bytes); });
+  }
   return std::nullopt;
 }
 
 const char* CupsPrinter::documentFormat() const {
-  return raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
+  return raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF;
 }
 
 const char* CupsPrinter::jobTitle() const {
   return title_.empty() ? kDefaultTitle : title_.c_str();
 }
 
-// The destination's kind and state as the scheduler reports them now, before a job is created.
-// A stopped queue would hold the job and print it later, so it counts as a printer off line; so
-// does a queue that has no way to turn the document into what its printer takes.
+// The destination's state as the scheduler reports it now, before a job is created, and for a
+// queue that lays out pages, its default media. A stopped queue would hold the job and print it
+// later, so it counts as a printer off line; so does a queue that has no way to turn the
+// document into what its printer takes.
 std::optional<PrinterCondition> CupsPrinter::destinationCondition() {
   DestPtr dest = namedDest(http_.get(), destination_.c_str());
   if (!dest) return PrinterCondition::Refused;
-  raw_ = isRawDestination(http_.get(), *dest);
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
   if (state && std::atoi(state) == kStopped) return PrinterCondition::WriteFault;
   const char* accepting =
@@ -292,25 +318,51 @@ std::optional<PrinterCondition> CupsPrinter::destinationCondition() {
   if (accepting && std::string_view(accepting) == "false") return PrinterCondition::NotReady;
   const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
   if (auto condition = reasons ? conditionOfReasons(reasons) : std::nullopt) return condition;
-  if (!raw_ && !takesDocumentFormat(*dest)) return PrinterCondition::WriteFault;
+  if (raw_) return std::nullopt;
+  std::unique_ptr<cups_dinfo_t, DestInfoFree> info(cupsCopyDestInfo(http_.get(), dest.get()));
+  if (!takesDocumentFormat(*dest, info.get())) return PrinterCondition::WriteFault;
+  media_ = defaultMedia(*dest, info.get());
   return std::nullopt;
 }
 
 // Whether the queue lists the document's format among those it can print; a queue that does
 // not say is left to refuse the document itself.
-bool CupsPrinter::takesDocumentFormat(cups_dest_t& dest) {
-  std::unique_ptr<cups_dinfo_t, DestInfoFree> info(cupsCopyDestInfo(http_.get(), &dest));
+bool CupsPrinter::takesDocumentFormat(cups_dest_t& dest, cups_dinfo_t* info) {
   if (!info) return true;
-  ipp_attribute_t* formats =
-      cupsFindDestSupported(http_.get(), &dest, info.get(), "document-format");
+  ipp_attribute_t* formats = cupsFindDestSupported(http_.get(), &dest, info, "document-format");
   return !formats || ippContainsString(formats, documentFormat());
+}
+
+// The user's own media option for the queue, else the queue's media-default.
+const char* CupsPrinter::defaultMediaName(cups_dest_t& dest, cups_dinfo_t* info) {
+  if (const char* chosen = cupsGetOption("media", dest.num_options, dest.options)) return chosen;
+  ipp_attribute_t* queueDefault =
+      info ? cupsFindDestDefault(http_.get(), &dest, info, "media") : nullptr;
+  return queueDefault ? ippGetString(queueDefault, 0, nullptr) : nullptr;
+}
+
+// The sheet the queue prints on when a job names none (A4, Letter, Legal ...), found by its
+// name: libcups' own lookup matches a PPD's sizes by their dimensions, and a PPD's A4 rounded to
+// whole points falls back to Letter there. A4 when the queue says nothing.
+MediaSize CupsPrinter::defaultMedia(cups_dest_t& dest, cups_dinfo_t* info) {
+  const char* name = defaultMediaName(dest, info);
+  pwg_media_t* named = name ? pwgMediaForPWG(name) : nullptr;
+  if (!named && name) named = pwgMediaForLegacy(name);
+  cups_size_t size{};
+  if (named) {
+    size.width = named->width;
+    size.length = named->length;
+  } else if (!info || !cupsGetDestMediaDefault(http_.get(), &dest, info, 0, &size)) {
+    return MediaSize{};
+  }
+  return pointsOf(size);
 }
 
 // The job's own connection may be broken by now, so the cancel goes over a fresh one; a
 // scheduler that has gone silent gets it when it answers again.
 void CupsPrinter::cancelJob() {
   held_.clear();
-  text_.reset();
+  pages_.reset();
   if (job_ == 0) return;
   const bool silent = silent_;
   disconnect();
