@@ -146,6 +146,22 @@ TEST_F(CupsJobs, AClassOfRawQueuesGetsTheRawBytes) {
   EXPECT_EQ(jobs[3], jobs[1]);
 }
 
+// A queue that is not raw gets pages drawn in DejaVu Sans Mono; without the face no page can be
+// drawn, which is a printer that is not on line, and no job of the pass is printed.
+TEST_F(CupsJobs, APageThatCannotBeDrawnIsNotOnLine) {
+  cups->addTextQueue();
+  folder.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  folder.write("DOC.TXT", lines(10));
+  std::vector<std::string> environment = cups->environment();
+  environment.push_back(std::string("PRINTER=") + CupsSandbox::kTextQueue);
+  environment.push_back("FONTCONFIG_FILE=" + folder.path("fonts.conf").string());
+  PtyHarness harness(options(environment));
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitForText(kNotOnLine)) << harness.screen().screenText();
+  ASSERT_TRUE(cups->waitUntilIdle());
+  EXPECT_TRUE(cups->capturedJobs(CupsSandbox::kTextQueue).empty());
+}
+
 // A file that only grows while the test writes to it.
 class GrowingFile {
  public:
