@@ -320,7 +320,8 @@ std::vector<DriverlessSandbox::PrintedPage> DriverlessSandbox::pdfPages(
     std::istringstream words(line);
     std::string page, number, size, width, by, height;
     words >> page >> number >> size >> width >> by >> height;
-    if (page == "Page" && size == "size:") pages.push_back({.size = width + "x" + height, .lines = {}});
+    if (page == "Page" && size == "size:")
+      pages.push_back({.size = width + "x" + height, .lines = {}});
   }
   // The normal size's column pitch, 12 characters an inch, keeps runs of spaces as they are.
   const std::string text = output({kPdfToText, "-fixed", "6", "-enc", "UTF-8", document, "-"});
