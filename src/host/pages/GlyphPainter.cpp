@@ -97,37 +97,42 @@ GlyphPainter::~GlyphPainter() {
   g_object_unref(context_);
 }
 
+// The glyphs of the face go out as one string for the whole page, each positioned by its
+// column and carrying its character, so the document's text is the sheet's; the characters
+// Pango lays out follow one by one.
 void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geometry) {
-  cairo_save(cairo_);
-  cairo_translate(cairo_, geometry.left, geometry.top);
-  cairo_scale(cairo_, geometry.scale, geometry.scale);
-  cairo_set_source_rgb(cairo_, 0, 0, 0);
-  for (std::size_t row = 0; row < sheet.lines.size(); ++row) {
-    drawLine(sheet.lines[row],
-             static_cast<double>(row) * PageGeometry::kLineHeight + kBaselineDepth);
-  }
-  cairo_restore(cairo_);
-}
-
-// The glyphs of the face go out as one string positioned by column, each with its character,
-// so the document's text is the line's; the others follow one by one.
-void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
   glyphs_.clear();
   clusters_.clear();
   text_.clear();
   fallbacks_.clear();
-  for (std::size_t column = 0; column < line.cells().size(); ++column) {
-    queueCell(line, static_cast<int>(column), baseline);
+  for (std::size_t row = 0; row < sheet.lines.size(); ++row) {
+    queueLine(sheet.lines[row],
+              static_cast<double>(row) * PageGeometry::kLineHeight + kBaselineDepth);
   }
+  cairo_save(cairo_);
+  cairo_translate(cairo_, geometry.left, geometry.top);
+  cairo_scale(cairo_, geometry.scale, geometry.scale);
+  cairo_set_source_rgb(cairo_, 0, 0, 0);
   if (!glyphs_.empty()) {
-    cairo_set_font_face(cairo_, face_);
-    cairo_set_font_size(cairo_, size_);
-    cairo_set_font_options(cairo_, options_);
+    useTheFace();
     cairo_show_text_glyphs(cairo_, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
                            static_cast<int>(glyphs_.size()), clusters_.data(),
                            static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
   }
-  for (const Fallback& fallback : fallbacks_) drawFallback(fallback, baseline);
+  for (const Fallback& fallback : fallbacks_) drawFallback(fallback);
+  cairo_restore(cairo_);
+}
+
+void GlyphPainter::queueLine(const PrintedLine& line, double baseline) {
+  for (std::size_t column = 0; column < line.cells().size(); ++column) {
+    queueCell(line, static_cast<int>(column), baseline);
+  }
+}
+
+void GlyphPainter::useTheFace() {
+  cairo_set_font_face(cairo_, face_);
+  cairo_set_font_size(cairo_, size_);
+  cairo_set_font_options(cairo_, options_);
 }
 
 void GlyphPainter::queueCell(const PrintedLine& line, int column, double baseline) {
@@ -136,10 +141,10 @@ void GlyphPainter::queueCell(const PrintedLine& line, int column, double baselin
                     line.cells()[column + 1] == PrintedLine::kWideTail;
   bool marked = false;
   for (const CombiningMark& mark : line.marks()) marked = marked || mark.column == column;
-  if (character == PrintedLine::kWideTail || (character == PrintedLine::kBlank && !marked)) return;
+  if (character == PrintedLine::kWideTail) return;
   const unsigned long glyph = marked ? kMissing : glyphOf(character);
   if (glyph == kMissing) {
-    Fallback fallback{.column = column, .columns = wide ? 2 : 1, .text = {}};
+    Fallback fallback{.column = column, .columns = wide ? 2 : 1, .baseline = baseline, .text = {}};
     appendUtf8(character, fallback.text);
     for (const CombiningMark& mark : line.marks()) {
       if (mark.column == column) appendUtf8(mark.code, fallback.text);
@@ -155,14 +160,15 @@ void GlyphPainter::queueCell(const PrintedLine& line, int column, double baselin
 
 // Centred in its columns and on the line's baseline, whatever the metrics of the face that has
 // it, so the columns after it stay where they are.
-void GlyphPainter::drawFallback(const Fallback& fallback, double baseline) {
+void GlyphPainter::drawFallback(const Fallback& fallback) {
   pango_layout_set_text(layout_, fallback.text.data(), static_cast<int>(fallback.text.size()));
   PangoRectangle logical;
   pango_layout_get_extents(layout_, nullptr, &logical);
   const double width = static_cast<double>(logical.width) / PANGO_SCALE;
   const double cells = fallback.columns * PageGeometry::kColumnWidth;
   const double x = fallback.column * PageGeometry::kColumnWidth + (cells - width) / 2;
-  const double y = baseline - static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
+  const double y =
+      fallback.baseline - static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
   cairo_move_to(cairo_, x, y);
   pango_cairo_show_layout(cairo_, layout_);
 }

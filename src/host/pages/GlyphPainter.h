@@ -35,13 +35,15 @@ class GlyphPainter {
   struct Fallback {
     int column = 0;
     int columns = 1;
+    double baseline = 0;
     std::string text;
   };
 
   GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, double size);
-  void drawLine(const PrintedLine& line, double baseline);
+  void queueLine(const PrintedLine& line, double baseline);
   void queueCell(const PrintedLine& line, int column, double baseline);
-  void drawFallback(const Fallback& fallback, double baseline);
+  void drawFallback(const Fallback& fallback);
+  void useTheFace();
   unsigned long glyphOf(char32_t character);
   unsigned long lookUpGlyph(char32_t character);
 

@@ -7,6 +7,11 @@
 namespace leafturn::host {
 
 void PrintedLine::place(int column, char32_t character, int columns) {
+  // Most characters go on after the last one of the line.
+  if (columns == 1 && static_cast<std::size_t>(column) == cells_.size()) {
+    cells_.push_back(character);
+    return;
+  }
   reach(column + columns);
   for (int c = column; c < column + columns; ++c) blankOut(c);
   cells_[column] = character;
