@@ -1,0 +1,157 @@
+#include "host/pages/TextCarriage.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "charset/Cp437.h"
+#include "charset/Utf8.h"
+#include "host/pages/CharacterColumns.h"
+
+namespace leafturn::host {
+
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr int kTabStop = 8;
+
+char32_t cp437Character(std::uint8_t byte) {
+  static const std::array<char32_t, 256> table = [] {
+    std::array<char32_t, 256> characters{};
+    for (std::size_t b = 0; b < characters.size(); ++b) {
+      characters[b] = decodeUtf8(kCp437Utf8[b]).code;
+    }
+    return characters;
+  }();
+  return table[byte];
+}
+
+}  // namespace
+
+TextCarriage::TextCarriage(SheetHandler eject) : eject_(std::move(eject)) {}
+
+bool TextCarriage::print(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf8) return printUtf8(bytes);
+  if (!printCp437(pending_)) return false;
+  pending_.clear();
+  return printCp437(bytes);
+}
+
+bool TextCarriage::finish() {
+  if (!printCp437(pending_)) return false;
+  pending_.clear();
+  return sheet_.lines.empty() || eject();
+}
+
+bool TextCarriage::printCp437(std::string_view bytes) {
+  for (const char byte : bytes) {
+    if (!printByte(static_cast<std::uint8_t>(byte))) return false;
+  }
+  return true;
+}
+
+// A character cut by the end of the run is finished by the next UTF-8 run; a byte that begins
+// no character, or one whose character breaks off, prints as its code page 437 character.
+bool TextCarriage::printUtf8(std::string_view bytes) {
+  std::string joined;
+  if (!pending_.empty()) {
+    joined = std::exchange(pending_, {});
+    joined.append(bytes);
+    bytes = joined;
+  }
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
+    if (lead < 0x80) {
+      if (!printByte(lead)) return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = utf8Prefix(bytes.substr(i));
+    if (length > 0 && length == utf8SequenceLength(lead)) {
+      printCharacter(decodeUtf8(bytes.substr(i)).code);
+      i += length;
+    } else if (i + length == bytes.size() && length > 0) {
+      pending_.assign(bytes.substr(i));
+      return true;
+    } else {
+      printCharacter(cp437Character(lead));
+      ++i;
+    }
+  }
+  return true;
+}
+
+// How many bytes at the start of `bytes` belong to the UTF-8 sequence its lead begins, up to
+// its full length; 0 when the lead begins none.
+std::size_t TextCarriage::utf8Prefix(std::string_view bytes) const {
+  const auto lead = static_cast<std::uint8_t>(bytes[0]);
+  const std::size_t length = std::min(utf8SequenceLength(lead), bytes.size());
+  if (length == 0) return 0;
+  std::size_t k = 1;
+  while (k < length && continuesUtf8(lead, k, static_cast<std::uint8_t>(bytes[k]))) ++k;
+  return k;
+}
+
+bool TextCarriage::printByte(std::uint8_t byte) {
+  if (byte < 32) return control(byte);
+  printCharacter(cp437Character(byte));
+  return true;
+}
+
+bool TextCarriage::control(std::uint8_t byte) {
+  switch (byte) {
+    case kCarriageReturn:
+      column_ = 0;
+      break;
+    case kLineFeed:
+      ++row_;
+      break;
+    case kFormFeed:
+      return eject();
+    case kTab:
+      column_ = std::min((column_ / kTabStop + 1) * kTabStop, kColumns);
+      break;
+    case kBackspace:
+      column_ = std::max(column_ - 1, 0);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+// A space strikes nothing, so it never wipes out what stands in its column.
+void TextCarriage::printCharacter(char32_t character) {
+  const int columns = characterColumns(character);
+  if (columns > 0 && column_ + columns > kColumns) {
+    ++row_;
+    column_ = 0;
+  }
+  if (character == U' ') {
+    ++column_;
+    return;
+  }
+  if (sheet_.lines.size() <= row_) sheet_.lines.resize(row_ + 1);
+  PrintedLine& line = sheet_.lines[row_];
+  if (columns == 0) {
+    line.combine(column_, character);
+  } else {
+    line.place(column_, character, columns);
+    column_ += columns;
+  }
+}
+
+// The paper moves to the top of the next sheet and the carriage to the first column.
+bool TextCarriage::eject() {
+  const bool taken = eject_(sheet_);
+  sheet_.lines.clear();
+  row_ = 0;
+  column_ = 0;
+  return taken;
+}
+
+}  // namespace leafturn::host

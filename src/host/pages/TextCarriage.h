@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devices/PrinterDevice.h"
+#include "host/pages/PrintedLine.h"
+
+namespace leafturn::host {
+
+// One side of a sheet as it leaves the printer: its printed lines from the top, up to the last
+// that holds anything (none on an empty sheet).
+struct PrintedSheet {
+  std::vector<PrintedLine> lines;
+};
+
+// A text printer with an 80-column carriage: bytes in, printed lines and ejected sheets out.
+// CR returns the carriage, LF advances a line, FF ejects the sheet, TAB moves to the next
+// multiple of 8 columns, BS moves back a column; other control bytes print nothing. A character
+// that would stand past the last column goes to the start of the next line first.
+class TextCarriage {
+ public:
+  static constexpr int kColumns = 80;
+  // Takes each sheet as it is ejected; false when it could not, which stops the carriage.
+  using SheetHandler = std::function<bool(const PrintedSheet&)>;
+
+  explicit TextCarriage(SheetHandler eject);
+
+  // False when a sheet ejected on the way was not taken; the rest of the bytes are then lost.
+  bool print(std::string_view bytes, TextEncoding encoding);
+  // The end of the job: ejects the sheet when anything stands on it.
+  bool finish();
+
+ private:
+  bool printCp437(std::string_view bytes);
+  bool printUtf8(std::string_view bytes);
+  std::size_t utf8Prefix(std::string_view bytes) const;
+  bool printByte(std::uint8_t byte);
+  bool control(std::uint8_t byte);
+  void printCharacter(char32_t character);
+  bool eject();
+
+  SheetHandler eject_;
+  PrintedSheet sheet_;
+  std::size_t row_ = 0;
+  int column_ = 0;
+  // The start of a UTF-8 character that the run ended in, waiting for the rest of it.
+  std::string pending_;
+};
+
+}  // namespace leafturn::host
