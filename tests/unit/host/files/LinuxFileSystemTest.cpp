@@ -74,7 +74,7 @@ class LinuxFileSystemTest : public ::testing::Test {
   std::string firstLine(const std::string& name) {
     TextFileReader reader(host);
     reader.open(name, 1);
-    return reader.readLine(1);
+    return std::string(reader.readLine(1));
   }
 
   std::optional<FaultCode> openFault(const std::string& name) {
