@@ -151,6 +151,7 @@ struct TextFileReader::OpenFile {
   std::string name;  // as qualified when it was opened
   bool dataLeft = true;
   std::size_t fill = 0;
+  std::size_t fillWords = 0;  // the words of marks the load fills
   std::size_t position = 0;
   std::unique_ptr<std::uint8_t[]> buffer;
   // Of the bytes loaded, one bit each.
@@ -159,14 +160,13 @@ struct TextFileReader::OpenFile {
   // The index of the first special byte at or after `from`, which lies in the load; `fill` when
   // the load holds none.
   std::size_t nextSpecial(std::size_t from) const {
-    const std::size_t words = wordsOf(fill);
     std::size_t word = from / kWordBits;
     std::uint64_t bits = specials[word] & (~std::uint64_t{0} << (from % kWordBits));
     while (bits == 0) {
-      if (++word >= words) return fill;
+      if (++word >= fillWords) return fill;
       bits = specials[word];
     }
-    return word * kWordBits + std::countr_zero(bits);
+    return word * kWordBits + static_cast<unsigned>(std::countr_zero(bits));
   }
 
   // The search for the next line keeps the special bytes of its word not yet passed from one
@@ -185,12 +185,11 @@ struct TextFileReader::OpenFile {
 
   // The first special byte at or after the position, or `fill`.
   std::size_t nextLineStop(Scan& scan) const {
-    const std::size_t words = wordsOf(fill);
     while (scan.bits == 0) {
-      if (++scan.word >= words) return fill;
+      if (++scan.word >= fillWords) return fill;
       scan.bits = specials[scan.word];
     }
-    return scan.word * kWordBits + std::countr_zero(scan.bits);
+    return scan.word * kWordBits + static_cast<unsigned>(std::countr_zero(scan.bits));
   }
 
   // Moves the position past the line end of one or two bytes at `stop`, the first special byte
@@ -313,6 +312,7 @@ bool TextFileReader::load(OpenFile& file) {
   file.position = 0;
   file.scanFrom = OpenFile::kNoScan;
   file.fill = std::min(got.value, file.loadSize());
+  file.fillWords = OpenFile::wordsOf(file.fill);
   markSpecials(file.buffer.get(), file.fill, file.device, file.specials.get());
   if (file.fill == 0) file.dataLeft = false;
   return file.fill != 0;
