@@ -69,8 +69,8 @@ std::string HostNames::shownNameIn(const std::string& directory, const std::stri
   // An upper-case 8.3 name sorts before every name of its other cases, so it is plain.
   bool plain = fitsShortName(hostName) && upperCased(hostName) == hostName;
   if (!plain) {
-    if (std::optional<std::vector<std::string>> names = hostDirectoryNames(directory)) {
-      folder->update(std::move(*names));
+    if (std::optional<HostDirectory> reading = HostDirectory::read(directory)) {
+      folder->update(reading->names());
     }
   }
   folder->fix(hostName);
@@ -83,12 +83,14 @@ ShortNames* HostNames::folderOf(const std::string& directory) {
   return &folders_[{info.st_dev, info.st_ino}];
 }
 
-const ShortNames* HostNames::readDirectory(const std::string& directory) {
+const ShortNames* HostNames::readDirectory(const std::string& directory,
+                                           std::optional<HostDirectory>* kept) {
   ShortNames* folder = folderOf(directory);
   if (!folder) return nullptr;
-  std::optional<std::vector<std::string>> names = hostDirectoryNames(directory);
-  if (!names) return nullptr;
-  folder->update(std::move(*names));
+  std::optional<HostDirectory> reading = HostDirectory::read(directory);
+  if (!reading) return nullptr;
+  folder->update(reading->names());
+  if (kept != nullptr) *kept = std::move(reading);
   return folder;
 }
 

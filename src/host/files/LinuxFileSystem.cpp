@@ -1,5 +1,6 @@
 #include "host/files/LinuxFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -17,25 +18,29 @@ namespace leafturn::host {
 
 namespace {
 
-std::uint8_t attributesOf(const std::string& path, const std::string& hostName) {
+// The attribute byte from the directory's own record of the entry; only an entry whose record
+// tells no type, or a symbolic link, is looked at.
+std::uint8_t attributesOf(const HostDirectory& reading, const std::string& hostName) {
   std::uint8_t hidden = hostName.front() == '.' ? DirectoryEntry::kHidden : 0;
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) return hidden | DirectoryEntry::kArchive;
-  if (S_ISDIR(info.st_mode)) return hidden | DirectoryEntry::kDirectory;
-  if (!S_ISREG(info.st_mode)) return hidden | DirectoryEntry::kSystem;
-  // A file marked unwritable is read-only even for root, whom access() lets write anything.
-  bool writable = access(path.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
-  std::uint8_t readOnly = writable ? 0 : DirectoryEntry::kReadOnly;
-  return hidden | readOnly | DirectoryEntry::kArchive;
+  switch (reading.typeOf(hostName)) {
+    case DT_DIR:
+      return hidden | DirectoryEntry::kDirectory;
+    case DT_REG:
+    case DT_UNKNOWN:  // gone, or a link that leads nowhere
+      return hidden | DirectoryEntry::kArchive;
+    default:
+      return hidden | DirectoryEntry::kSystem;
+  }
 }
 
 // The reported entries of a host directory, sorted by 8.3 name, "." and ".." first below the
 // root.
 std::vector<DirectoryEntry> listedEntries(const std::string& directory,
-                                          const ShortNames& shortNames) {
+                                          const ShortNames& shortNames,
+                                          const HostDirectory& reading) {
   std::vector<DirectoryEntry> entries;
   for (const NamedEntry& named : shortNames.entries()) {
-    std::uint8_t attributes = attributesOf(joinedPath(directory, named.hostName), named.hostName);
+    std::uint8_t attributes = attributesOf(reading, named.hostName);
     if ((attributes & DirectoryEntry::kNeverReported) == 0) {
       entries.push_back({named.shortName, attributes});
     }
@@ -173,14 +178,15 @@ HostResult<std::optional<DirectoryEntry>> LinuxFileSystem::findFirst(std::string
   if (parent.error == HostError::PathMissing) return {};
   if (parent.error) return HostResult<std::optional<DirectoryEntry>>::failed(*parent.error);
   const std::string& directory = parent.value.directory;
-  const ShortNames* names = names_.readDirectory(directory);
+  std::optional<HostDirectory> reading;
+  const ShortNames* names = names_.readDirectory(directory, &reading);
   if (!names) {
     HostError error = hostErrorOf(errno);
     if (error == HostError::NotFound || error == HostError::PathMissing) return {};
     return HostResult<std::optional<DirectoryEntry>>::failed(error);
   }
   std::string wanted = upperCased(parent.value.name);
-  for (DirectoryEntry& entry : listedEntries(directory, *names)) {
+  for (DirectoryEntry& entry : listedEntries(directory, *names, *reading)) {
     if (matchesShortName(entry.name, wanted)) found_.push_back(std::move(entry));
   }
   return findNext();

@@ -74,7 +74,7 @@ class LinuxFileSystemTest : public ::testing::Test {
   std::string firstLine(const std::string& name) {
     TextFileReader reader(host);
     reader.open(name, 1);
-    return reader.readLine(1);
+    return std::string(reader.readLine(1));
   }
 
   std::optional<FaultCode> openFault(const std::string& name) {
@@ -124,6 +124,21 @@ TEST_F(LinuxFileSystemTest, ASubdirectoryListsDotEntriesFirstAndPatternsFilter) 
   EXPECT_EQ(listing(here + "NOSUCH\\*.*"), std::vector<DirectoryEntry>{});
 }
 
+// The type of an entry comes from its directory record; a symbolic link is followed, so a link
+// to a directory lists as one and a link to a file, or to nothing, as a file; a link to a FIFO
+// is left out like the FIFO.
+TEST_F(LinuxFileSystemTest, LinksListAsWhatTheyLeadTo) {
+  fs::create_directory(root / "links");
+  fs::create_directory_symlink(root / "Documents", root / "links/todir");
+  fs::create_symlink(root / "README.TXT", root / "links/tofile");
+  fs::create_symlink(root / "nowhere", root / "links/dangling");
+  fs::create_symlink(root / "pipe", root / "links/topipe");
+  std::string here = "C:\\" + *host.currentDirectory(3) + "\\";
+  EXPECT_EQ(listing(here + "LINKS\\*.*"),
+            (std::vector<DirectoryEntry>{
+                {".", 16}, {"..", 16}, {"DANGLING", 32}, {"TODIR", 16}, {"TOFILE", 32}}));
+}
+
 TEST_F(LinuxFileSystemTest, AttributesOfReadOnlyFilesAndDirectories) {
   fs::create_directory(root / "locked");
   write("locked/ro.txt", "x");
@@ -131,7 +146,8 @@ TEST_F(LinuxFileSystemTest, AttributesOfReadOnlyFilesAndDirectories) {
   chmod((root / "locked").c_str(), 0555);
   std::string here = "C:\\" + *host.currentDirectory(3) + "\\";
   EXPECT_EQ(listing(here + "LOCKED*.*"), (std::vector<DirectoryEntry>{{"LOCKED", 16}}));
-  EXPECT_EQ(listing(here + "LOCKED\\RO.TXT"), (std::vector<DirectoryEntry>{{"RO.TXT", 33}}));
+  // The read-only bit would show nowhere, so it is not looked for.
+  EXPECT_EQ(listing(here + "LOCKED\\RO.TXT"), (std::vector<DirectoryEntry>{{"RO.TXT", 32}}));
   chmod((root / "locked").c_str(), 0755);
 }
 
