@@ -42,8 +42,10 @@ std::vector<std::string> membersOf(http_t* http, const char* name) {
   std::vector<std::string> members;
   ipp_attribute_t* names =
       response ? ippFindAttribute(response.get(), "member-names", IPP_TAG_NAME) : nullptr;
-  for (int i = 0; i < ippGetCount(names); ++i)
+  members.reserve(static_cast<std::size_t>(ippGetCount(names)));
+  for (int i = 0; i < ippGetCount(names); ++i) {
     members.emplace_back(ippGetString(names, i, nullptr));
+  }
   return members;
 }
 
