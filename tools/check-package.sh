@@ -16,6 +16,8 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>
 package=$(ls "$scratch"/leafturn_*.deb)
 dpkg-deb -c "$package" | grep -q ' \./usr/share/doc/leafturn/copyright$'
 dpkg-deb -c "$package" | grep -q ' \./usr/share/doc/leafturn/changelog\.gz$'
+# The CUPS module is loaded with dlopen, but it is in the package, so its libraries are Depends.
+dpkg-deb -f "$package" Depends | grep -q 'libcups2'
 dpkg-deb -f "$package" Recommends | grep -qx 'cups-filters, fonts-dejavu-core'
 # lintian warns that it runs as root; that line is not about the package.
 lintian --fail-on error,warning --display-info "$package" 2>&1 |

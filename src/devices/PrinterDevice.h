@@ -17,6 +17,9 @@ struct PrinterWrite {
   std::optional<PrinterCondition> condition;
 };
 
+// How the bytes of a run read as characters: code page 437, one byte a character, or UTF-8.
+enum class TextEncoding { Cp437, Utf8 };
+
 // The printer of the first parallel port, as the machine offers it.
 class PrinterDevice {
  public:
@@ -24,14 +27,22 @@ class PrinterDevice {
 
   // Opens the device for unchanged writing; false when it cannot be opened or no printer is there.
   virtual bool open() = 0;
-  // Transfers the bytes in order; stops at the first byte that cannot be transferred.
-  virtual PrinterWrite write(std::span<const std::uint8_t> bytes) = 0;
+  // Whether the open device lays out its own pages, so that a printed line of UTF-8 counts its
+  // columns by characters; a device that gets the bytes as they are counts every byte.
+  virtual bool countsCharacters() const = 0;
+  // The columns a character takes on a line of a device that counts characters: 1, 2 for an
+  // East Asian wide one, 0 for one that combines with the character before it.
+  virtual int columnsOf(char32_t character) const = 0;
+  // Transfers the bytes in order; stops at the first byte that cannot be transferred. The
+  // encoding says how the run's text reads as characters (a device that prints the bytes as they
+  // are ignores it).
+  virtual PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) = 0;
   // The name of the jobs that begin from now on, given while the device is open (a spooler
   // shows it; a port device ignores it).
   virtual void nameJobs(std::string_view title) = 0;
   // A job boundary: what was written so far is handed to the printer as one job (a spooler
-  // needs this; a port device ignores it).
-  virtual void endJob() = 0;
+  // needs this; a port device ignores it). Gives the condition when the printer refused the job.
+  virtual std::optional<PrinterCondition> endJob() = 0;
   // Abandons the job in progress, so that nothing of it is printed (a port device, which has
   // already sent every byte, ignores it).
   virtual void cancelJob() = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "charset/Utf8.h"
 #include "textio/Fault.h"
 
 namespace leafturn {
@@ -96,41 +97,93 @@ void PrinterChannel::writeText(std::string_view text) {
   if (text.empty()) return;
   openIfClosed();
   run_.clear();
-  int column = column_;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t room = column < kWidth ? static_cast<std::size_t>(kWidth - column) : 0;
-    const std::size_t printable = printableRun(text.substr(i), room);
-    if (printable == 0) {
-      column = encode(static_cast<std::uint8_t>(text[i++]), column, run_);
-      continue;
-    }
-    // A printable byte only moves the column on, up to the break.
-    run_.append(text.substr(i, printable));
-    i += printable;
-    column += static_cast<int>(printable);
-    if (column >= kWidth) column = encode(kCarriageReturn, column, run_);
-  }
-  PrinterWrite written =
-      device_.write(std::span(reinterpret_cast<const std::uint8_t*>(run_.data()), run_.size()));
+  const TextEncoding encoding = encodingOf(text);
+  const int column = encoding == TextEncoding::Utf8 ? encodeCharacters(text, column_, run_)
+                                                    : encodeBytes(text, column_, run_);
+  PrinterWrite written = device_.write(
+      std::span(reinterpret_cast<const std::uint8_t*>(run_.data()), run_.size()), encoding);
   if (!written.condition) {
     column_ = column;
     return;
   }
-  column_ = columnAfterSent(text, written.accepted);
+  column_ = columnAfterSent(text, encoding, written.accepted);
   throw Fault(faultCodeOf(*written.condition), "printer");
 }
 
-// The column after the bytes of `text` that went out whole within the first `sent` bytes of
-// its run.
-int PrinterChannel::columnAfterSent(std::string_view text, std::size_t sent) const {
+TextEncoding PrinterChannel::encodingOf(std::string_view text) const {
+  return countsCharacters_ && isValidUtf8(text) ? TextEncoding::Utf8 : TextEncoding::Cp437;
+}
+
+// Appends the bytes of `text` as they go out, a column for each printable byte; returns the
+// column after them.
+int PrinterChannel::encodeBytes(std::string_view text, int column, std::string& out) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t room = column < kWidth ? static_cast<std::size_t>(kWidth - column) : 0;
+    const std::size_t printable = printableRun(text.substr(i), room);
+    if (printable == 0) {
+      column = encode(static_cast<std::uint8_t>(text[i++]), column, out);
+      continue;
+    }
+    // A printable byte only moves the column on, up to the break.
+    out.append(text.substr(i, printable));
+    i += printable;
+    column += static_cast<int>(printable);
+    if (column >= kWidth) column = encode(kCarriageReturn, column, out);
+  }
+  return column;
+}
+
+// The same for a text of valid UTF-8, a character at a time.
+int PrinterChannel::encodeCharacters(std::string_view text, int column, std::string& out) const {
+  for (std::size_t i = 0; i < text.size();) {
+    i += encodeUnit(text.substr(i), TextEncoding::Utf8, column, out);
+  }
+  return column;
+}
+
+// Appends the first byte of `text`, or its first character when it is UTF-8, as it goes out,
+// and moves `column` past it. Returns the bytes of `text` it took. The accents that combine
+// with the character that reaches the last column stay with it, before the break.
+std::size_t PrinterChannel::encodeUnit(std::string_view text, TextEncoding encoding, int& column,
+                                       std::string& out) const {
+  const auto lead = static_cast<std::uint8_t>(text[0]);
+  if (encoding == TextEncoding::Cp437 || lead < 32) {
+    column = encode(lead, column, out);
+    return 1;
+  }
+  std::size_t length = decodeUtf8(text).length;
+  column += columnsAt(text);
+  if (column >= kWidth) {
+    while (length < text.size() && static_cast<std::uint8_t>(text[length]) >= 32 &&
+           columnsAt(text.substr(length)) == 0) {
+      length += decodeUtf8(text.substr(length)).length;
+    }
+  }
+  out.append(text.substr(0, length));
+  if (column >= kWidth) column = encode(kCarriageReturn, column, out);
+  return length;
+}
+
+// The columns of the character at the start of a valid UTF-8 text on the device's line.
+int PrinterChannel::columnsAt(std::string_view text) const {
+  const Utf8Character character = decodeUtf8(text);
+  return character.length == 1 ? 1 : device_.columnsOf(character.code);
+}
+
+// The column after the bytes or characters of `text` that went out whole within the first
+// `sent` bytes of its run.
+int PrinterChannel::columnAfterSent(std::string_view text, TextEncoding encoding,
+                                    std::size_t sent) const {
   std::string carried;
   int column = column_;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
     carried.clear();
-    int next = encode(static_cast<std::uint8_t>(c), column, carried);
+    int next = column;
+    const std::size_t taken = encodeUnit(text.substr(i), encoding, next, carried);
     if (carried.size() > sent) break;
     sent -= carried.size();
     column = next;
+    i += taken;
   }
   return column;
 }
@@ -141,7 +194,8 @@ void PrinterChannel::nameJobs(std::string_view title) {
 }
 
 void PrinterChannel::endJob() {
-  if (isOpen_) device_.endJob();
+  if (!isOpen_) return;
+  if (auto refused = device_.endJob()) throw Fault(faultCodeOf(*refused), "printer");
 }
 
 void PrinterChannel::cancelJob() {
@@ -159,6 +213,7 @@ void PrinterChannel::openIfClosed() {
   if (isOpen_) return;
   if (!device_.open()) throw Fault(FaultCode::DeviceUnavailable, "printer");
   isOpen_ = true;
+  countsCharacters_ = device_.countsCharacters();
   if (!title_.empty()) device_.nameJobs(title_);
 }
 

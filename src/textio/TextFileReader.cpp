@@ -307,6 +307,9 @@ std::optional<std::uint8_t> TextFileReader::fetch(OpenFile& file) {
 // One host read straight into the buffer: a whole load for a disk file, one byte for a device.
 bool TextFileReader::load(OpenFile& file) {
   if (file.device && deviceWatch_) deviceWatch_();
+  while (!host_.waitForData(file.handle)) {
+    if (deviceWatch_) deviceWatch_();
+  }
   HostResult<std::size_t> got =
       host_.read(file.handle, std::span(file.buffer.get(), file.loadSize()));
   if (got.error) throw Fault(readFaultCode(*got.error, file.device), "read");

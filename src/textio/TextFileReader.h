@@ -41,8 +41,9 @@ class TextFileReader {
   // The full name an open file was opened by, as qualification gave it (Fault 52 for a number
   // that is not open).
   const std::string& qualifiedName(int fileNumber);
-  // Called before each read of a character device, which may never end a line (/dev/zero): it
-  // may end the reading by throwing.
+  // Called before each read of a character device, which may never end a line (/dev/zero), and
+  // whenever the wait for a file's data gives way to a key or a signal: it may end the reading by
+  // throwing.
   void watchDeviceReads(std::function<void()> watch) { deviceWatch_ = std::move(watch); }
   void closeAll();
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
 #include "support/PtyHarness.h"
 
 namespace leafturn::testing {
@@ -101,7 +101,7 @@ TEST_F(EveryByteTyped, EveryByteIsEnteredOrEditsAsTheKeyTableSays) {
     if (editing != kEditingKeys.end()) {
       typeBetween(std::string(1, static_cast<char>(byte)), editing->second, byte == kEsc);
     } else {
-      const std::string glyph(host::kCp437Utf8[byte]);
+      const std::string glyph(kCp437Utf8[byte]);
       typeBetween(glyph, {"a" + glyph + "c", 3}, false);
       // The control characters that are typed also come as the bytes of their Ctrl keys.
       if (byte < 0x20 && byte != kCtrlZ) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace leafturn::testing {
 
 bool FakePrinterDevice::open() {
@@ -16,8 +18,18 @@ bool FakePrinterDevice::open() {
   return true;
 }
 
-PrinterWrite FakePrinterDevice::write(std::span<const std::uint8_t> run) {
+bool FakePrinterDevice::countsCharacters() const {
+  return countsCharacterColumns;
+}
+
+int FakePrinterDevice::columnsOf(char32_t character) const {
+  if (character >= 0x0300 && character <= 0x036F) return 0;
+  return character >= 0x3000 ? 2 : 1;
+}
+
+PrinterWrite FakePrinterDevice::write(std::span<const std::uint8_t> run, TextEncoding encoding) {
   ++writes;
+  encodings.push_back(encoding);
   PrinterWrite written;
   for (std::uint8_t byte : run) {
     EXPECT_TRUE(isOpen) << "byte " << int{byte} << " written to a closed printer";
@@ -36,14 +48,19 @@ void FakePrinterDevice::nameJobs(std::string_view title) {
   jobTitle = title;
 }
 
-void FakePrinterDevice::endJob() {
+std::optional<PrinterCondition> FakePrinterDevice::endJob() {
   EXPECT_TRUE(isOpen) << "job ended on a closed printer";
   ++jobBoundaries;
-  if (bytes.size() > jobStart_) {
+  std::optional<PrinterCondition> refused;
+  if (bytes.size() > jobStart_ && refuseNextJob) {
+    refused = std::exchange(refuseNextJob, std::nullopt);
+    bytes.resize(jobStart_);
+  } else if (bytes.size() > jobStart_) {
     jobs.push_back(bytes.substr(jobStart_));
     jobTitles.push_back(jobTitle);
   }
   jobStart_ = bytes.size();
+  return refused;
 }
 
 void FakePrinterDevice::cancelJob() {

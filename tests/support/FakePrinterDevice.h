@@ -18,9 +18,11 @@ namespace leafturn::testing {
 class FakePrinterDevice : public PrinterDevice {
  public:
   bool open() override;
-  PrinterWrite write(std::span<const std::uint8_t> run) override;
+  bool countsCharacters() const override;
+  int columnsOf(char32_t character) const override;
+  PrinterWrite write(std::span<const std::uint8_t> run, TextEncoding encoding) override;
   void nameJobs(std::string_view title) override;
-  void endJob() override;
+  std::optional<PrinterCondition> endJob() override;
   void cancelJob() override;
   void close() override;
 
@@ -31,6 +33,11 @@ class FakePrinterDevice : public PrinterDevice {
   // Every transfer from now on reports `condition`, until cleared with std::nullopt.
   void failEveryWrite(std::optional<PrinterCondition> condition);
 
+  // A device that lays out its own pages: it counts characters, ideographs (from U+3000) two
+  // columns each and combining accents (U+0300 to U+036F) none.
+  bool countsCharacterColumns = false;
+  // The condition the next job boundary with bytes in its job reports; the job is not kept.
+  std::optional<PrinterCondition> refuseNextJob;
   int refuseOpens = 0;  // the next this many opens fail
   bool isOpen = false;
   int opens = 0;  // successful opens
@@ -40,9 +47,10 @@ class FakePrinterDevice : public PrinterDevice {
   int cancelledJobs = 0;     // every cancelJob call; it drops the bytes since the boundary
   std::size_t attempts = 0;  // transfer attempts so far
   int writes = 0;            // write calls, one per run
-  std::string jobTitle;      // the name given for the jobs from now on
-  std::vector<std::string> jobTitles;  // the name of each job handed over
-  std::string bytes;                   // every byte accepted, in order
+  std::vector<TextEncoding> encodings;  // the encoding of each run
+  std::string jobTitle;                 // the name given for the jobs from now on
+  std::vector<std::string> jobTitles;   // the name of each job handed over
+  std::string bytes;                    // every byte accepted, in order
   std::vector<std::string> jobs;  // the bytes of each job handed over (empty jobs are not kept)
 
  private:

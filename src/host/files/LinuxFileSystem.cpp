@@ -102,8 +102,10 @@ HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName
   if (!opened.error) {
     struct stat info;
     fstat(opened.value, &info);
-    streams_.insert_or_assign(opened.value,
-                              Stream{S_ISCHR(info.st_mode), {opened.value, RawMode::Form::Bytes}});
+    const bool waited = wait_ != nullptr && !S_ISREG(info.st_mode);
+    if (waited) fcntl(opened.value, F_SETFL, fcntl(opened.value, F_GETFL) | O_NONBLOCK);
+    streams_.insert_or_assign(
+        opened.value, Stream{S_ISCHR(info.st_mode), waited, {opened.value, RawMode::Form::Bytes}});
   }
   return opened;
 }
@@ -116,9 +118,36 @@ void LinuxFileSystem::enterRawMode(FileHandle file) {
   streams_.at(file).mode.enter();
 }
 
+bool LinuxFileSystem::waitForData(FileHandle file) {
+  Stream& stream = streams_.at(file);
+  if (!stream.waited || stream.first) return true;
+  while (true) {
+    std::uint8_t byte = 0;
+    const ssize_t got = ::read(file, &byte, 1);
+    if (got >= 0 || (errno != EAGAIN && errno != EINTR)) {
+      stream.first = FirstByte{got, errno, byte};
+      return true;
+    }
+    if (!wait_->waitForData(file)) return false;
+  }
+}
+
+// The byte that ended the wait, then whatever else is there at once.
+HostResult<std::size_t> LinuxFileSystem::readWaited(Stream& stream, FileHandle file,
+                                                    std::span<std::uint8_t> buffer) {
+  const FirstByte first = stream.first.value_or(FirstByte{-1, EAGAIN});
+  stream.first.reset();
+  if (first.got < 0) return HostResult<std::size_t>::failed(hostErrorOf(first.error));
+  if (first.got == 0 || buffer.empty()) return {0, std::nullopt};
+  buffer[0] = first.byte;
+  const ssize_t more = ::read(file, buffer.data() + 1, buffer.size() - 1);
+  return {more > 0 ? 1 + static_cast<std::size_t>(more) : 1, std::nullopt};
+}
+
 HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
   Stream& stream = streams_.at(file);
   buffer = buffer.first(std::min(buffer.size(), kMaxRead));
+  if (stream.waited) return readWaited(stream, file, buffer);
   if (stream.device) {
     ssize_t got = readRetrying(file, buffer.data(), buffer.size());
     if (got < 0) return HostResult<std::size_t>::failed(hostErrorOf(errno));

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
 
 namespace leafturn::host {
 
@@ -109,7 +109,15 @@ bool CupsPrinter::open() {
   return true;
 }
 
-PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes) {
+bool CupsPrinter::countsCharacters() const {
+  return false;
+}
+
+int CupsPrinter::columnsOf(char32_t) const {
+  return 1;
+}
+
+PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncoding) {
   if (job_ == 0) {
     if (auto condition = startJob()) return {0, condition};
   }
@@ -128,14 +136,15 @@ void CupsPrinter::nameJobs(std::string_view title) {
   appendCp437Text(title, title_);
 }
 
-void CupsPrinter::endJob() {
-  if (job_ == 0) return;
+std::optional<PrinterCondition> CupsPrinter::endJob() {
+  if (job_ == 0) return std::nullopt;
   if (!raw_) text_.finish(held_);
   if (sendHeld()) {
     finishJob();
   } else {
     cancelJob();
   }
+  return std::nullopt;
 }
 
 // Hands the job over; a job the scheduler does not take whole is cancelled.

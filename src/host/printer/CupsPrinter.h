@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/PrinterDevice.h"
+#include "host/printer/CupsTimeouts.h"
 #include "host/printer/PlainTextEncoder.h"
 
 namespace leafturn::host {
@@ -18,13 +19,6 @@ namespace leafturn::host {
 // every job boundary and before a condition is reported. libcups never writes to the terminal or
 // asks for a password here; its failures become printer conditions. Each job has its own
 // connection, which gives up when the scheduler takes or sends nothing for a while.
-// How long a job's connection waits for a scheduler that takes or sends nothing. libcups alone
-// waits for ever on a scheduler that stops reading a job; no healthy scheduler is silent this
-// long.
-struct CupsTimeouts {
-  int connectMs = 10000;
-  double silenceSeconds = 10.0;
-};
 
 class CupsPrinter final : public PrinterDevice {
  public:
@@ -34,9 +28,11 @@ class CupsPrinter final : public PrinterDevice {
   CupsPrinter& operator=(const CupsPrinter&) = delete;
 
   bool open() override;
-  PrinterWrite write(std::span<const std::uint8_t> bytes) override;
+  bool countsCharacters() const override;
+  int columnsOf(char32_t character) const override;
+  PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
   void nameJobs(std::string_view title) override;
-  void endJob() override;
+  std::optional<PrinterCondition> endJob() override;
   void cancelJob() override;
   void close() override;
 

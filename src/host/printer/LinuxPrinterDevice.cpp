@@ -18,14 +18,17 @@ bool isCharacterDevice(const std::string& path) {
 }  // namespace
 
 LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort,
-                                       CupsTimeouts cups)
-    : parallelPort_(std::move(parallelPort)), usbPort_(std::move(usbPort)), cups_(cups) {}
+                                       CupsTimeouts cups, std::string cupsModule)
+    : parallelPort_(std::move(parallelPort)),
+      usbPort_(std::move(usbPort)),
+      cups_(cups),
+      cupsModule_(std::move(cupsModule)) {}
 
 // The user's chosen CUPS destination stands for the port redirected to a network printer,
 // which takes precedence over the port itself.
 bool LinuxPrinterDevice::open() {
-  std::unique_ptr<PrinterDevice> candidate = std::make_unique<CupsPrinter>(cups_);
-  if (!candidate->open()) {
+  std::unique_ptr<PrinterDevice> candidate = cupsModule_.makePrinter(cups_);
+  if (!candidate || !candidate->open()) {
     candidate = choosePort();
     if (!candidate || !candidate->open()) return false;
   }
@@ -33,16 +36,24 @@ bool LinuxPrinterDevice::open() {
   return true;
 }
 
-PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes) {
-  return chosen_->write(bytes);
+bool LinuxPrinterDevice::countsCharacters() const {
+  return chosen_->countsCharacters();
+}
+
+int LinuxPrinterDevice::columnsOf(char32_t character) const {
+  return chosen_->columnsOf(character);
+}
+
+PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
+  return chosen_->write(bytes, encoding);
 }
 
 void LinuxPrinterDevice::nameJobs(std::string_view title) {
   if (chosen_) chosen_->nameJobs(title);
 }
 
-void LinuxPrinterDevice::endJob() {
-  if (chosen_) chosen_->endJob();
+std::optional<PrinterCondition> LinuxPrinterDevice::endJob() {
+  return chosen_ ? chosen_->endJob() : std::nullopt;
 }
 
 void LinuxPrinterDevice::cancelJob() {

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "devices/PrinterDevice.h"
-#include "host/printer/CupsPrinter.h"
+#include "host/printer/CupsPrinterModule.h"
+#include "host/printer/CupsTimeouts.h"
 
 namespace leafturn::host {
 
@@ -14,12 +15,15 @@ namespace leafturn::host {
 class LinuxPrinterDevice final : public PrinterDevice {
  public:
   explicit LinuxPrinterDevice(std::string parallelPort = "/dev/lp0",
-                              std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {});
+                              std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {},
+                              std::string cupsModule = CupsPrinterModule::installedPath());
 
   bool open() override;
-  PrinterWrite write(std::span<const std::uint8_t> bytes) override;
+  bool countsCharacters() const override;
+  int columnsOf(char32_t character) const override;
+  PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
   void nameJobs(std::string_view title) override;
-  void endJob() override;
+  std::optional<PrinterCondition> endJob() override;
   void cancelJob() override;
   void close() override;
 
@@ -29,6 +33,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   std::string parallelPort_;
   std::string usbPort_;
   CupsTimeouts cups_;
+  CupsPrinterModule cupsModule_;
   std::unique_ptr<PrinterDevice> chosen_;
 };
 

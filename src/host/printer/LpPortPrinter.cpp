@@ -29,7 +29,7 @@ bool LpPortPrinter::open() {
 
 // One write(2) for the whole run where the driver takes it; the rest of a short write is tried
 // again, and a write that takes nothing gives the port's condition.
-PrinterWrite LpPortPrinter::write(std::span<const std::uint8_t> bytes) {
+PrinterWrite LpPortPrinter::write(std::span<const std::uint8_t> bytes, TextEncoding) {
   PrinterWrite written;
   while (written.accepted < bytes.size()) {
     ssize_t count = ::write(fd_, bytes.data() + written.accepted, bytes.size() - written.accepted);

@@ -15,9 +15,11 @@ class LpPortPrinter final : public PrinterDevice {
   LpPortPrinter& operator=(const LpPortPrinter&) = delete;
 
   bool open() override;
-  PrinterWrite write(std::span<const std::uint8_t> bytes) override;
+  bool countsCharacters() const override { return false; }
+  int columnsOf(char32_t) const override { return 1; }
+  PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
   void nameJobs(std::string_view) override {}
-  void endJob() override {}
+  std::optional<PrinterCondition> endJob() override { return std::nullopt; }
   void cancelJob() override {}
   void close() override;
 

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
+#include "charset/Utf8.h"
 
 namespace leafturn::host {
 
@@ -15,38 +16,6 @@ bool isContinuation(std::uint8_t byte) {
   return (byte & 0xC0) == 0x80;
 }
 
-// The length of the UTF-8 sequence that `lead` begins; 0 when it begins none.
-std::size_t sequenceLength(std::uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
-bool secondByteFits(std::uint8_t lead, std::uint8_t second) {
-  if (lead == 0xE0) return second >= 0xA0;
-  if (lead == 0xED) return second <= 0x9F;
-  if (lead == 0xF0) return second >= 0x90;
-  if (lead == 0xF4) return second <= 0x8F;
-  return true;
-}
-
-bool isValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    const std::size_t length = sequenceLength(lead);
-    if (length == 0 || text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if (!isContinuation(static_cast<std::uint8_t>(text[i + k]))) return false;
-    }
-    if (length > 1 && !secondByteFits(lead, static_cast<std::uint8_t>(text[i + 1]))) return false;
-    i += length;
-  }
-  return true;
-}
-
 // How many continuation bytes the line's last character still lacks (0 when it is whole).
 std::size_t missingContinuations(std::string_view line) {
   std::size_t tail = 0;
@@ -56,7 +25,7 @@ std::size_t missingContinuations(std::string_view line) {
   }
   if (tail == line.size()) return 0;
   const std::size_t length =
-      sequenceLength(static_cast<std::uint8_t>(line[line.size() - 1 - tail]));
+      utf8SequenceLength(static_cast<std::uint8_t>(line[line.size() - 1 - tail]));
   return length > tail + 1 ? length - tail - 1 : 0;
 }
 

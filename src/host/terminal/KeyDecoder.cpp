@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <map>
 
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
+#include "charset/Utf8.h"
 
 namespace leafturn::host {
 
@@ -84,31 +85,11 @@ const std::map<std::string_view, std::uint8_t>& cp437FromUtf8() {
   return table;
 }
 
-std::size_t utf8Length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
-bool continuesUtf8(std::uint8_t lead, std::size_t index, std::uint8_t b) {
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (index == 1) {
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  }
-  return b >= low && b <= high;
-}
-
 // A broken UTF-8 character is refused like one that code page 437 lacks; the byte that broke
 // it off starts the next key.
 Result decodeUtf8(std::string_view bytes, bool complete) {
   const std::uint8_t lead = byteAt(bytes, 0);
-  const std::size_t length = utf8Length(lead);
+  const std::size_t length = utf8SequenceLength(lead);
   if (length == 0) return unmappable(1);
   for (std::size_t i = 1; i < length; ++i) {
     if (i == bytes.size()) return complete ? unmappable(i) : partial();

@@ -42,7 +42,8 @@ bool isControl(char c) {
 }  // namespace
 
 TerminalCapabilities TerminalCapabilities::fromTerminfo(const TerminfoEntry& entry, int fd) {
-  if (entry.string("cup").empty()) return ansi();
+  // No sequence at all where the screen cannot be drawn: the program writes a transcript there.
+  if (entry.string("cup").empty()) return TerminalCapabilities(Table{});
   Table table;
   for (std::size_t i = 0; i < kCapabilityCount; ++i) table[i] = entry.string(kNames[i]);
   return TerminalCapabilities(std::move(table), TerminalPadding::fromTerminfo(entry, fd));

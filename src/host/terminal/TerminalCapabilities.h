@@ -51,8 +51,8 @@ class TerminalCapabilities {
 
   // `table` as terminfo has it, delay marks included.
   explicit TerminalCapabilities(Table table, TerminalPadding padding = {});
-  // The abilities of `entry`, for the terminal on `fd`; the ANSI set without an entry, or when
-  // the entry cannot address the cursor.
+  // The abilities of `entry`, for the terminal on `fd`; none without an entry, or when the entry
+  // cannot address the cursor (a screen is then no use: the program writes a transcript).
   static TerminalCapabilities fromTerminfo(const TerminfoEntry& entry, int fd);
   // The sequences of the ANSI standard terminal, without keypad mode or line drawing.
   static TerminalCapabilities ansi() { return TerminalCapabilities(ansiTable()); }

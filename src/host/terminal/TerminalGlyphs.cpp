@@ -5,7 +5,7 @@
 #include <clocale>
 #include <string_view>
 
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
 #include "host/terminal/Cp437Fallback.h"
 #include "host/terminal/TerminalCapabilities.h"
 

@@ -108,7 +108,9 @@ class TruncatingPrinter : public PrinterDevice {
   explicit TruncatingPrinter(std::filesystem::path file) : file_(std::move(file)) {}
 
   bool open() override { return true; }
-  PrinterWrite write(std::span<const std::uint8_t> run) override {
+  bool countsCharacters() const override { return false; }
+  int columnsOf(char32_t) const override { return 1; }
+  PrinterWrite write(std::span<const std::uint8_t> run, TextEncoding) override {
     for (std::uint8_t byte : run) {
       bytes.push_back(static_cast<char>(byte));
       if (byte == '\n' && !truncated_) {
@@ -119,7 +121,7 @@ class TruncatingPrinter : public PrinterDevice {
     return {run.size(), std::nullopt};
   }
   void nameJobs(std::string_view) override {}
-  void endJob() override {}
+  std::optional<PrinterCondition> endJob() override { return std::nullopt; }
   void cancelJob() override {}
   void close() override {}
 

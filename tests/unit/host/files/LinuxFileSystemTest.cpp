@@ -241,6 +241,54 @@ TEST_F(LinuxFileSystemTest, AFileTheUserMayNotReadIs75) {
       << "expected fault 75 for " << names[std::max(WEXITSTATUS(status) - 10, 0)];
 }
 
+// A wait that counts its calls and gives way each time, as to a key typed.
+class GivingWay final : public DataWait {
+ public:
+  bool waitForData(int) override {
+    ++calls;
+    return false;
+  }
+  int calls = 0;
+};
+
+// A FIFO is waited for through the wait given, never in a blocking read; what arrives is read in
+// order; a FIFO that no writer has opened, a closed writer and a disk file need no wait.
+TEST_F(LinuxFileSystemTest, AFifoIsWaitedForThroughTheGivenWait) {
+  GivingWay wait;
+  LinuxFileSystem waiting(wait);
+  const std::string name = "C:\\" + *waiting.currentDirectory(3) + "\\PIPE";
+  auto unwritten = waiting.openForReading(name);
+  ASSERT_FALSE(unwritten.error);
+  std::vector<std::uint8_t> buffer(HostFileSystem::kMaxRead);
+  EXPECT_TRUE(waiting.waitForData(unwritten.value)) << "no writer: the end, at once";
+  EXPECT_EQ(waiting.read(unwritten.value, buffer).value, 0u);
+  waiting.close(unwritten.value);
+  EXPECT_EQ(wait.calls, 0);
+
+  const int writer = ::open((root / "pipe").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  auto fifo = waiting.openForReading(name);
+  ASSERT_FALSE(fifo.error);
+  EXPECT_FALSE(waiting.waitForData(fifo.value)) << "nothing there: the wait gave way";
+  EXPECT_EQ(wait.calls, 1);
+  ASSERT_EQ(::write(writer, "abc", 3), 3);
+  EXPECT_TRUE(waiting.waitForData(fifo.value));
+  EXPECT_TRUE(waiting.waitForData(fifo.value)) << "asked again before the read";
+  auto got = waiting.read(fifo.value, buffer);
+  ASSERT_FALSE(got.error);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + got.value), "abc");
+  ::close(writer);
+  EXPECT_TRUE(waiting.waitForData(fifo.value));
+  EXPECT_EQ(waiting.read(fifo.value, buffer).value, 0u);
+  waiting.close(fifo.value);
+
+  auto disk = waiting.openForReading(name.substr(0, name.size() - 4) + "README.TXT");
+  ASSERT_FALSE(disk.error);
+  EXPECT_TRUE(waiting.waitForData(disk.value));
+  waiting.close(disk.value);
+  EXPECT_EQ(wait.calls, 1);
+}
+
 }  // namespace
 }  // namespace host
 }  // namespace leafturn

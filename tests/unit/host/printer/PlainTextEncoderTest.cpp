@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
 #include "support/CaseName.h"
 #include "support/FakePrinterDevice.h"
 #include "textio/PrinterChannel.h"

@@ -116,6 +116,9 @@ TEST(TerminalCapabilitiesTest, ReadsTheTerminfoEntryOfTerm) {
   setenv("TERM", "no-such-terminal-anywhere", 1);
   const TerminalCapabilities unknown =
       TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
+  setenv("TERM", "dumb", 1);
+  const TerminalCapabilities dumb =
+      TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
   if (saved == nullptr) {
     unsetenv("TERM");
   } else {
@@ -126,8 +129,15 @@ TEST(TerminalCapabilitiesTest, ReadsTheTerminfoEntryOfTerm) {
     const auto capability = static_cast<Capability>(i);
     EXPECT_EQ(xterm.get(capability), expected.get(capability)) << "capability " << i;
   }
-  EXPECT_EQ(unknown.moveTo(2, 3), "\x1b[2;3H") << "the ANSI set";
-  EXPECT_FALSE(unknown.has(Capability::KeypadXmit));
+  // Without cursor addressing there is no screen to draw, so not one sequence is sent: not even
+  // those the description has (dumb's bell), and none of the ANSI set.
+  for (std::size_t i = 0; i < host::kCapabilityCount; ++i) {
+    const auto capability = static_cast<Capability>(i);
+    EXPECT_FALSE(unknown.has(capability)) << "unknown TERM, capability " << i;
+    EXPECT_FALSE(dumb.has(capability)) << "dumb, capability " << i;
+  }
+  EXPECT_EQ(unknown.moveTo(2, 3), "");
+  EXPECT_EQ(dumb.scrollRegion(1, 25), "");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TerminalFixtures.h"
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
 #include "host/terminal/Cp437Fallback.h"
 #include "host/terminal/TerminalGlyphs.h"
 #include "host/terminal/TerminalScreen.h"
@@ -32,14 +32,14 @@ long singleCodePoint(std::string_view text) {
 TEST(Cp437Utf8Test, EveryByteIsOnePrintableCharacterAndOnlyTheBlanksLookAlike) {
   std::set<long> seen;
   for (int byte = 0; byte < 256; ++byte) {
-    const long code = singleCodePoint(host::kCp437Utf8[byte]);
+    const long code = singleCodePoint(kCp437Utf8[byte]);
     ASSERT_GE(code, 0x20) << "byte " << byte << " is no printable character";
     EXPECT_NE(code, 0x7F) << "byte " << byte;
     EXPECT_FALSE(code >= 0x80 && code < 0xA0) << "byte " << byte << " is a C1 control";
     seen.insert(code);
   }
   // Byte 0 shows as a blank, like byte 32; every other glyph is its own.
-  EXPECT_EQ(host::kCp437Utf8[0], " ");
+  EXPECT_EQ(kCp437Utf8[0], " ");
   EXPECT_EQ(seen.size(), 255u);
 }
 
@@ -56,7 +56,7 @@ TEST(Cp437Utf8Test, GlyphsOfTheBannerAndTheControlRange) {
                         Case{.byte = 0x0A, .code = 0x25D9}, Case{.byte = 0x1B, .code = 0x2190},
                         Case{.byte = 0x7F, .code = 0x2302}, Case{.byte = 0xE1, .code = 0x00DF},
                         Case{.byte = 0xFF, .code = 0x00A0}}) {
-    EXPECT_EQ(singleCodePoint(host::kCp437Utf8[c.byte]), c.code) << "byte " << int(c.byte);
+    EXPECT_EQ(singleCodePoint(kCp437Utf8[c.byte]), c.code) << "byte " << int(c.byte);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TerminalFixtures.h"
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
 #include "host/terminal/TerminalGlyphs.h"
 #include "host/terminal/TranscriptScreen.h"
 #include "support/EmulatedTerminal.h"
@@ -44,7 +44,7 @@ void scrollImage(ScreenImage& image, int top, int bottom) {
 
 std::string utf8Row(const ScreenImage& image, int row, int columns = kScreenColumns) {
   std::string text;
-  for (int column = 0; column < columns; ++column) text += host::kCp437Utf8[image[row - 1][column]];
+  for (int column = 0; column < columns; ++column) text += kCp437Utf8[image[row - 1][column]];
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -89,7 +89,7 @@ TEST_F(TerminalScreenTest, FirstShowClearsTheTerminalAndPaintsEveryGlyph) {
   EXPECT_EQ(sent.rfind("\x1b[H\x1b[2J", 0), 0u);
   expectShown(image);
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(emulator.cellText(2 + byte / 64, 1 + byte % 64), host::kCp437Utf8[byte])
+    EXPECT_EQ(emulator.cellText(2 + byte / 64, 1 + byte % 64), kCp437Utf8[byte])
         << "byte " << byte;
   }
   EXPECT_EQ(emulator.cursorRow(), 9);
@@ -437,6 +437,48 @@ TEST_F(TranscriptTest, EndsWithTheUnfinishedRowOfTheCursor) {
     show(image, c.cursor);
     screen.finish();
     EXPECT_EQ(output.writes, c.writes) << c.cursor.row << "," << c.cursor.column;
+  }
+}
+
+// On a terminal that cannot place the cursor, the cursor's line shows as it grows; a change
+// within it is the line written again after a carriage return, blanks over what it lost. A line
+// completed writes only what the terminal's line still lacks.
+TEST(LiveTranscriptTest, ShowsTheCursorsLineAsItGrowsAndWritesItAgainAfterAnEdit) {
+  RecordingOutput output;
+  const host::TerminalGlyphs glyphs = host::TerminalGlyphs::utf8();
+  host::TranscriptScreen screen(output, nullptr, &glyphs);
+  EXPECT_TRUE(screen.isConsole()) << "someone is at the terminal";
+  const struct {
+    std::string row;
+    int column;  // 0: the row is completed
+    std::string written;
+  } steps[] = {
+      {.row = "Name? ", .column = 7, .written = "Name? "},
+      {.row = "Name? ab", .column = 9, .written = "ab"},
+      {.row = "Name? ab", .column = 9, .written = ""},
+      {.row = "Name? a", .column = 8, .written = "\rName? a \rName? a"},
+      {.row = "Name? a", .column = 0, .written = "\n"},
+      {.row = "Next? ", .column = 7, .written = "Next? "},
+      {.row = "Next?", .column = 0, .written = "\n"},
+      {.row = "\xC4\xC4 x", .column = 5, .written = "\xE2\x94\x80\xE2\x94\x80 x"},
+      {.row = "Other", .column = 0, .written = "\rOther\n"},
+      {.row = "Gone", .column = 5, .written = "Gone"},
+      {.row = "Go", .column = 0, .written = "\rGo  \n"},
+  };
+  for (const auto& step : steps) {
+    output.writes.clear();
+    std::string row = step.row;
+    row.resize(80, ' ');
+    if (step.column == 0) {
+      screen.lineCompleted(row);
+    } else {
+      ScreenImage image = blankImage();
+      put(image, 8, 1, row);
+      screen.show(image, {8, step.column, CursorShape::Underline});
+    }
+    std::string written;
+    for (const std::string& bytes : output.writes) written += bytes;
+    EXPECT_EQ(written, step.written) << step.row << " at " << step.column;
   }
 }
 

@@ -89,7 +89,7 @@ class CupsQueues : public ::testing::Test {
   }
 
   static inline std::unique_ptr<CupsSandbox> sandbox;
-  host::LinuxPrinterDevice device{kNoPort, kNoPort};
+  host::LinuxPrinterDevice device{kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE};
   PrinterChannel channel{device};
   std::size_t jobsBefore = 0;
 };
@@ -174,11 +174,22 @@ TEST_F(CupsQueues, ACancelledJobLeavesNothingOnEitherKindOfQueue) {
 TEST_F(CupsQueues, TheDefaultDestinationComesBeforeThePorts) {
   sandbox->makeDefault(CupsSandbox::kQueue);
   jobsBefore = sandbox->capturedJobs(CupsSandbox::kQueue).size();
-  host::LinuxPrinterDevice withPorts("/dev/null", "/dev/null");
+  host::LinuxPrinterDevice withPorts("/dev/null", "/dev/null", {}, LEAFTURN_CUPS_MODULE);
   PrinterChannel printer(withPorts);
   printer.printItem("to the queue", ItemSeparator::LineEnd);
   printer.close();
   EXPECT_EQ(newJobs(CupsSandbox::kQueue), std::vector<std::string>{"to the queue\r\n"});
+}
+
+// A CUPS module that cannot be loaded (libcups missing) is as no scheduler: the port serves.
+TEST_F(CupsQueues, WithoutTheCupsModuleThePortServes) {
+  sandbox->makeDefault(CupsSandbox::kQueue);
+  jobsBefore = sandbox->capturedJobs(CupsSandbox::kQueue).size();
+  host::LinuxPrinterDevice withoutCups("/dev/null", kNoPort, {}, "/nonexistent/leafturn-cups.so");
+  PrinterChannel toThePort(withoutCups);
+  EXPECT_EQ(faultOf(toThePort, "to the port"), std::nullopt);
+  toThePort.close();
+  EXPECT_TRUE(newJobs(CupsSandbox::kQueue).empty());
 }
 
 TEST(CupsDestination, WithoutADestinationThePortServes) {
@@ -186,7 +197,7 @@ TEST(CupsDestination, WithoutADestinationThePortServes) {
   CupsSandbox empty;
   empty.removeQueue();
   empty.useInThisProcess();
-  host::LinuxPrinterDevice device("/dev/null", kNoPort);
+  host::LinuxPrinterDevice device("/dev/null", kNoPort, {}, LEAFTURN_CUPS_MODULE);
   PrinterChannel channel(device);
   EXPECT_EQ(faultOf(channel, "to the port"), std::nullopt);
   channel.close();

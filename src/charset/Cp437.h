@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace leafturn::host {
+namespace leafturn {
 
 // The glyph of every code page 437 byte, as UTF-8. The control range shows its glyphs too
 // (0x01 is a smiling face), so no byte of the screen ever reaches the terminal as a control.
@@ -15,4 +15,4 @@ extern const std::array<std::string_view, 256> kCp437Utf8;
 // they are (a line end stays a line end), every other byte as its code page 437 character.
 void appendCp437Text(std::string_view text, std::string& out);
 
-}  // namespace leafturn::host
+}  // namespace leafturn

@@ -1,6 +1,6 @@
-#include "host/cp437/Cp437.h"
+#include "charset/Cp437.h"
 
-namespace leafturn::host {
+namespace leafturn {
 
 // One row of eight bytes a line, as the code page is usually drawn.
 // clang-format off
@@ -51,4 +51,4 @@ void appendCp437Text(std::string_view text, std::string& out) {
   }
 }
 
-}  // namespace leafturn::host
+}  // namespace leafturn
