@@ -1,5 +1,7 @@
 #include "dialogue/PagePrinter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace leafturn {
@@ -18,6 +20,7 @@ void PagePrinter::printOddPages(const JobSettings& settings) {
     if (!skipPage(settings)) break;
   }
   printFormFeedLine();
+  endPass();
 }
 
 void PagePrinter::printEvenPages(const JobSettings& settings) {
@@ -27,17 +30,18 @@ void PagePrinter::printEvenPages(const JobSettings& settings) {
     printFormFeedLine();
   }
   printFormFeedLine();
+  endPass();
 }
 
 // Prints lines until the page is full (true) or the file has ended (false). The number block is
 // printed once for a full page and once more when the file ends on the same line.
 bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int blanksAtEnd) {
-  while (!files_.atEnd(kFileNumber)) {
-    betweenLines_();
-    printer_.printItem(files_.readLine(kFileNumber), ItemSeparator::LineEnd);
+  while (std::optional<std::string_view> line = nextLine()) {
+    markPrinting();
+    printer_.printItem(*line, ItemSeparator::LineEnd);
     countLine();
     const bool full = pageFull(settings);
-    const bool ended = files_.atEnd(kFileNumber);
+    const bool ended = atEnd();
     if (full || ended) pageNumber_ += numberStep;
     if (settings.numberPages() && full) printPageNumberBlock(kBlanksOnFullPage);
     if (settings.numberPages() && ended) printPageNumberBlock(blanksAtEnd);
@@ -48,9 +52,7 @@ bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int 
 
 // Reads and drops lines until the page is full (true) or the file has ended (false).
 bool PagePrinter::skipPage(const JobSettings& settings) {
-  while (!files_.atEnd(kFileNumber)) {
-    betweenLines_();
-    files_.readLine(kFileNumber);
+  while (nextLine()) {
     countLine();
     if (pageFull(settings)) {
       lineCount_ = 0;
@@ -63,6 +65,48 @@ bool PagePrinter::skipPage(const JobSettings& settings) {
 void PagePrinter::startPass() {
   lineCount_ = 0;
   pageNumber_ = 0;
+  taken_.clear();
+  printer_.hold([this](std::size_t firstNotTaken) { takeBack(firstNotTaken); });
+}
+
+void PagePrinter::endPass() {
+  printer_.release();
+  taken_.clear();
+}
+
+// The next line from the current load; when the load has none left, what is held is sent and
+// looked past before the reader goes on. Nothing once the file has ended.
+std::optional<std::string_view> PagePrinter::nextLine() {
+  if (std::optional<std::string_view> line = files_.lineInLoad(kFileNumber)) return line;
+  sendHeld();
+  return files_.nextLine(kFileNumber);
+}
+
+bool PagePrinter::atEnd() {
+  if (std::optional<bool> ended = files_.atEndInLoad(kFileNumber)) return *ended;
+  sendHeld();
+  return files_.atEnd(kFileNumber);
+}
+
+void PagePrinter::sendHeld() {
+  printer_.send();
+  taken_.clear();
+  betweenLoads_();
+}
+
+// The bytes from here on print what has been read up to the reader's current mark.
+void PagePrinter::markPrinting() {
+  taken_.push_back({printer_.heldBytes(), files_.loadMark(kFileNumber)});
+}
+
+// What was being printed when the send was cut is not printed again: the reader goes back to
+// just after its line, and the lines taken after it are unread.
+void PagePrinter::takeBack(std::size_t firstNotTaken) {
+  auto after =
+      std::upper_bound(taken_.begin(), taken_.end(), firstNotTaken,
+                       [](std::size_t held, const Taken& taken) { return held < taken.held; });
+  if (after != taken_.begin()) files_.giveBack(kFileNumber, std::prev(after)->mark);
+  taken_.clear();
 }
 
 // The count is 16 bits wide and wraps from 32767 to -32768 on a page that never fills.
@@ -76,12 +120,14 @@ bool PagePrinter::pageFull(const JobSettings& settings) const {
 }
 
 void PagePrinter::printPageNumberBlock(int blanks) {
+  markPrinting();
   printer_.printItem("", ItemSeparator::LineEnd);
   printer_.printItem(std::string(blanks, ' '), ItemSeparator::NextZone);
   printer_.printItem(pageNumber_, ItemSeparator::LineEnd);
 }
 
 void PagePrinter::printFormFeedLine() {
+  markPrinting();
   printer_.printItem("\f", ItemSeparator::LineEnd);
 }
 

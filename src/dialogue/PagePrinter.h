@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "dialogue/JobSettings.h"
 #include "textio/PrinterChannel.h"
@@ -10,16 +13,20 @@
 namespace leafturn {
 
 // Cuts file number 1 into pages of `linesPerPage` lines and prints either the odd or the even
-// ones, each full printed page ended by a form-feed line and each pass by one more. Each line is
-// printed from the reader's view of it; skipped pages are read and dropped.
+// ones, each full printed page ended by a form-feed line and each pass by one more. The lines of
+// a load go from the reader's buffer into the printer channel's held bytes, and the whole load's
+// worth is sent before the reader loads again; skipped pages are only scanned. When a send is
+// cut by a fault, the lines taken after the one being printed are given back to the reader, so
+// that a pass started again reads on from there.
 class PagePrinter {
  public:
   static constexpr int kFileNumber = 1;
 
-  // `betweenLines` is called before each line is read: it may end the pass by throwing.
+  // `betweenLoads` is called after each send, before the reader loads again: it may end the pass
+  // by throwing.
   PagePrinter(
-      TextFileReader& files, PrinterChannel& printer, std::function<void()> betweenLines = [] {})
-      : files_(files), printer_(printer), betweenLines_(std::move(betweenLines)) {}
+      TextFileReader& files, PrinterChannel& printer, std::function<void()> betweenLoads = [] {})
+      : files_(files), printer_(printer), betweenLoads_(std::move(betweenLoads)) {}
 
   void printOddPages(const JobSettings& settings);
   void printEvenPages(const JobSettings& settings);
@@ -28,6 +35,12 @@ class PagePrinter {
   bool printPage(const JobSettings& settings, double numberStep, int blanksAtEnd);
   bool skipPage(const JobSettings& settings);
   void startPass();
+  void endPass();
+  std::optional<std::string_view> nextLine();
+  bool atEnd();
+  void sendHeld();
+  void takeBack(std::size_t firstNotTaken);
+  void markPrinting();
   void countLine();
   bool pageFull(const JobSettings& settings) const;
   void printPageNumberBlock(int blanks);
@@ -35,7 +48,13 @@ class PagePrinter {
 
   TextFileReader& files_;
   PrinterChannel& printer_;
-  std::function<void()> betweenLines_;
+  std::function<void()> betweenLoads_;
+  // Where the held bytes from `held` on came from: the reader's mark after the line they print.
+  struct Taken {
+    std::size_t held;
+    std::size_t mark;
+  };
+  std::vector<Taken> taken_;
   std::int16_t lineCount_ = 0;
   double pageNumber_ = 0;
 };

@@ -265,6 +265,31 @@ std::string_view TextFileReader::readLine(int fileNumber) {
   throw Fault(FaultCode::InputPastEndOfFile, "readLine");
 }
 
+std::optional<std::string_view> TextFileReader::lineInLoad(int fileNumber) {
+  OpenFile& file = openFile(fileNumber);
+  if (file.position == file.fill || !file.dataLeft) return std::nullopt;
+  return lineOfLoad(file, lineLimit_);
+}
+
+std::optional<bool> TextFileReader::atEndInLoad(int fileNumber) {
+  OpenFile& file = openFile(fileNumber);
+  if (!file.dataLeft) return true;
+  if (file.position == file.fill) return std::nullopt;
+  return file.buffer[file.position] == kEndOfText && !file.device;
+}
+
+std::size_t TextFileReader::loadMark(int fileNumber) {
+  return openFile(fileNumber).position;
+}
+
+// A 0x1A met since the mark lies after it in the same load and is met again.
+void TextFileReader::giveBack(int fileNumber, std::size_t mark) {
+  OpenFile& file = openFile(fileNumber);
+  file.position = mark;
+  file.scanFrom = OpenFile::kNoScan;
+  if (mark < file.fill) file.dataLeft = true;
+}
+
 void TextFileReader::close(int fileNumber) {
   if (fileNumber < 1 || fileNumber > kMaxFileNumber || !files_[fileNumber]) return;
   FileHandle handle = files_[fileNumber]->handle;
@@ -327,10 +352,15 @@ bool TextFileReader::load(OpenFile& file) {
 // so the data ended by it is left to assembledLine too.
 std::optional<std::string_view> TextFileReader::loadedLine(OpenFile& file) {
   if (file.position == file.fill && (!file.dataLeft || !load(file))) return std::nullopt;
+  return lineOfLoad(file, lineLimit_);
+}
+
+// The same within the load, which holds at least one byte past the position.
+std::optional<std::string_view> TextFileReader::lineOfLoad(OpenFile& file, std::size_t lineLimit) {
   const std::size_t begin = file.position;
   OpenFile::Scan scan = file.scanFromPosition();
   const std::size_t stop = file.nextLineStop(scan);
-  if (file.fill - stop < 2 || stop - begin > lineLimit_) return std::nullopt;
+  if (file.fill - stop < 2 || stop - begin > lineLimit) return std::nullopt;
   const std::uint8_t* end = file.buffer.get() + stop;
   std::size_t lineEnd = 1;
   if (end[0] == kLineFeed) {
