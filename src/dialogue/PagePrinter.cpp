@@ -1,7 +1,10 @@
 #include "dialogue/PagePrinter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace leafturn {
@@ -36,10 +39,11 @@ void PagePrinter::printEvenPages(const JobSettings& settings) {
 // Prints lines until the page is full (true) or the file has ended (false). The number block is
 // printed once for a full page and once more when the file ends on the same line.
 bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int blanksAtEnd) {
-  while (std::optional<std::string_view> line = nextLine()) {
+  std::string_view line;
+  while (nextLine(line)) {
     markPrinting();
-    printer_.printItem(*line, ItemSeparator::LineEnd);
-    countLine();
+    printer_.printLine(line);
+    countLines(1);
     const bool full = pageFull(settings);
     const bool ended = atEnd();
     if (full || ended) pageNumber_ += numberStep;
@@ -50,16 +54,19 @@ bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int 
   return false;
 }
 
-// Reads and drops lines until the page is full (true) or the file has ended (false).
+// Reads and drops lines until the page is full (true) or the file has ended (false), as many at
+// a time as the load holds.
 bool PagePrinter::skipPage(const JobSettings& settings) {
-  while (nextLine()) {
-    countLine();
-    if (pageFull(settings)) {
-      lineCount_ = 0;
-      return true;
-    }
+  std::string_view line;
+  while (true) {
+    countLines(files_.skipInLoad(kFileNumber, linesToFill(settings)));
+    if (pageFull(settings)) break;
+    if (!nextLine(line)) return false;
+    countLines(1);
+    if (pageFull(settings)) break;
   }
-  return false;
+  lineCount_ = 0;
+  return true;
 }
 
 void PagePrinter::startPass() {
@@ -74,12 +81,14 @@ void PagePrinter::endPass() {
   taken_.clear();
 }
 
-// The next line from the current load; when the load has none left, what is held is sent and
-// looked past before the reader goes on. Nothing once the file has ended.
-std::optional<std::string_view> PagePrinter::nextLine() {
-  if (std::optional<std::string_view> line = files_.lineInLoad(kFileNumber)) return line;
+// The next line from the current load into `line`; when the load has none left, what is held
+// is sent and looked past before the reader goes on. False once the file has ended.
+bool PagePrinter::nextLine(std::string_view& line) {
+  if (files_.lineInLoad(kFileNumber, line)) return true;
   sendHeld();
-  return files_.nextLine(kFileNumber);
+  const std::optional<std::string_view> next = files_.nextLine(kFileNumber);
+  if (next) line = *next;
+  return next.has_value();
 }
 
 bool PagePrinter::atEnd() {
@@ -110,8 +119,16 @@ void PagePrinter::takeBack(std::size_t firstNotTaken) {
 }
 
 // The count is 16 bits wide and wraps from 32767 to -32768 on a page that never fills.
-void PagePrinter::countLine() {
-  lineCount_ = static_cast<std::int16_t>(static_cast<std::uint16_t>(lineCount_) + 1u);
+void PagePrinter::countLines(std::size_t lines) {
+  lineCount_ = static_cast<std::int16_t>(static_cast<std::uint16_t>(lineCount_) +
+                                         static_cast<std::uint16_t>(lines));
+}
+
+// The lines still to come before the page is full; as many as there are when it never fills.
+std::size_t PagePrinter::linesToFill(const JobSettings& settings) const {
+  const double left = settings.linesPerPage - lineCount_;
+  if (left >= 1 && left == std::floor(left)) return static_cast<std::size_t>(left);
+  return std::numeric_limits<std::size_t>::max();
 }
 
 // Exact comparison: a fractional page length never fills a page.

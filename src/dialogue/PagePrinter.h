@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -36,12 +36,13 @@ class PagePrinter {
   bool skipPage(const JobSettings& settings);
   void startPass();
   void endPass();
-  std::optional<std::string_view> nextLine();
+  bool nextLine(std::string_view& line);
   bool atEnd();
   void sendHeld();
   void takeBack(std::size_t firstNotTaken);
   void markPrinting();
-  void countLine();
+  void countLines(std::size_t lines);
+  std::size_t linesToFill(const JobSettings& settings) const;
   bool pageFull(const JobSettings& settings) const;
   void printPageNumberBlock(int blanks);
   void printFormFeedLine();

@@ -1,8 +1,13 @@
 #include "textio/PrinterChannel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "charset/Utf8.h"
 #include "textio/Fault.h"
@@ -34,12 +39,20 @@ FaultCode faultCodeOf(PrinterCondition condition) {
   return FaultCode::DeviceIOError;
 }
 
-// The printable bytes at the start of `text`, at most `room` of them. Eight bytes at a time
-// while none of them is a control byte (below 32).
+// The printable bytes at the start of `text`, at most `room` of them. Sixteen bytes at a time,
+// then eight, while none of them is a control byte (below 32).
 std::size_t printableRun(std::string_view text, std::size_t room) {
   constexpr std::uint64_t kEachByte = 0x0101010101010101;
   const std::size_t limit = std::min(room, text.size());
   std::size_t count = 0;
+#if defined(__SSE2__)
+  for (constexpr std::size_t kBlock = 16; count + kBlock <= limit; count += kBlock) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + count));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(control));
+    if (found != 0) return count + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
   for (std::uint64_t word; count + sizeof word <= limit; count += sizeof word) {
     std::memcpy(&word, text.data() + count, sizeof word);
     if (((word - kEachByte * 32) & ~word & kEachByte * 0x80) != 0) break;
@@ -98,12 +111,33 @@ void PrinterChannel::writeText(std::string_view text) {
   if (text.empty()) return;
   openIfClosed();
   const TextEncoding encoding = encodingOf(text);
-  if (runs_.empty() || runs_.back().encoding != encoding) {
-    runs_.push_back({held_.size(), encoding, column_});
-  }
+  startRun(encoding);
   column_ = encoding == TextEncoding::Utf8 ? encodeCharacters(text, column_, held_)
                                            : encodeBytes(text, column_, held_);
   if (!holding_) send();
+}
+
+// A line that fits the rest of the printed line with room to spare, on a device that counts
+// bytes, needs neither the fit rule's line end nor a break, only its own CR LF.
+void PrinterChannel::printLine(std::string_view text) {
+  openIfClosed();
+  if (countsCharacters_ || text.size() >= static_cast<std::size_t>(kWidth - column_) ||
+      printableRun(text, text.size()) != text.size()) {
+    printItem(text, ItemSeparator::LineEnd);
+    return;
+  }
+  startRun(TextEncoding::Cp437);
+  held_.append(text);
+  held_.append("\r\n");
+  column_ = 0;
+  if (!holding_) send();
+}
+
+// The bytes held from now on read in `encoding`.
+void PrinterChannel::startRun(TextEncoding encoding) {
+  if (runs_.empty() || runs_.back().encoding != encoding) {
+    runs_.push_back({held_.size(), encoding, column_});
+  }
 }
 
 void PrinterChannel::hold(std::function<void(std::size_t)> cut) {

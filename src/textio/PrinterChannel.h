@@ -27,6 +27,9 @@ class PrinterChannel final : public OutputChannel {
   void writeChar(std::uint8_t byte) override;
   void writeText(std::string_view text) override;
 
+  // The same as printItem(text, LineEnd), quicker for a short line of printable bytes.
+  void printLine(std::string_view text);
+
   // Holding: from hold on, texts are encoded into the send buffer as they come and reach the
   // device only at send, in as few runs as their encodings allow, so that a pass hands a whole
   // load of lines over at once. The column moves on as they are held. When a send is cut by a
@@ -59,6 +62,7 @@ class PrinterChannel final : public OutputChannel {
   };
 
   void openIfClosed();
+  void startRun(TextEncoding encoding);
   void sendRun(const Run& run, std::size_t end);
   void dropHeld();
   std::size_t sentUnit(std::string_view out, TextEncoding encoding, int& column) const;

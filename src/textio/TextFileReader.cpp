@@ -265,10 +265,20 @@ std::string_view TextFileReader::readLine(int fileNumber) {
   throw Fault(FaultCode::InputPastEndOfFile, "readLine");
 }
 
-std::optional<std::string_view> TextFileReader::lineInLoad(int fileNumber) {
+bool TextFileReader::lineInLoad(int fileNumber, std::string_view& line) {
   OpenFile& file = openFile(fileNumber);
-  if (file.position == file.fill || !file.dataLeft) return std::nullopt;
-  return lineOfLoad(file, lineLimit_);
+  return file.position != file.fill && file.dataLeft && lineOfLoad(file, lineLimit_, line);
+}
+
+std::size_t TextFileReader::skipInLoad(int fileNumber, std::size_t most) {
+  OpenFile& file = openFile(fileNumber);
+  std::size_t skipped = 0;
+  std::string_view line;
+  while (skipped < most && file.position != file.fill && file.dataLeft &&
+         lineOfLoad(file, lineLimit_, line)) {
+    ++skipped;
+  }
+  return skipped;
 }
 
 std::optional<bool> TextFileReader::atEndInLoad(int fileNumber) {
@@ -352,26 +362,30 @@ bool TextFileReader::load(OpenFile& file) {
 // so the data ended by it is left to assembledLine too.
 std::optional<std::string_view> TextFileReader::loadedLine(OpenFile& file) {
   if (file.position == file.fill && (!file.dataLeft || !load(file))) return std::nullopt;
-  return lineOfLoad(file, lineLimit_);
+  std::string_view line;
+  if (!lineOfLoad(file, lineLimit_, line)) return std::nullopt;
+  return line;
 }
 
-// The same within the load, which holds at least one byte past the position.
-std::optional<std::string_view> TextFileReader::lineOfLoad(OpenFile& file, std::size_t lineLimit) {
+// The same within the load, which holds at least one byte past the position. The line is
+// handed out through `line`, which a caller keeps in registers.
+bool TextFileReader::lineOfLoad(OpenFile& file, std::size_t lineLimit, std::string_view& line) {
   const std::size_t begin = file.position;
   OpenFile::Scan scan = file.scanFromPosition();
   const std::size_t stop = file.nextLineStop(scan);
-  if (file.fill - stop < 2 || stop - begin > lineLimit) return std::nullopt;
+  if (file.fill - stop < 2 || stop - begin > lineLimit) return false;
   const std::uint8_t* end = file.buffer.get() + stop;
   std::size_t lineEnd = 1;
   if (end[0] == kLineFeed) {
-    if (end[1] == kCarriageReturn) return std::nullopt;
+    if (end[1] == kCarriageReturn) return false;
   } else if (end[0] != kCarriageReturn) {
-    return std::nullopt;
+    return false;
   } else if (end[1] == kLineFeed) {
     lineEnd = 2;
   }
   file.passLineEnd(scan, stop, lineEnd);
-  return std::string_view(reinterpret_cast<const char*>(file.buffer.get() + begin), stop - begin);
+  line = std::string_view(reinterpret_cast<const char*>(file.buffer.get() + begin), stop - begin);
+  return true;
 }
 
 // The line by the byte rules, in runs up to each byte a rule applies to, across loads; nothing

@@ -40,9 +40,12 @@ class TextFileReader {
 
   // The bulk path: lines taken straight from the current load, never reading the host, so that
   // a taker may hold on to what it took and give lines back until the next load.
-  // The next line when it lies whole in the current load; nothing when it does not (the data
-  // may have ended, a load may be due, the line may need assembling): nextLine then reads it.
-  std::optional<std::string_view> lineInLoad(int fileNumber);
+  // The next line into `line` when it lies whole in the current load; false when it does not
+  // (the data may have ended, a load may be due, the line may need assembling): nextLine then
+  // reads it.
+  bool lineInLoad(int fileNumber, std::string_view& line);
+  // Reads past up to `most` lines that lie whole in the current load; gives how many.
+  std::size_t skipInLoad(int fileNumber, std::size_t most);
   // Whether the data has ended, when the current load can tell without a host read.
   std::optional<bool> atEndInLoad(int fileNumber);
   // Where the reading stands in the current load, and the way back there: the lines taken since
@@ -66,7 +69,7 @@ class TextFileReader {
   std::optional<std::uint8_t> fetch(OpenFile& file);
   bool load(OpenFile& file);
   std::optional<std::string_view> loadedLine(OpenFile& file);
-  static std::optional<std::string_view> lineOfLoad(OpenFile& file, std::size_t lineLimit);
+  static bool lineOfLoad(OpenFile& file, std::size_t lineLimit, std::string_view& line);
   std::optional<std::string_view> assembledLine(OpenFile& file);
   void takeRun(OpenFile& file);
   void append(std::string_view bytes);

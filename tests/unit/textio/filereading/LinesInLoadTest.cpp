@@ -20,24 +20,31 @@ class LinesInLoad : public ::testing::Test {
     reader.open("T.TXT", 1);
   }
 
+  // The next line of the load as lineInLoad gives it.
+  std::optional<std::string_view> inLoad() {
+    std::string_view line;
+    if (!reader.lineInLoad(1, line)) return std::nullopt;
+    return line;
+  }
+
   FakeHostFileSystem host;
   TextFileReader reader{host};
 };
 
 TEST_F(LinesInLoad, AreViewsOfTheLoadTakenWithoutReadingTheHost) {
   open("one\r\ntwo\rthree\r\nfour\r\n");
-  EXPECT_FALSE(reader.lineInLoad(1)) << "nothing is loaded yet";
+  EXPECT_FALSE(inLoad()) << "nothing is loaded yet";
   EXPECT_FALSE(reader.atEndInLoad(1));
   EXPECT_EQ(host.reads, 0);
   const std::string_view one = *reader.nextLine(1);
-  const std::string_view two = *reader.lineInLoad(1);
-  const std::string_view three = *reader.lineInLoad(1);
+  const std::string_view two = *inLoad();
+  const std::string_view three = *inLoad();
   EXPECT_EQ(two, "two");
   EXPECT_EQ(two.data(), one.data() + 5) << "no copy: the load itself";
   EXPECT_EQ(three.data(), two.data() + 4);
   EXPECT_EQ(reader.atEndInLoad(1), false);
-  EXPECT_EQ(reader.lineInLoad(1), "four");
-  EXPECT_FALSE(reader.lineInLoad(1)) << "the load is used up";
+  EXPECT_EQ(inLoad(), "four");
+  EXPECT_FALSE(inLoad()) << "the load is used up";
   EXPECT_FALSE(reader.atEndInLoad(1)) << "only a load can tell";
   EXPECT_EQ(host.reads, 1);
   EXPECT_FALSE(reader.nextLine(1));
@@ -50,17 +57,28 @@ TEST_F(LinesInLoad, GivenBackTheyAreUnreadAgain) {
       "after\r\n");
   reader.nextLine(1);
   const std::size_t afterOne = reader.loadMark(1);
-  reader.lineInLoad(1);
-  reader.lineInLoad(1);
+  EXPECT_EQ(reader.skipInLoad(1, 5), 2u) << "two, up to the 0x1A";
   EXPECT_TRUE(reader.atEnd(1)) << "at the 0x1A";
   EXPECT_EQ(reader.atEndInLoad(1), true);
   reader.giveBack(1, afterOne);
   EXPECT_FALSE(reader.atEnd(1));
-  EXPECT_EQ(reader.lineInLoad(1), "two");
+  EXPECT_EQ(inLoad(), "two");
   EXPECT_EQ(reader.nextLine(1), "three");
   EXPECT_EQ(reader.atEndInLoad(1), true) << "the 0x1A ends the data again";
   EXPECT_FALSE(reader.nextLine(1));
   EXPECT_EQ(host.reads, 1);
+}
+
+TEST_F(LinesInLoad, AreSkippedUpToACountOrTheEndOfTheLoad) {
+  host.readSizes = {8};
+  open("a\r\nb\r\nc\r\nd\r\ne\r\n");
+  reader.nextLine(1);
+  EXPECT_EQ(reader.skipInLoad(1, 1), 1u);
+  EXPECT_EQ(reader.skipInLoad(1, 9), 1u) << "c lies across the end of the first load";
+  EXPECT_EQ(reader.nextLine(1), "c");
+  EXPECT_EQ(reader.skipInLoad(1, 9), 2u);
+  EXPECT_EQ(reader.skipInLoad(1, 9), 0u);
+  EXPECT_EQ(host.reads, 2);
 }
 
 struct LeftCase {
@@ -80,7 +98,7 @@ class LeftToNextLine : public LinesInLoad, public ::testing::WithParamInterface<
 TEST_P(LeftToNextLine, TheLineIsReadWholeByNextLine) {
   open("first\r\n" + GetParam().bytes);
   reader.nextLine(1);
-  EXPECT_FALSE(reader.lineInLoad(1));
+  EXPECT_FALSE(inLoad());
   EXPECT_EQ(reader.nextLine(1), GetParam().line);
 }
 
