@@ -40,10 +40,15 @@ void PagePrinter::printEvenPages(const JobSettings& settings) {
 // printed once for a full page and once more when the file ends on the same line.
 bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int blanksAtEnd) {
   std::string_view line;
-  while (nextLine(line)) {
-    markPrinting();
-    printer_.printLine(line);
-    countLines(1);
+  while (true) {
+    std::size_t lines = printLinesInLoad(settings);
+    if (lines == 0) {
+      if (!nextLine(line)) return false;
+      markPrinting();
+      printer_.printLine(line);
+      lines = 1;
+    }
+    countLines(lines);
     const bool full = pageFull(settings);
     const bool ended = atEnd();
     if (full || ended) pageNumber_ += numberStep;
@@ -51,7 +56,26 @@ bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int 
     if (settings.numberPages() && ended) printPageNumberBlock(blanksAtEnd);
     if (full) return true;
   }
-  return false;
+}
+
+// Prints the lines of the load ended by CR LF, up to the end of the page, at once: by one append
+// when they go out as they are, else each by itself. Gives how many; 0 when the next line is
+// not one of them. None but the last can fill the page or end the file.
+std::size_t PagePrinter::printLinesInLoad(const JobSettings& settings) {
+  const std::size_t mark = files_.loadMark(kFileNumber);
+  std::size_t count = 0;
+  const std::string_view lines = files_.crLfLinesInLoad(kFileNumber, linesToFill(settings), count);
+  if (count == 0) return 0;
+  taken_.push_back({printer_.heldBytes(), mark, lines});
+  if (printer_.printUnchanged(lines)) return count;
+  taken_.pop_back();
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\r', at);
+    taken_.push_back({printer_.heldBytes(), mark + end + 2, {}});
+    printer_.printLine(lines.substr(at, end - at));
+    at = end + 2;
+  }
+  return count;
 }
 
 // Reads and drops lines until the page is full (true) or the file has ended (false), as many at
@@ -105,7 +129,7 @@ void PagePrinter::sendHeld() {
 
 // The bytes from here on print what has been read up to the reader's current mark.
 void PagePrinter::markPrinting() {
-  taken_.push_back({printer_.heldBytes(), files_.loadMark(kFileNumber)});
+  taken_.push_back({printer_.heldBytes(), files_.loadMark(kFileNumber), {}});
 }
 
 // What was being printed when the send was cut is not printed again: the reader goes back to
@@ -114,8 +138,16 @@ void PagePrinter::takeBack(std::size_t firstNotTaken) {
   auto after =
       std::upper_bound(taken_.begin(), taken_.end(), firstNotTaken,
                        [](std::size_t held, const Taken& taken) { return held < taken.held; });
-  if (after != taken_.begin()) files_.giveBack(kFileNumber, std::prev(after)->mark);
+  if (after != taken_.begin())
+    files_.giveBack(kFileNumber, markAfter(*std::prev(after), firstNotTaken));
   taken_.clear();
+}
+
+// The reader's mark after the line that the held byte at `held` prints: for lines held as they
+// stand in the load, after the line end that follows it.
+std::size_t PagePrinter::markAfter(const Taken& taken, std::size_t held) {
+  if (taken.unchanged.empty()) return taken.mark;
+  return taken.mark + taken.unchanged.find('\n', held - taken.held) + 1;
 }
 
 // The count is 16 bits wide and wraps from 32767 to -32768 on a page that never fills.

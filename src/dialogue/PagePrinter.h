@@ -32,6 +32,14 @@ class PagePrinter {
   void printEvenPages(const JobSettings& settings);
 
  private:
+  // Where the held bytes from `held` on came from: the reader's mark after the line they print,
+  // or, for lines held as they stand in the load, the mark before them and their bytes.
+  struct Taken {
+    std::size_t held;
+    std::size_t mark;
+    std::string_view unchanged;
+  };
+
   bool printPage(const JobSettings& settings, double numberStep, int blanksAtEnd);
   bool skipPage(const JobSettings& settings);
   void startPass();
@@ -40,6 +48,8 @@ class PagePrinter {
   bool atEnd();
   void sendHeld();
   void takeBack(std::size_t firstNotTaken);
+  static std::size_t markAfter(const Taken& taken, std::size_t held);
+  std::size_t printLinesInLoad(const JobSettings& settings);
   void markPrinting();
   void countLines(std::size_t lines);
   std::size_t linesToFill(const JobSettings& settings) const;
@@ -50,11 +60,6 @@ class PagePrinter {
   TextFileReader& files_;
   PrinterChannel& printer_;
   std::function<void()> betweenLoads_;
-  // Where the held bytes from `held` on came from: the reader's mark after the line they print.
-  struct Taken {
-    std::size_t held;
-    std::size_t mark;
-  };
   std::vector<Taken> taken_;
   std::int16_t lineCount_ = 0;
   double pageNumber_ = 0;

@@ -30,6 +30,11 @@ class PrinterChannel final : public OutputChannel {
   // The same as printItem(text, LineEnd), quicker for a short line of printable bytes.
   void printLine(std::string_view text);
 
+  // Whole lines, each ended by CR LF, appended as they are when they go out unchanged: from
+  // column 0 on a device that counts bytes, with no control byte but their line ends and none
+  // reaching the last column. False, with nothing sent, when they would not.
+  bool printUnchanged(std::string_view lines);
+
   // Holding: from hold on, texts are encoded into the send buffer as they come and reach the
   // device only at send, in as few runs as their encodings allow, so that a pass hands a whole
   // load of lines over at once. The column moves on as they are held. When a send is cut by a

@@ -270,6 +270,25 @@ bool TextFileReader::lineInLoad(int fileNumber, std::string_view& line) {
   return file.position != file.fill && file.dataLeft && lineOfLoad(file, lineLimit_, line);
 }
 
+std::string_view TextFileReader::crLfLinesInLoad(int fileNumber, std::size_t most,
+                                                 std::size_t& count) {
+  OpenFile& file = openFile(fileNumber);
+  const std::size_t begin = file.position;
+  count = 0;
+  while (count < most && file.position != file.fill && file.dataLeft) {
+    OpenFile::Scan scan = file.scanFromPosition();
+    const std::size_t stop = file.nextLineStop(scan);
+    if (file.fill - stop < 2 || stop - file.position > lineLimit_ ||
+        file.buffer[stop] != kCarriageReturn || file.buffer[stop + 1] != kLineFeed) {
+      break;
+    }
+    file.passLineEnd(scan, stop, 2);
+    ++count;
+  }
+  return std::string_view(reinterpret_cast<const char*>(file.buffer.get() + begin),
+                          file.position - begin);
+}
+
 std::size_t TextFileReader::skipInLoad(int fileNumber, std::size_t most) {
   OpenFile& file = openFile(fileNumber);
   std::size_t skipped = 0;

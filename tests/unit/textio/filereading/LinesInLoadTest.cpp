@@ -74,7 +74,7 @@ TEST_F(LinesInLoad, AreSkippedUpToACountOrTheEndOfTheLoad) {
   open("a\r\nb\r\nc\r\nd\r\ne\r\n");
   reader.nextLine(1);
   EXPECT_EQ(reader.skipInLoad(1, 1), 1u);
-  EXPECT_EQ(reader.skipInLoad(1, 9), 1u) << "c lies across the end of the first load";
+  EXPECT_EQ(reader.skipInLoad(1, 9), 0u) << "c lies across the end of the first load";
   EXPECT_EQ(reader.nextLine(1), "c");
   EXPECT_EQ(reader.skipInLoad(1, 9), 2u);
   EXPECT_EQ(reader.skipInLoad(1, 9), 0u);
