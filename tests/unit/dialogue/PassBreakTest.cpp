@@ -49,8 +49,9 @@ TEST(PassBreakTest, WithoutABreakThePassLooksAtEachLoadNotAtEachLine) {
   const int oneLoad = looksOverBothPasses(8);
   EXPECT_LT(oneLoad, 16) << "fewer than one a line";
   EXPECT_EQ(looksOverBothPasses(5000), oneLoad);
-  // 20000 lines of 7 or 8 bytes are three loads.
-  EXPECT_EQ(looksOverBothPasses(20000), oneLoad + 4) << "two more loads in each pass";
+  // 40000 lines of 7 or 8 bytes are three loads.
+  ASSERT_EQ(HostFileSystem::kMaxRead, 128u * 1024);
+  EXPECT_EQ(looksOverBothPasses(40000), oneLoad + 4) << "two more loads in each pass";
 }
 
 }  // namespace

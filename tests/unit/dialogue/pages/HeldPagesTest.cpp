@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "devices/HostFileSystem.h"
 #include "dialogue/PagePrinter.h"
 #include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
@@ -16,7 +17,9 @@ namespace {
 using testing::faultOf;
 using testing::textLines;
 
-// Lines of 64 bytes with their CR LF, numbered from 1: a whole load holds 1024 of them.
+// Lines of 64 bytes with their CR LF, numbered from 1, kInALoad of them in a whole load.
+constexpr int kInALoad = static_cast<int>(HostFileSystem::kMaxRead / 64);
+
 std::string numberedLines(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) {
@@ -87,7 +90,7 @@ TEST_P(CutPass, TheFaultLandsOnItsByteAndTheReaderStandsAfterTheLineBeingPrinted
 // Lines held as they stand in the load and lines that go out by themselves alike. Three lines a
 // page of L1 to L9 send L1, L2, L3 (bytes 0 to 11), the empty line (12, 13), the
 // number line of page 1 (14 to 46), the form-feed line (47 to 49), then L7 from byte 50.
-// 2000 numbered lines are two loads, all printed at 2.5 lines a page.
+// The numbered lines are two loads, all printed at 2.5 lines a page.
 INSTANTIATE_TEST_SUITE_P(
     Points, CutPass,
     ::testing::Values(CutCase{.name = "the first byte of a line",
@@ -139,17 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
                               .column = 0,
                               .nextLine = "L3"},
                       CutCase{.name = "the last line of the first load",
-                              .contents = numberedLines(2000),
+                              .contents = numberedLines(2 * kInALoad - 50),
                               .linesPerPage = 2.5,
-                              .failingAttempt = 1023 * 64 + 3,
+                              .failingAttempt = (kInALoad - 1) * 64 + 3,
                               .column = 3,
-                              .nextLine = numberedLine(1025)},
+                              .nextLine = numberedLine(kInALoad + 1)},
                       CutCase{.name = "a line of the second load",
-                              .contents = numberedLines(2000),
+                              .contents = numberedLines(2 * kInALoad - 50),
                               .linesPerPage = 2.5,
-                              .failingAttempt = 1500 * 64 + 10,
+                              .failingAttempt = (kInALoad + 500) * 64 + 10,
                               .column = 10,
-                              .nextLine = numberedLine(1502)}),
+                              .nextLine = numberedLine(kInALoad + 502)}),
     testing::CaseNamed());
 
 }  // namespace
