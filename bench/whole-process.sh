@@ -114,13 +114,21 @@ measure() {  # stdin-file command...
   rm -f "$WORK"/jobs/printer.out.job-*
   before=$(cupsd_cpu)
   start=$(date +%s.%N)
-  /usr/bin/time -f '%U %S %M' -o "$WORK/time" "$@" <"$input" >/dev/null
+  # The command's CPU to the microsecond (time(1) rounds to 10 ms), its children's included.
+  python3 -c '
+import os, sys
+pid = os.fork()
+if pid == 0:
+    os.execvp(sys.argv[2], sys.argv[2:])
+_, _, use = os.wait4(pid, 0)
+open(sys.argv[1], "w").write(f"{use.ru_utime:.6f} {use.ru_stime:.6f} {use.ru_maxrss}\n")
+' "$WORK/time" "$@" <"$input" >/dev/null
   wait_idle
   end=$(date +%s.%N)
   after=$(cupsd_cpu)
   read -r user system peak <"$WORK/time"
   echo "$start $end $user $system $before $after $peak" |
-    awk '{ printf "%.3f %.3f %.3f %d\n", $2 - $1, $3 + $4, $3 + $4 + $6 - $5, $7 }'
+    awk '{ printf "%.4f %.4f %.4f %d\n", $2 - $1, $3 + $4, $3 + $4 + $6 - $5, $7 }'
 }
 
 # --- text files of CR LF lines, 70 bytes of text each

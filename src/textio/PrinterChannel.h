@@ -13,7 +13,8 @@
 namespace leafturn {
 
 // The output stream to the printer: its own column, CR LF line ends, the automatic break after
-// 80 columns, each text handed to the device as one run of bytes, and the device's conditions
+// 80 columns, each text handed to the device as one run of bytes (or, while holding, a pass's
+// held texts in one run per encoding), and the device's conditions
 // raised as faults. A column is a printable byte; on a device that lays out its own pages, a
 // text that is valid UTF-8 counts its characters instead, by the columns each takes there, so
 // that the break comes after the 80th and never inside a character.
