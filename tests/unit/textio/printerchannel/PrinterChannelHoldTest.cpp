@@ -127,6 +127,68 @@ INSTANTIATE_TEST_SUITE_P(
                  .runs = 5}),
     testing::CaseNamed());
 
+struct UnchangedCase {
+  const char* name;
+  std::string lines;
+  bool unchanged;
+  bool countsCharacters = false;
+  int column = 0;  // the channel's column before them
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnchangedLines : public ::testing::TestWithParam<UnchangedCase> {};
+
+// Lines that go out as they stand are taken in one append, the same bytes as line by line; any
+// other lines are refused, with nothing sent, for the caller to print one by one.
+TEST_P(UnchangedLines, AreTakenWholeOnlyWhenLineByLineGivesTheSameBytes) {
+  const UnchangedCase& c = GetParam();
+  FakePrinterDevice device;
+  device.countsCharacterColumns = c.countsCharacters;
+  PrinterChannel channel(device);
+  channel.printItem(std::string(static_cast<std::size_t>(c.column), '-'), ItemSeparator::Adjacent);
+  const std::string before = device.bytes;
+  EXPECT_EQ(channel.printUnchanged(c.lines), c.unchanged);
+  EXPECT_EQ(device.bytes, before + (c.unchanged ? c.lines : ""));
+  EXPECT_EQ(channel.column(), c.unchanged ? 0 : c.column);
+}
+
+const std::string k79(79, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnchangedLines,
+    ::testing::Values(
+        UnchangedCase{.name = "short lines and an empty one",
+                      .lines = "one\r\n\r\n" + k79 + "\r\n" + std::string(40, 'b') + "\r\n",
+                      .unchanged = true},
+        UnchangedCase{
+            .name = "code page 437 bytes", .lines = "\xC4\xCD\xB3\r\n", .unchanged = true},
+        UnchangedCase{.name = "a line of 80 bytes, broken by the printer",
+                      .lines = "a\r\n" + k79 + "a\r\n",
+                      .unchanged = false},
+        UnchangedCase{.name = "a tab",
+                      .lines = "a\r\n" + std::string(20, 'b') + "\tc\r\n",
+                      .unchanged = false},
+        UnchangedCase{.name = "a CR inside a line",
+                      .lines = std::string(20, 'x') + "\rb\r\n",
+                      .unchanged = false},
+        UnchangedCase{.name = "a LF without its CR",
+                      .lines = std::string(20, 'x') + "\nb\r\n",
+                      .unchanged = false},
+        UnchangedCase{
+            .name = "the last line without its LF", .lines = "a\r\nb\r", .unchanged = false},
+        UnchangedCase{.name = "after a partly printed line",
+                      .lines = "a\r\n",
+                      .unchanged = false,
+                      .column = 3},
+        UnchangedCase{.name = "a device that counts characters",
+                      .lines = "a\r\n",
+                      .unchanged = false,
+                      .countsCharacters = true}),
+    testing::CaseNamed());
+
 TEST(PrinterChannelHold, AfterACutTextsGoOutAtOnceAgain) {
   FakePrinterDevice device;
   PrinterChannel channel(device);
