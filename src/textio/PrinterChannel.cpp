@@ -62,47 +62,17 @@ std::size_t printableRun(std::string_view text, std::size_t room) {
 }
 
 // Whole lines, each ended by CR LF, with no other control byte and fewer than `width` bytes
-// each. Sixteen bytes at a time, then one; each LF must close a line with its CR before it, and
-// no CR may stand anywhere else.
+// each.
 bool shortPlainLines(std::string_view lines, std::size_t width) {
-  if (lines.empty() || lines.back() != static_cast<char>(kLineFeed)) return false;
-  std::size_t lineStart = 0;
-  std::size_t carriageReturns = 0;
-  std::size_t lineFeeds = 0;
-  const auto closesLine = [&](std::size_t lineFeed) {
-    ++lineFeeds;
-    const bool plain = lineFeed > lineStart &&
-                       lines[lineFeed - 1] == static_cast<char>(kCarriageReturn) &&
-                       lineFeed - 1 - lineStart < width;
-    lineStart = lineFeed + 1;
-    return plain;
-  };
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  for (constexpr std::size_t kBlock = 16; at + kBlock <= lines.size(); at += kBlock) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines.data() + at));
-    const auto bits = [](__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); };
-    const unsigned controls = bits(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block));
-    const unsigned returns = bits(_mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)));
-    unsigned feeds = bits(_mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed)));
-    if (controls != (returns | feeds)) return false;
-    carriageReturns += static_cast<std::size_t>(std::popcount(returns));
-    for (; feeds != 0; feeds &= feeds - 1) {
-      if (!closesLine(at + static_cast<std::size_t>(std::countr_zero(feeds)))) return false;
-    }
-  }
-#endif
-  for (; at < lines.size(); ++at) {
-    const auto byte = static_cast<std::uint8_t>(lines[at]);
-    if (byte == kLineFeed) {
-      if (!closesLine(at)) return false;
-    } else if (byte == kCarriageReturn) {
-      ++carriageReturns;
-    } else if (byte < 32) {
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = at + printableRun(lines.substr(at), width);
+    if (end + 1 >= lines.size() || end - at == width || lines[end] != kCarriageReturn ||
+        lines[end + 1] != kLineFeed) {
       return false;
     }
+    at = end + 2;
   }
-  return carriageReturns == lineFeeds;
+  return true;
 }
 
 int columnAfter(std::uint8_t byte, int column) {
