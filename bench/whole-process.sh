@@ -1,21 +1,22 @@
 #!/bin/bash
 # Whole-process benchmark (not a test): leafturn prints a generated 200 MB text file through both
 # passes into a private CUPS raw queue, beside `lp -o raw` of the same bytes (the same two jobs)
-# into the same queue, each timed from its start to the completion of its last job. Reported:
-# the median of 5 runs of each, wall time and CPU time (the printing process plus the scheduler
-# and its backend), and the ratios against the targets (1.5x lp's wall time, 2x its CPU). Then
-# the peak memory of whole runs over a 1 MB and the 200 MB file, which should agree within 1 MB
-# since one line is held at a time.
+# into the same queue, each timed from its start to the completion of its last job, in
+# alternating runs. Reported: the medians of wall time, of the CPU time of the printing process
+# (user + system: leafturn, or the two lp commands) and of the CPU time of everything (the
+# scheduler and its backend too), and the ratios against the goals (wall at most 1.0x lp's,
+# the printing process's CPU at most 1.2x). Then the peak memory of whole runs over a 1 MB and
+# the 200 MB file, which should agree within 1 MB since a load of lines is held at a time.
 #
 # Usage (as root, cupsd must drop privileges for its children):
 #   BUILD=build-release bench/whole-process.sh
 # BUILD is a build folder of this source tree (default "build"); the program is built there.
-# RUNS (default 5) and SIZE_MB (default 200) may be set.
+# RUNS (default 7) and SIZE_MB (default 200) may be set.
 set -euo pipefail
 
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD:-build}
-RUNS=${RUNS:-5}
+RUNS=${RUNS:-7}
 SIZE_MB=${SIZE_MB:-200}
 case $BUILD in /*) ;; *) BUILD=$SOURCE/$BUILD ;; esac
 
@@ -104,21 +105,30 @@ cupsd_cpu() {
   awk -v tick="$(getconf CLK_TCK)" '{ print ($14 + $15 + $16 + $17) / tick }' "/proc/$CUPSD_PID/stat"
 }
 
-# Runs a command to the completion of every job it queued; prints "wall cpu" in seconds, the
-# command's own CPU and the scheduler's during the run together.
+# Runs a command to the completion of every job it queued; prints "wall cpu all peak": seconds,
+# the command's own CPU, its CPU and the scheduler's during the run together, and its peak
+# memory in KiB.
 measure() {  # stdin-file command...
   local input=$1 before after start end
   shift
   rm -f "$WORK"/jobs/printer.out.job-*
   before=$(cupsd_cpu)
   start=$(date +%s.%N)
-  /usr/bin/time -f '%U %S %M' -o "$WORK/time" "$@" <"$input" >/dev/null
+  # The command's CPU to the microsecond (time(1) rounds to 10 ms), its children's included.
+  python3 -c '
+import os, sys
+pid = os.fork()
+if pid == 0:
+    os.execvp(sys.argv[2], sys.argv[2:])
+_, _, use = os.wait4(pid, 0)
+open(sys.argv[1], "w").write(f"{use.ru_utime:.6f} {use.ru_stime:.6f} {use.ru_maxrss}\n")
+' "$WORK/time" "$@" <"$input" >/dev/null
   wait_idle
   end=$(date +%s.%N)
   after=$(cupsd_cpu)
   read -r user system peak <"$WORK/time"
   echo "$start $end $user $system $before $after $peak" |
-    awk '{ printf "%.3f %.3f %d\n", $2 - $1, $3 + $4 + $6 - $5, $7 }'
+    awk '{ printf "%.4f %.4f %.4f %d\n", $2 - $1, $3 + $4, $3 + $4 + $6 - $5, $7 }'
 }
 
 # --- text files of CR LF lines, 70 bytes of text each
@@ -164,25 +174,25 @@ python3 - "$WORK/leafturn.runs" "$WORK/lp.runs" "$bytes" "$SIZE_MB" <<'PY'
 import statistics, sys
 def runs(path):
     rows = [line.split() for line in open(path)]
-    return [float(r[0]) for r in rows], [float(r[1]) for r in rows], [int(r[2]) for r in rows]
-wall, cpu, peak = runs(sys.argv[1])
-lp_wall, lp_cpu, _ = runs(sys.argv[2])
-w, c, lw, lc = (statistics.median(x) for x in (wall, cpu, lp_wall, lp_cpu))
-print(f"{sys.argv[4]} MB file, both passes: {sys.argv[3]} bytes in two jobs to a raw queue, median of {len(wall)}")
-print(f"                 wall      CPU (process + cupsd + backend)")
-print(f"  leafturn   {w:8.2f} s {c:8.2f} s")
-print(f"  lp -o raw  {lw:8.2f} s {lc:8.2f} s")
-rw, rc = w / lw, c / lc
-print(f"  ratio      {rw:8.2f}   {rc:8.2f}    (targets 1.5 and 2: wall {'met' if rw <= 1.5 else 'MISSED'}, CPU {'met' if rc <= 2 else 'MISSED'})")
-print(f"  leafturn wall per run: {' '.join(f'{x:.2f}' for x in wall)}")
-print(f"  lp wall per run:       {' '.join(f'{x:.2f}' for x in lp_wall)}")
+    return [[float(r[i]) for r in rows] for i in range(3)]
+(wall, cpu, every), (lp_wall, lp_cpu, lp_every) = runs(sys.argv[1]), runs(sys.argv[2])
+w, c, e, lw, lc, le = (statistics.median(x) for x in (wall, cpu, every, lp_wall, lp_cpu, lp_every))
+print(f"{sys.argv[4]} MB file, both passes: {sys.argv[3]} bytes in two jobs to a raw queue, median of {len(wall)} alternating runs")
+print(f"                 wall      CPU (printing process)   CPU (with cupsd and backend)")
+print(f"  leafturn   {w:8.3f} s {c:8.3f} s                {e:8.3f} s")
+print(f"  lp -o raw  {lw:8.3f} s {lc:8.3f} s                {le:8.3f} s")
+rw, rc, re_ = w / lw, c / lc, e / le
+print(f"  ratio      {rw:8.2f}   {rc:8.2f}                  {re_:8.2f}")
+print(f"  goals: wall at most 1.0 ({'met' if rw <= 1.0 else 'MISSED'}), printing process CPU at most 1.2 ({'met' if rc <= 1.2 else 'MISSED'})")
+print(f"  leafturn CPU per run: {' '.join(f'{x:.3f}' for x in cpu)}")
+print(f"  lp CPU per run:       {' '.join(f'{x:.3f}' for x in lp_cpu)}")
 PY
-large=$(awk '{ print $3 }' "$WORK/leafturn.runs" | sort -n | tail -1)
+large=$(awk '{ print $4 }' "$WORK/leafturn.runs" | sort -n | tail -1)
 
 rm -f "$WORK/LARGE.TXT" "$WORK/odd.prn" "$WORK/even.prn"
 make_text 1 "$WORK/ONE.TXT"
 answers ONE.TXT
-read -r _ _ small < <(measure "$WORK/answers" "$LEAFTURN")
+read -r _ _ _ small < <(measure "$WORK/answers" "$LEAFTURN")
 python3 - "$small" "$large" <<'PY'
 import sys
 small, large = int(sys.argv[1]), int(sys.argv[2])

@@ -25,7 +25,7 @@ using FileHandle = int;
 class HostFileSystem {
  public:
   // The largest read asked for: a text file's load.
-  static constexpr std::size_t kMaxRead = 64 * 1024;
+  static constexpr std::size_t kMaxRead = 128 * 1024;
 
   virtual ~HostFileSystem() = default;
 

@@ -1,5 +1,10 @@
 #include "dialogue/PagePrinter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace leafturn {
@@ -18,6 +23,7 @@ void PagePrinter::printOddPages(const JobSettings& settings) {
     if (!skipPage(settings)) break;
   }
   printFormFeedLine();
+  endPass();
 }
 
 void PagePrinter::printEvenPages(const JobSettings& settings) {
@@ -27,47 +33,134 @@ void PagePrinter::printEvenPages(const JobSettings& settings) {
     printFormFeedLine();
   }
   printFormFeedLine();
+  endPass();
 }
 
 // Prints lines until the page is full (true) or the file has ended (false). The number block is
 // printed once for a full page and once more when the file ends on the same line.
 bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int blanksAtEnd) {
-  while (!files_.atEnd(kFileNumber)) {
-    betweenLines_();
-    printer_.printItem(files_.readLine(kFileNumber), ItemSeparator::LineEnd);
-    countLine();
+  std::string_view line;
+  while (true) {
+    std::size_t lines = printLinesInLoad(settings);
+    if (lines == 0) {
+      if (!nextLine(line)) return false;
+      markPrinting();
+      printer_.printLine(line);
+      lines = 1;
+    }
+    countLines(lines);
     const bool full = pageFull(settings);
-    const bool ended = files_.atEnd(kFileNumber);
+    const bool ended = atEnd();
     if (full || ended) pageNumber_ += numberStep;
     if (settings.numberPages() && full) printPageNumberBlock(kBlanksOnFullPage);
     if (settings.numberPages() && ended) printPageNumberBlock(blanksAtEnd);
     if (full) return true;
   }
-  return false;
 }
 
-// Reads and drops lines until the page is full (true) or the file has ended (false).
-bool PagePrinter::skipPage(const JobSettings& settings) {
-  while (!files_.atEnd(kFileNumber)) {
-    betweenLines_();
-    files_.readLine(kFileNumber);
-    countLine();
-    if (pageFull(settings)) {
-      lineCount_ = 0;
-      return true;
-    }
+// Prints the lines of the load ended by CR LF, up to the end of the page, at once: by one append
+// when they go out as they are, else each by itself. Gives how many; 0 when the next line is
+// not one of them. None but the last can fill the page or end the file.
+std::size_t PagePrinter::printLinesInLoad(const JobSettings& settings) {
+  const std::size_t mark = files_.loadMark(kFileNumber);
+  std::size_t count = 0;
+  const std::string_view lines = files_.crLfLinesInLoad(kFileNumber, linesToFill(settings), count);
+  if (count == 0) return 0;
+  taken_.push_back({printer_.heldBytes(), mark, lines});
+  if (printer_.printUnchanged(lines)) return count;
+  taken_.pop_back();
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\r', at);
+    taken_.push_back({printer_.heldBytes(), mark + end + 2, {}});
+    printer_.printLine(lines.substr(at, end - at));
+    at = end + 2;
   }
-  return false;
+  return count;
+}
+
+// Reads and drops lines until the page is full (true) or the file has ended (false), as many at
+// a time as the load holds.
+bool PagePrinter::skipPage(const JobSettings& settings) {
+  std::string_view line;
+  while (true) {
+    countLines(files_.skipInLoad(kFileNumber, linesToFill(settings)));
+    if (pageFull(settings)) break;
+    if (!nextLine(line)) return false;
+    countLines(1);
+    if (pageFull(settings)) break;
+  }
+  lineCount_ = 0;
+  return true;
 }
 
 void PagePrinter::startPass() {
   lineCount_ = 0;
   pageNumber_ = 0;
+  taken_.clear();
+  printer_.hold([this](std::size_t firstNotTaken) { takeBack(firstNotTaken); });
+}
+
+void PagePrinter::endPass() {
+  printer_.release();
+  taken_.clear();
+}
+
+// The next line from the current load into `line`; when the load has none left, what is held
+// is sent and looked past before the reader goes on. False once the file has ended.
+bool PagePrinter::nextLine(std::string_view& line) {
+  if (files_.lineInLoad(kFileNumber, line)) return true;
+  sendHeld();
+  const std::optional<std::string_view> next = files_.nextLine(kFileNumber);
+  if (next) line = *next;
+  return next.has_value();
+}
+
+bool PagePrinter::atEnd() {
+  if (std::optional<bool> ended = files_.atEndInLoad(kFileNumber)) return *ended;
+  sendHeld();
+  return files_.atEnd(kFileNumber);
+}
+
+void PagePrinter::sendHeld() {
+  printer_.send();
+  taken_.clear();
+  betweenLoads_();
+}
+
+// The bytes from here on print what has been read up to the reader's current mark.
+void PagePrinter::markPrinting() {
+  taken_.push_back({printer_.heldBytes(), files_.loadMark(kFileNumber), {}});
+}
+
+// What was being printed when the send was cut is not printed again: the reader goes back to
+// just after its line, and the lines taken after it are unread.
+void PagePrinter::takeBack(std::size_t firstNotTaken) {
+  auto after =
+      std::upper_bound(taken_.begin(), taken_.end(), firstNotTaken,
+                       [](std::size_t held, const Taken& taken) { return held < taken.held; });
+  if (after != taken_.begin())
+    files_.giveBack(kFileNumber, markAfter(*std::prev(after), firstNotTaken));
+  taken_.clear();
+}
+
+// The reader's mark after the line that the held byte at `held` prints: for lines held as they
+// stand in the load, after the line end that follows it.
+std::size_t PagePrinter::markAfter(const Taken& taken, std::size_t held) {
+  if (taken.unchanged.empty()) return taken.mark;
+  return taken.mark + taken.unchanged.find('\n', held - taken.held) + 1;
 }
 
 // The count is 16 bits wide and wraps from 32767 to -32768 on a page that never fills.
-void PagePrinter::countLine() {
-  lineCount_ = static_cast<std::int16_t>(static_cast<std::uint16_t>(lineCount_) + 1u);
+void PagePrinter::countLines(std::size_t lines) {
+  lineCount_ = static_cast<std::int16_t>(static_cast<std::uint16_t>(lineCount_) +
+                                         static_cast<std::uint16_t>(lines));
+}
+
+// The lines still to come before the page is full; as many as there are when it never fills.
+std::size_t PagePrinter::linesToFill(const JobSettings& settings) const {
+  const double left = settings.linesPerPage - lineCount_;
+  if (left >= 1 && left == std::floor(left)) return static_cast<std::size_t>(left);
+  return std::numeric_limits<std::size_t>::max();
 }
 
 // Exact comparison: a fractional page length never fills a page.
@@ -76,12 +169,14 @@ bool PagePrinter::pageFull(const JobSettings& settings) const {
 }
 
 void PagePrinter::printPageNumberBlock(int blanks) {
+  markPrinting();
   printer_.printItem("", ItemSeparator::LineEnd);
   printer_.printItem(std::string(blanks, ' '), ItemSeparator::NextZone);
   printer_.printItem(pageNumber_, ItemSeparator::LineEnd);
 }
 
 void PagePrinter::printFormFeedLine() {
+  markPrinting();
   printer_.printItem("\f", ItemSeparator::LineEnd);
 }
 

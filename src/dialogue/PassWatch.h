@@ -7,7 +7,7 @@
 
 namespace leafturn {
 
-// What a pass looks at between two of its lines, and the reader between two bytes of a device
+// What a pass looks at between two of its loads, and the reader between two bytes of a device
 // that may never end: the signals that came meanwhile and the break key. The break stops the
 // pass there: its print job is cancelled, so that nothing of the cut pass is printed, and
 // "*Break*" is written at the cursor; the program then ends as after a break at a question.

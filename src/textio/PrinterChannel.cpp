@@ -1,7 +1,13 @@
 #include "textio/PrinterChannel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "charset/Utf8.h"
 #include "textio/Fault.h"
@@ -33,18 +39,40 @@ FaultCode faultCodeOf(PrinterCondition condition) {
   return FaultCode::DeviceIOError;
 }
 
-// The printable bytes at the start of `text`, at most `room` of them. Eight bytes at a time
-// while none of them is a control byte (below 32).
+// The printable bytes at the start of `text`, at most `room` of them. Sixteen bytes at a time,
+// then eight, while none of them is a control byte (below 32).
 std::size_t printableRun(std::string_view text, std::size_t room) {
   constexpr std::uint64_t kEachByte = 0x0101010101010101;
   const std::size_t limit = std::min(room, text.size());
   std::size_t count = 0;
+#if defined(__SSE2__)
+  for (constexpr std::size_t kBlock = 16; count + kBlock <= limit; count += kBlock) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + count));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(control));
+    if (found != 0) return count + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
   for (std::uint64_t word; count + sizeof word <= limit; count += sizeof word) {
     std::memcpy(&word, text.data() + count, sizeof word);
     if (((word - kEachByte * 32) & ~word & kEachByte * 0x80) != 0) break;
   }
   while (count < limit && static_cast<std::uint8_t>(text[count]) >= 32) ++count;
   return count;
+}
+
+// Whole lines, each ended by CR LF, with no other control byte and fewer than `width` bytes
+// each.
+bool shortPlainLines(std::string_view lines, std::size_t width) {
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = at + printableRun(lines.substr(at), width);
+    if (end + 1 >= lines.size() || end - at == width || lines[end] != kCarriageReturn ||
+        lines[end + 1] != kLineFeed) {
+      return false;
+    }
+    at = end + 2;
+  }
+  return true;
 }
 
 int columnAfter(std::uint8_t byte, int column) {
@@ -91,23 +119,89 @@ void PrinterChannel::endLine() {
   writeChar(kCarriageReturn);
 }
 
-// The whole text goes to the device as one run. The column is stored only for the bytes whose
-// every transfer went through, so a fault leaves it as it was before the byte that failed.
+// The text is encoded into the held bytes, and sent at once unless the channel is holding: the
+// device then gets each text as one run.
 void PrinterChannel::writeText(std::string_view text) {
   if (text.empty()) return;
   openIfClosed();
-  run_.clear();
   const TextEncoding encoding = encodingOf(text);
-  const int column = encoding == TextEncoding::Utf8 ? encodeCharacters(text, column_, run_)
-                                                    : encodeBytes(text, column_, run_);
-  PrinterWrite written = device_.write(
-      std::span(reinterpret_cast<const std::uint8_t*>(run_.data()), run_.size()), encoding);
-  if (!written.condition) {
-    column_ = column;
+  startRun(encoding);
+  column_ = encoding == TextEncoding::Utf8 ? encodeCharacters(text, column_, held_)
+                                           : encodeBytes(text, column_, held_);
+  if (!holding_) send();
+}
+
+// A line that fits the rest of the printed line with room to spare, on a device that counts
+// bytes, needs neither the fit rule's line end nor a break, only its own CR LF.
+void PrinterChannel::printLine(std::string_view text) {
+  openIfClosed();
+  if (countsCharacters_ || text.size() >= static_cast<std::size_t>(kWidth - column_) ||
+      printableRun(text, text.size()) != text.size()) {
+    printItem(text, ItemSeparator::LineEnd);
     return;
   }
-  column_ = columnAfterSent(text, encoding, written.accepted);
+  startRun(TextEncoding::Cp437);
+  held_.append(text);
+  held_.append("\r\n");
+  column_ = 0;
+  if (!holding_) send();
+}
+
+bool PrinterChannel::printUnchanged(std::string_view lines) {
+  openIfClosed();
+  if (countsCharacters_ || column_ != 0 || !shortPlainLines(lines, kWidth)) return false;
+  startRun(TextEncoding::Cp437);
+  held_.append(lines);
+  if (!holding_) send();
+  return true;
+}
+
+// The bytes held from now on read in `encoding`.
+void PrinterChannel::startRun(TextEncoding encoding) {
+  if (runs_.empty() || runs_.back().encoding != encoding) {
+    runs_.push_back({held_.size(), encoding, column_});
+  }
+}
+
+void PrinterChannel::hold(std::function<void(std::size_t)> cut) {
+  dropHeld();
+  holding_ = true;
+  cut_ = std::move(cut);
+}
+
+void PrinterChannel::send() {
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    sendRun(runs_[i], i + 1 < runs_.size() ? runs_[i + 1].offset : held_.size());
+  }
+  held_.clear();
+  runs_.clear();
+}
+
+void PrinterChannel::release() {
+  send();
+  holding_ = false;
+  cut_ = nullptr;
+}
+
+// A fault leaves the column as it was before the byte or character whose bytes did not all go
+// through.
+void PrinterChannel::sendRun(const Run& run, std::size_t end) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(held_.data());
+  const PrinterWrite written =
+      device_.write(std::span(bytes + run.offset, end - run.offset), run.encoding);
+  if (!written.condition) return;
+  column_ = columnWithin(run, written.accepted);
+  const std::size_t firstNotTaken = run.offset + written.accepted;
+  std::function<void(std::size_t)> cut = std::exchange(cut_, nullptr);
+  dropHeld();
+  holding_ = false;
+  if (cut) cut(firstNotTaken);
   throw Fault(faultCodeOf(*written.condition), "printer");
+}
+
+void PrinterChannel::dropHeld() {
+  held_.clear();
+  runs_.clear();
 }
 
 TextEncoding PrinterChannel::encodingOf(std::string_view text) const {
@@ -136,18 +230,18 @@ int PrinterChannel::encodeBytes(std::string_view text, int column, std::string& 
 // The same for a text of valid UTF-8, a character at a time.
 int PrinterChannel::encodeCharacters(std::string_view text, int column, std::string& out) const {
   for (std::size_t i = 0; i < text.size();) {
-    i += encodeUnit(text.substr(i), TextEncoding::Utf8, column, out);
+    i += encodeCharacter(text.substr(i), column, out);
   }
   return column;
 }
 
-// Appends the first byte of `text`, or its first character when it is UTF-8, as it goes out,
+// Appends the first character of a valid UTF-8 `text` (a control byte by itself) as it goes out,
 // and moves `column` past it. Returns the bytes of `text` it took. The accents that combine
 // with the character that reaches the last column stay with it, before the break.
-std::size_t PrinterChannel::encodeUnit(std::string_view text, TextEncoding encoding, int& column,
-                                       std::string& out) const {
+std::size_t PrinterChannel::encodeCharacter(std::string_view text, int& column,
+                                            std::string& out) const {
   const auto lead = static_cast<std::uint8_t>(text[0]);
-  if (encoding == TextEncoding::Cp437 || lead < 32) {
+  if (lead < 32) {
     column = encode(lead, column, out);
     return 1;
   }
@@ -170,22 +264,44 @@ int PrinterChannel::columnsAt(std::string_view text) const {
   return character.length == 1 ? 1 : device_.columnsOf(character.code);
 }
 
-// The column after the bytes or characters of `text` that went out whole within the first
-// `sent` bytes of its run.
-int PrinterChannel::columnAfterSent(std::string_view text, TextEncoding encoding,
-                                    std::size_t sent) const {
-  std::string carried;
-  int column = column_;
-  for (std::size_t i = 0; i < text.size();) {
-    carried.clear();
+// The column after the bytes or characters of a run that went out whole within its first
+// `accepted` bytes.
+int PrinterChannel::columnWithin(const Run& run, std::size_t accepted) const {
+  const std::string_view out = std::string_view(held_).substr(run.offset);
+  int column = run.column;
+  for (std::size_t at = 0; at < accepted;) {
     int next = column;
-    const std::size_t taken = encodeUnit(text.substr(i), encoding, next, carried);
-    if (carried.size() > sent) break;
-    sent -= carried.size();
+    at += sentUnit(out.substr(at), run.encoding, next);
+    if (at > accepted) break;
     column = next;
-    i += taken;
   }
   return column;
+}
+
+// The bytes at the start of `out` that one byte or character of a text became, as encoded
+// above, and the column after them: every CR went out with its LF, and a printable one that
+// reached the last column with the break.
+std::size_t PrinterChannel::sentUnit(std::string_view out, TextEncoding encoding,
+                                     int& column) const {
+  const auto lead = static_cast<std::uint8_t>(out[0]);
+  if (lead < 32) {
+    column = columnAfter(lead, column);
+    return lead == kCarriageReturn ? 2 : 1;
+  }
+  std::size_t length = 1;
+  if (encoding == TextEncoding::Utf8) {
+    length = decodeUtf8(out).length;
+    column += columnsAt(out);
+    while (column >= kWidth && length < out.size() &&
+           static_cast<std::uint8_t>(out[length]) >= 32 && columnsAt(out.substr(length)) == 0) {
+      length += decodeUtf8(out.substr(length)).length;
+    }
+  } else {
+    ++column;
+  }
+  if (column < kWidth) return length;
+  column = 0;
+  return length + 2;
 }
 
 void PrinterChannel::nameJobs(std::string_view title) {
@@ -199,6 +315,7 @@ void PrinterChannel::endJob() {
 }
 
 void PrinterChannel::cancelJob() {
+  dropHeld();
   if (isOpen_) device_.cancelJob();
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "devices/PrinterDevice.h"
 #include "textio/OutputChannel.h"
@@ -11,7 +13,8 @@
 namespace leafturn {
 
 // The output stream to the printer: its own column, CR LF line ends, the automatic break after
-// 80 columns, each text handed to the device as one run of bytes, and the device's conditions
+// 80 columns, each text handed to the device as one run of bytes (or, while holding, a pass's
+// held texts in one run per encoding), and the device's conditions
 // raised as faults. A column is a printable byte; on a device that lays out its own pages, a
 // text that is valid UTF-8 counts its characters instead, by the columns each takes there, so
 // that the break comes after the 80th and never inside a character.
@@ -24,6 +27,25 @@ class PrinterChannel final : public OutputChannel {
   void endLine() override;
   void writeChar(std::uint8_t byte) override;
   void writeText(std::string_view text) override;
+
+  // The same as printItem(text, LineEnd), quicker for a short line of printable bytes.
+  void printLine(std::string_view text);
+
+  // Whole lines, each ended by CR LF, appended as they are when they go out unchanged: from
+  // column 0 on a device that counts bytes, with no control byte but their line ends and none
+  // reaching the last column. False, with nothing sent, when they would not.
+  bool printUnchanged(std::string_view lines);
+
+  // Holding: from hold on, texts are encoded into the send buffer as they come and reach the
+  // device only at send, in as few runs as their encodings allow, so that a pass hands a whole
+  // load of lines over at once. The column moves on as they are held. When a send is cut by a
+  // fault, `cut` learns the offset (in the bytes held since the last send) of the first byte the
+  // device did not take before the fault is raised; the held bytes are dropped and holding ends.
+  void hold(std::function<void(std::size_t firstNotTaken)> cut);
+  std::size_t heldBytes() const { return held_.size(); }
+  void send();
+  // Sends what is held and ends holding.
+  void release();
 
   // The name of the jobs from now on (bytes of the program's own text), kept across opens.
   void nameJobs(std::string_view title);
@@ -38,14 +60,24 @@ class PrinterChannel final : public OutputChannel {
   bool isOpen() const;
 
  private:
+  // The bytes held from `offset` on share one encoding and begin at `column`.
+  struct Run {
+    std::size_t offset;
+    TextEncoding encoding;
+    int column;
+  };
+
   void openIfClosed();
+  void startRun(TextEncoding encoding);
+  void sendRun(const Run& run, std::size_t end);
+  void dropHeld();
+  std::size_t sentUnit(std::string_view out, TextEncoding encoding, int& column) const;
+  int columnWithin(const Run& run, std::size_t accepted) const;
   static int encode(std::uint8_t byte, int column, std::string& out);
   static int encodeBytes(std::string_view text, int column, std::string& out);
   int encodeCharacters(std::string_view text, int column, std::string& out) const;
-  std::size_t encodeUnit(std::string_view text, TextEncoding encoding, int& column,
-                         std::string& out) const;
+  std::size_t encodeCharacter(std::string_view text, int& column, std::string& out) const;
   int columnsAt(std::string_view text) const;
-  int columnAfterSent(std::string_view text, TextEncoding encoding, std::size_t sent) const;
   TextEncoding encodingOf(std::string_view text) const;
 
   static constexpr int kWidth = 80;
@@ -55,7 +87,10 @@ class PrinterChannel final : public OutputChannel {
   bool isOpen_ = false;
   bool countsCharacters_ = false;  // the open device counts characters
   std::string title_;
-  std::string run_;  // the bytes of the text being written, kept to reuse its storage
+  bool holding_ = false;
+  std::function<void(std::size_t)> cut_;
+  std::string held_;       // the bytes not yet sent, kept to reuse its storage
+  std::vector<Run> runs_;  // of held_
 };
 
 }  // namespace leafturn

@@ -264,6 +264,60 @@ std::string_view TextFileReader::readLine(int fileNumber) {
   throw Fault(FaultCode::InputPastEndOfFile, "readLine");
 }
 
+bool TextFileReader::lineInLoad(int fileNumber, std::string_view& line) {
+  OpenFile& file = openFile(fileNumber);
+  return file.position != file.fill && file.dataLeft && lineOfLoad(file, lineLimit_, line);
+}
+
+std::string_view TextFileReader::crLfLinesInLoad(int fileNumber, std::size_t most,
+                                                 std::size_t& count) {
+  OpenFile& file = openFile(fileNumber);
+  const std::size_t begin = file.position;
+  count = 0;
+  while (count < most && file.position != file.fill && file.dataLeft) {
+    OpenFile::Scan scan = file.scanFromPosition();
+    const std::size_t stop = file.nextLineStop(scan);
+    if (file.fill - stop < 2 || stop - file.position > lineLimit_ ||
+        file.buffer[stop] != kCarriageReturn || file.buffer[stop + 1] != kLineFeed) {
+      break;
+    }
+    file.passLineEnd(scan, stop, 2);
+    ++count;
+  }
+  return std::string_view(reinterpret_cast<const char*>(file.buffer.get() + begin),
+                          file.position - begin);
+}
+
+std::size_t TextFileReader::skipInLoad(int fileNumber, std::size_t most) {
+  OpenFile& file = openFile(fileNumber);
+  std::size_t skipped = 0;
+  std::string_view line;
+  while (skipped < most && file.position != file.fill && file.dataLeft &&
+         lineOfLoad(file, lineLimit_, line)) {
+    ++skipped;
+  }
+  return skipped;
+}
+
+std::optional<bool> TextFileReader::atEndInLoad(int fileNumber) {
+  OpenFile& file = openFile(fileNumber);
+  if (!file.dataLeft) return true;
+  if (file.position == file.fill) return std::nullopt;
+  return file.buffer[file.position] == kEndOfText && !file.device;
+}
+
+std::size_t TextFileReader::loadMark(int fileNumber) {
+  return openFile(fileNumber).position;
+}
+
+// A 0x1A met since the mark lies after it in the same load and is met again.
+void TextFileReader::giveBack(int fileNumber, std::size_t mark) {
+  OpenFile& file = openFile(fileNumber);
+  file.position = mark;
+  file.scanFrom = OpenFile::kNoScan;
+  if (mark < file.fill) file.dataLeft = true;
+}
+
 void TextFileReader::close(int fileNumber) {
   if (fileNumber < 1 || fileNumber > kMaxFileNumber || !files_[fileNumber]) return;
   FileHandle handle = files_[fileNumber]->handle;
@@ -327,21 +381,30 @@ bool TextFileReader::load(OpenFile& file) {
 // so the data ended by it is left to assembledLine too.
 std::optional<std::string_view> TextFileReader::loadedLine(OpenFile& file) {
   if (file.position == file.fill && (!file.dataLeft || !load(file))) return std::nullopt;
+  std::string_view line;
+  if (!lineOfLoad(file, lineLimit_, line)) return std::nullopt;
+  return line;
+}
+
+// The same within the load, which holds at least one byte past the position. The line is
+// handed out through `line`, which a caller keeps in registers.
+bool TextFileReader::lineOfLoad(OpenFile& file, std::size_t lineLimit, std::string_view& line) {
   const std::size_t begin = file.position;
   OpenFile::Scan scan = file.scanFromPosition();
   const std::size_t stop = file.nextLineStop(scan);
-  if (file.fill - stop < 2 || stop - begin > lineLimit_) return std::nullopt;
+  if (file.fill - stop < 2 || stop - begin > lineLimit) return false;
   const std::uint8_t* end = file.buffer.get() + stop;
   std::size_t lineEnd = 1;
   if (end[0] == kLineFeed) {
-    if (end[1] == kCarriageReturn) return std::nullopt;
+    if (end[1] == kCarriageReturn) return false;
   } else if (end[0] != kCarriageReturn) {
-    return std::nullopt;
+    return false;
   } else if (end[1] == kLineFeed) {
     lineEnd = 2;
   }
   file.passLineEnd(scan, stop, lineEnd);
-  return std::string_view(reinterpret_cast<const char*>(file.buffer.get() + begin), stop - begin);
+  line = std::string_view(reinterpret_cast<const char*>(file.buffer.get() + begin), stop - begin);
+  return true;
 }
 
 // The line by the byte rules, in runs up to each byte a rule applies to, across loads; nothing

@@ -37,6 +37,24 @@ class TextFileReader {
   std::optional<std::string_view> nextLine(int fileNumber);
   // The same for a caller that tests atEnd first: no line left is fault 62.
   std::string_view readLine(int fileNumber);
+
+  // The bulk path: lines taken straight from the current load, never reading the host, so that
+  // a taker may hold on to what it took and give lines back until the next load.
+  // The next line into `line` when it lies whole in the current load; false when it does not
+  // (the data may have ended, a load may be due, the line may need assembling): nextLine then
+  // reads it.
+  bool lineInLoad(int fileNumber, std::string_view& line);
+  // Up to `most` lines from the position on, each ended by CR LF and lying whole in the current
+  // load, taken together: their bytes with their line ends, and how many in `count`.
+  std::string_view crLfLinesInLoad(int fileNumber, std::size_t most, std::size_t& count);
+  // Reads past up to `most` lines that lie whole in the current load; gives how many.
+  std::size_t skipInLoad(int fileNumber, std::size_t most);
+  // Whether the data has ended, when the current load can tell without a host read.
+  std::optional<bool> atEndInLoad(int fileNumber);
+  // Where the reading stands in the current load, and the way back there: the lines taken since
+  // are unread again. The mark is good only while no load has come between.
+  std::size_t loadMark(int fileNumber);
+  void giveBack(int fileNumber, std::size_t mark);
   void close(int fileNumber);  // a number that is not open is passed over
   // The full name an open file was opened by, as qualification gave it (Fault 52 for a number
   // that is not open).
@@ -54,6 +72,7 @@ class TextFileReader {
   std::optional<std::uint8_t> fetch(OpenFile& file);
   bool load(OpenFile& file);
   std::optional<std::string_view> loadedLine(OpenFile& file);
+  static bool lineOfLoad(OpenFile& file, std::size_t lineLimit, std::string_view& line);
   std::optional<std::string_view> assembledLine(OpenFile& file);
   void takeRun(OpenFile& file);
   void append(std::string_view bytes);

@@ -126,9 +126,12 @@ class EndingSignalWhilePrinting : public ::testing::TestWithParam<int> {
   void SetUp() override {
     if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
     cups_ = std::make_unique<CupsSandbox>();
+    // 80 MB: the pass sends a whole load at a time and must still be going when the signal
+    // comes.
     std::ofstream file(folder_.path("BIG.TXT"), std::ios::binary);
-    const std::string line(78, 'x');
-    for (int i = 0; i < 100000; ++i) file << line << "\r\n";
+    std::string load;
+    for (int i = 0; i < 1000; ++i) load += std::string(78, 'x') + "\r\n";
+    for (int i = 0; i < 1000; ++i) file << load;
   }
 
   // Answers every question and waits until the odd pass has opened its print job.

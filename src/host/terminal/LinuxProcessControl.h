@@ -6,7 +6,7 @@
 
 namespace leafturn::host {
 
-// The pause, the looks at signals between the lines of a pass and the wait for a file's data,
+// The pause, the looks at signals between the loads of a pass and the wait for a file's data,
 // through the terminal session; a look that finds the terminal changed repaints the screen (none
 // for a transcript).
 class LinuxProcessControl final : public ProcessControl, public DataWait {

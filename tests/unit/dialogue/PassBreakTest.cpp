@@ -6,12 +6,12 @@
 namespace leafturn::testing {
 namespace {
 
-// DOC.TXT at three lines a page, up to the odd-page pass; the pass looks before each line.
+// DOC.TXT at three lines a page, up to the odd-page pass; the pass looks before each load.
 struct PassRig : DocumentRig {
   PassRig() { answer({"n", "DOC.TXT", "3", "", "", ""}); }
 };
 
-TEST(PassBreakTest, TheBreakKeyStopsThePassBeforeItsNextLineAndCancelsTheJob) {
+TEST(PassBreakTest, TheBreakKeyStopsThePassBeforeItsNextLoadAndCancelsTheJob) {
   PassRig rig;
   rig.keys.breakAtLook = 3;
   EXPECT_EQ(rig.run(), 0);
@@ -32,12 +32,26 @@ TEST(PassBreakTest, AnEndingSignalLeavesThePassForTheProgramEntry) {
   EXPECT_FALSE(rig.showed("*Break*"));
 }
 
-TEST(PassBreakTest, WithoutABreakEveryLineIsLookedAtOnce) {
+// The looks of both passes over DOC.TXT holding `lines` lines, printed whole.
+int looksOverBothPasses(int lines) {
   PassRig rig;
+  rig.fs.files["C:\\DOC.TXT"].bytes = textLines(lines);
   rig.answer({"", "n"});
   EXPECT_EQ(rig.run(), 0);
-  EXPECT_EQ(rig.process.looks, 16) << "eight lines in each pass";
-  EXPECT_EQ(rig.keys.looks, 16);
+  EXPECT_EQ(rig.keys.looks, rig.process.looks) << "the break key and the signals together";
+  return rig.process.looks;
+}
+
+// The pass looks each time it has sent what it holds and the reader is to load again, not at
+// every line: as often for 5000 lines in one load as for eight, and more often only for more
+// loads.
+TEST(PassBreakTest, WithoutABreakThePassLooksAtEachLoadNotAtEachLine) {
+  const int oneLoad = looksOverBothPasses(8);
+  EXPECT_LT(oneLoad, 16) << "fewer than one a line";
+  EXPECT_EQ(looksOverBothPasses(5000), oneLoad);
+  // 40000 lines of 7 or 8 bytes are three loads.
+  ASSERT_EQ(HostFileSystem::kMaxRead, 128u * 1024);
+  EXPECT_EQ(looksOverBothPasses(40000), oneLoad + 4) << "two more loads in each pass";
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ std::string lfLines(int count) {
   return text;
 }
 
+// The 60-byte lines of lfLines that fit in a whole load.
+constexpr int kLinesInALoad = static_cast<int>(HostFileSystem::kMaxRead / 60);
+
 std::vector<std::string> expectedLfLines(int count) {
   std::vector<std::string> lines;
   for (int i = 0; i < count; ++i) lines.push_back(times(59, static_cast<char>('a' + i % 26)));
@@ -116,11 +119,11 @@ TEST(LineSplitting, EveryLineRule) {
        .bytes = times(700, 'y') + "\r\n",
        .lines = {times(700, 'y')}},
       {.label = "line across two whole loads",
-       .bytes = lfLines(1086) + times(700, 'y') + "\r\n",
-       .lines = followedBy(expectedLfLines(1086), times(700, 'y'))},
+       .bytes = lfLines(kLinesInALoad - 6) + times(700, 'y') + "\r\n",
+       .lines = followedBy(expectedLfLines(kLinesInALoad - 6), times(700, 'y'))},
       {.label = "32768 bytes across two whole loads",
-       .bytes = lfLines(600) + times(40000, 'z') + "\r\n",
-       .lines = expectedLfLines(600),
+       .bytes = lfLines(kLinesInALoad - 492) + times(40000, 'z') + "\r\n",
+       .lines = expectedLfLines(kLinesInALoad - 492),
        .fault = FaultCode::IllegalFunctionCall},
   };
   // Whole loads, and loads that the host cuts short to 512 bytes each; both reading loops.
@@ -143,11 +146,14 @@ TEST(LineSplitting, EveryLineRule) {
 
 TEST(LineSplitting, OneHostReadPerWholeLoad) {
   FakeHostFileSystem host;
-  host.addFile("C:\\T.TXT", lfLines(2200) + times(1100, 'a'));
-  ASSERT_EQ(host.files["C:\\T.TXT"].bytes.size(), 2 * HostFileSystem::kMaxRead + 2028);
+  // Two whole loads and 2028 bytes, the last 1100 or more of them one line without line end.
+  const int lines = 2 * kLinesInALoad + 16;
+  const std::size_t last = 2 * HostFileSystem::kMaxRead + 2028 - 60 * lines;
+  host.addFile("C:\\T.TXT", lfLines(lines) + times(last, 'a'));
+  ASSERT_GE(last, 1100u);
   TextFileReader reader(host);
   Outcome outcome = readAll(host, reader);
-  EXPECT_EQ(outcome.lines, followedBy(expectedLfLines(2200), times(1100, 'a')));
+  EXPECT_EQ(outcome.lines, followedBy(expectedLfLines(lines), times(last, 'a')));
   EXPECT_EQ(host.reads, 4);  // two whole loads, 2028 bytes, then the empty read that ends the data
   for (std::size_t size : host.requestedSizes) EXPECT_EQ(size, HostFileSystem::kMaxRead);
 }

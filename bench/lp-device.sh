@@ -1,0 +1,100 @@
+#!/bin/bash
+# lp device benchmark (not a test): leafturn prints a generated 100 MB text file through both
+# passes to /dev/lp0, which is the null device in a private mount namespace (and no CUPS
+# scheduler can be reached, so the port is the printer), beside `cat FILE > /dev/null` run twice,
+# the file's bytes read and written once for each pass. Alternating runs; reported are the
+# medians, their ratio (goal at most 2) and the write(2) calls to the port of one whole print,
+# counted by strace (goal at most one for each 32 KiB printed).
+#
+# Usage (as root, for the mount namespace):
+#   BUILD=build-release bench/lp-device.sh
+# BUILD is a build folder of this source tree (default "build"); the program is built there.
+# RUNS (default 9) and SIZE_MB (default 100) may be set.
+set -euo pipefail
+
+SOURCE=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${BUILD:-build}
+RUNS=${RUNS:-9}
+SIZE_MB=${SIZE_MB:-100}
+case $BUILD in /*) ;; *) BUILD=$SOURCE/$BUILD ;; esac
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "lp-device.sh: run as root: it mounts the null device as /dev/lp0 in a namespace of its own" >&2
+  exit 2
+fi
+if [ "${LP_BENCH_INSIDE:-}" != 1 ]; then
+  [ -f "$BUILD/build.ninja" ] || cmake -S "$SOURCE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$BUILD" --target leafturn >/dev/null
+  exec unshare --mount --propagation private env LP_BENCH_INSIDE=1 BUILD="$BUILD" RUNS="$RUNS" \
+    SIZE_MB="$SIZE_MB" "$0"
+fi
+
+# Inside the namespace: a /dev of its own with the null device under both names.
+WORK=$(mktemp -d /tmp/leafturn-lp-bench.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+mount -t tmpfs tmpfs /dev
+mknod -m 666 /dev/null c 1 3
+mknod -m 666 /dev/lp0 c 1 3
+ln -s /proc/self/fd /dev/fd
+export CUPS_SERVER=$WORK/no-scheduler.sock
+unset PRINTER LPDEST
+LEAFTURN=$BUILD/leafturn
+
+# CR LF lines of 70 bytes of text, as in the whole-process benchmark.
+python3 - "$SIZE_MB" "$WORK/LARGE.TXT" <<'PY'
+import sys
+size = int(sys.argv[1]) * 1000 * 1000
+line = b"".join(bytes([32 + (i * 7) % 95]) for i in range(70)) + b"\r\n"
+with open(sys.argv[2], "wb") as f:
+    for _ in range(size // len(line)):
+        f.write(line)
+PY
+# One whole document through both passes: 60 lines a page, no numbers, answers piped in.
+printf 'n\nLARGE.TXT\n\nn\n\n\n\nn\n' >"$WORK/answers"
+cd "$WORK"
+
+seconds() {  # command...: wall seconds of one run
+  local start end
+  start=$(date +%s.%N)
+  "$@"
+  end=$(date +%s.%N)
+  echo "$start $end" | awk '{ printf "%.4f\n", $2 - $1 }'
+}
+print_once() { "$LEAFTURN" <"$WORK/answers" >/dev/null; }
+cat_twice() { cat LARGE.TXT >/dev/null && cat LARGE.TXT >/dev/null; }
+
+: >"$WORK/leafturn.runs"
+: >"$WORK/cat.runs"
+for _ in $(seq "$RUNS"); do
+  seconds print_once >>"$WORK/leafturn.runs"
+  seconds cat_twice >>"$WORK/cat.runs"
+done
+
+# The write(2) calls of one print to the port, and the bytes they carried.
+strace -f -qq -e trace=write,open,openat -e signal=none -o "$WORK/trace" "$LEAFTURN" \
+  <"$WORK/answers" >/dev/null
+python3 - "$WORK/trace" "$WORK/leafturn.runs" "$WORK/cat.runs" "$SIZE_MB" <<'PY'
+import re, statistics, sys
+port_fds, calls, printed = set(), 0, 0
+for line in open(sys.argv[1]):
+    m = re.search(r'open(?:at)?\(.*"/dev/lp0".*\) = (\d+)', line)
+    if m:
+        port_fds.add(int(m.group(1)))
+        continue
+    m = re.search(r'write\((\d+), .*\) = (-?\d+)', line)
+    if m and int(m.group(1)) in port_fds:
+        calls += 1
+        printed += max(0, int(m.group(2)))
+runs = lambda path: [float(x) for x in open(path)]
+lt, ct = runs(sys.argv[2]), runs(sys.argv[3])
+mt, mc = statistics.median(lt), statistics.median(ct)
+per = printed / calls / 1024 if calls else 0
+print(f"{sys.argv[4]} MB file, both passes to /dev/lp0 (the null device), median of {len(lt)} alternating runs")
+print(f"  leafturn          {mt:8.3f} s")
+print(f"  cat FILE twice    {mc:8.3f} s")
+print(f"  ratio             {mt / mc:8.2f}    (goal at most 2: {'met' if mt / mc <= 2 else 'MISSED'})")
+print(f"  write(2) to the port: {calls} calls for {printed} bytes, {per:.1f} KiB a call "
+      f"(goal at least 32: {'met' if per >= 32 else 'MISSED'})")
+print(f"  leafturn per run: {' '.join(f'{x:.3f}' for x in lt)}")
+print(f"  cat per run:      {' '.join(f'{x:.3f}' for x in ct)}")
+PY
