@@ -128,6 +128,9 @@ PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncodin
   std::string_view run(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (pages_) {
     if (!pages_->print(run, encoding)) return failedWrite();
+  } else if (held_.empty() && run.size() >= kHeldBytes) {
+    // A run as large as a send goes out as it is: one copy fewer on the print path.
+    if (!send(run)) return failedWrite();
   } else {
     if (held_.size() + run.size() > kHeldBytes && !sendHeld()) return failedWrite();
     held_.append(run);
