@@ -124,8 +124,18 @@ void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geom
 }
 
 void GlyphPainter::queueLine(const PrintedLine& line, double baseline) {
-  for (std::size_t column = 0; column < line.cells().size(); ++column) {
-    queueCell(line, static_cast<int>(column), baseline);
+  const std::u32string& cells = line.cells();
+  for (std::size_t column = 0; column < cells.size(); ++column) {
+    // Most cells hold a character of ASCII without marks, one byte of text to one glyph.
+    const char32_t character = cells[column];
+    const unsigned long glyph = character < 0x80 ? glyphOf(character) : kMissing;
+    if (glyph == kMissing || !line.marks().empty()) {
+      queueCell(line, static_cast<int>(column), baseline);
+      continue;
+    }
+    glyphs_.push_back({glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline});
+    text_.push_back(static_cast<char>(character));
+    clusters_.push_back({1, 1});
   }
 }
 
