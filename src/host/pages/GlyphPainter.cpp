@@ -1,5 +1,10 @@
 #include "host/pages/GlyphPainter.h"
 
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
 #include <cstring>
 
 #include "host/pages/AppendUtf8.h"
@@ -82,6 +87,7 @@ GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* fon
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
   scaledFont_ = cairo_scaled_font_create(face_, &fontMatrix, &identity, options_);
+  findSharedGlyphs();
   PangoFontDescription* description = pango_font_description_from_string(kFamily);
   pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
   pango_layout_set_font_description(layout_, description);
@@ -100,7 +106,28 @@ GlyphPainter::~GlyphPainter() {
 // The glyphs of the face go out as one string for the whole page, each positioned by its
 // column and carrying its character, so the document's text is the sheet's; the characters
 // Pango lays out follow one by one.
+// The glyphs that the face's character map gives more than one character: Cairo takes the text
+// of any other glyph from that map, so only these need their character beside them.
+void GlyphPainter::findSharedGlyphs() {
+  FT_Face face = cairo_ft_scaled_font_lock_face(scaledFont_);
+  if (face == nullptr) return;
+  std::vector<std::uint8_t> characters(static_cast<std::size_t>(face->num_glyphs), 0);
+  FT_UInt glyph = 0;
+  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
+       code = FT_Get_Next_Char(face, code, &glyph)) {
+    if (glyph < characters.size() && characters[glyph] < 2) ++characters[glyph];
+  }
+  cairo_ft_scaled_font_unlock_face(scaledFont_);
+  shared_.assign(characters.size(), false);
+  for (std::size_t g = 0; g < characters.size(); ++g) shared_[g] = characters[g] > 1;
+}
+
+bool GlyphPainter::isShared(unsigned long glyph) const {
+  return glyph >= shared_.size() || shared_[glyph];
+}
+
 void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geometry) {
+  plainGlyphs_.clear();
   glyphs_.clear();
   clusters_.clear();
   text_.clear();
@@ -113,8 +140,11 @@ void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geom
   cairo_translate(cairo_, geometry.left, geometry.top);
   cairo_scale(cairo_, geometry.scale, geometry.scale);
   cairo_set_source_rgb(cairo_, 0, 0, 0);
+  useTheFace();
+  if (!plainGlyphs_.empty()) {
+    cairo_show_glyphs(cairo_, plainGlyphs_.data(), static_cast<int>(plainGlyphs_.size()));
+  }
   if (!glyphs_.empty()) {
-    useTheFace();
     cairo_show_text_glyphs(cairo_, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
                            static_cast<int>(glyphs_.size()), clusters_.data(),
                            static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
@@ -133,7 +163,13 @@ void GlyphPainter::queueLine(const PrintedLine& line, double baseline) {
       queueCell(line, static_cast<int>(column), baseline);
       continue;
     }
-    glyphs_.push_back({glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline});
+    const cairo_glyph_t placed{glyph, static_cast<double>(column) * PageGeometry::kColumnWidth,
+                               baseline};
+    if (!isShared(glyph)) {
+      plainGlyphs_.push_back(placed);
+      continue;
+    }
+    glyphs_.push_back(placed);
     text_.push_back(static_cast<char>(character));
     clusters_.push_back({1, 1});
   }
@@ -162,7 +198,12 @@ void GlyphPainter::queueCell(const PrintedLine& line, int column, double baselin
     fallbacks_.push_back(std::move(fallback));
     return;
   }
-  glyphs_.push_back({glyph, column * PageGeometry::kColumnWidth, baseline});
+  const cairo_glyph_t placed{glyph, column * PageGeometry::kColumnWidth, baseline};
+  if (!isShared(glyph)) {
+    plainGlyphs_.push_back(placed);
+    return;
+  }
+  glyphs_.push_back(placed);
   const std::size_t before = text_.size();
   appendUtf8(character, text_);
   clusters_.push_back({static_cast<int>(text_.size() - before), 1});

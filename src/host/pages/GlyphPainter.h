@@ -14,9 +14,9 @@
 namespace leafturn::host {
 
 // Draws printed sheets in DejaVu Sans Mono, every character in its own column. The glyphs of
-// the monospace face are looked up once per character and drawn a line at a time with their
-// text; a character the face lacks, or one with combining marks, is laid out by Pango, whose
-// fontconfig fallback finds a face that has it.
+// the monospace face are looked up once per character and drawn a page at a time; a character
+// the face lacks, or one with combining marks, is laid out by Pango, whose fontconfig fallback
+// finds a face that has it.
 class GlyphPainter {
  public:
   // The face's family, as fontconfig must find it.
@@ -44,6 +44,8 @@ class GlyphPainter {
   void queueCell(const PrintedLine& line, int column, double baseline);
   void drawFallback(const Fallback& fallback);
   void useTheFace();
+  void findSharedGlyphs();
+  bool isShared(unsigned long glyph) const;
   unsigned long glyphOf(char32_t character);
   unsigned long lookUpGlyph(char32_t character);
 
@@ -57,6 +59,9 @@ class GlyphPainter {
   double size_;
   std::vector<unsigned long> basicGlyphs_;
   std::unordered_map<char32_t, unsigned long> otherGlyphs_;
+  std::vector<bool> shared_;
+  // The page's glyphs whose text Cairo finds in the face itself, and those given their text.
+  std::vector<cairo_glyph_t> plainGlyphs_;
   std::vector<cairo_glyph_t> glyphs_;
   std::vector<cairo_text_cluster_t> clusters_;
   std::string text_;
