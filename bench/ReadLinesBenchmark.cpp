@@ -1,23 +1,22 @@
-// Reading a 100 MB text file of 60-byte lines to its end with atEnd and readLine, beside `wc -l`
-// on the same file. Run: cmake --build <build> --target bench_ReadLinesBenchmark, then
-// <build>/bench/bench_ReadLinesBenchmark; the machine is noisy, so judge the medians of
-// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true. Counters: wc_l_MBps is the
-// throughput of `wc -l`, vs_wc_l our throughput as a share of it (the goal is 0.6 or more),
-// rss_growth_kB how much the peak memory grew while reading (it must not grow with the file).
-// "returned" reads with the readLine that returns a new string, one allocation and release per
-// line; "reused" with the readLine that fills the caller's string, which allocates nothing per
-// line once the string has room.
-#include <sys/resource.h>
+// The reader against `wc -l` on the same 100 MB file of 60-byte lines, one file with LF line
+// ends and one with CR LF, in one process: each run reads the file to its end with nextLine and
+// starts `wc -l FILE` by fork and exec (no shell between) up to its exit, the two in turn, the
+// first of them alternating from run to run. Prints the medians of the runs, the throughputs and
+// their ratio (the goal is 0.9 or more). Run: <build>/bench/bench_ReadLinesBenchmark [runs],
+// 9 runs by default, from a Release build.
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/files/LinuxFileSystem.h"
 #include "textio/TextFileReader.h"
@@ -27,22 +26,25 @@ namespace {
 namespace fs = std::filesystem;
 using leafturn::TextFileReader;
 using leafturn::host::LinuxFileSystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFileBytes = 100 * 1000 * 1000;
 constexpr std::size_t kLineBytes = 60;
 
-// A file of 60-byte lines, made once per run and removed at exit.
+// A file of 60-byte lines, removed when done.
 class LineFile {
  public:
-  explicit LineFile(const char* lineEnd) {
+  explicit LineFile(std::string_view lineEnd) {
     char pattern[] = "/tmp/ltXXXXXX";
     directory_ = mkdtemp(pattern);
-    std::string line(kLineBytes - std::char_traits<char>::length(lineEnd), 'x');
+    std::string line(kLineBytes - lineEnd.size(), 'x');
     line += lineEnd;
     std::ofstream out(directory_ / "LINES.TXT", std::ios::binary);
     for (std::size_t written = 0; written < kFileBytes; written += line.size()) out << line;
   }
   ~LineFile() { fs::remove_all(directory_); }
+  LineFile(const LineFile&) = delete;
+  LineFile& operator=(const LineFile&) = delete;
 
   std::string hostPath() const { return (directory_ / "LINES.TXT").string(); }
   // The name typed by a user: the temporary directory's name fits 8.3.
@@ -54,85 +56,98 @@ class LineFile {
   fs::path directory_;
 };
 
-long peakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+struct Run {
+  double seconds;
+  std::size_t lines;
+};
 
-// The best of three runs of `wc -l` on the file, in MB/s.
-double wcLinesMbPerSecond(const std::string& path) {
-  double best = 0;
-  for (int run = 0; run < 3; ++run) {
-    auto start = std::chrono::steady_clock::now();
-    std::string command = "wc -l < '" + path + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return 0;
-    char output[64];
-    while (fgets(output, sizeof output, pipe)) {
-    }
-    pclose(pipe);
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::max(best, kFileBytes / took.count() / 1e6);
-  }
-  return best;
-}
-
-// Which readLine the loop calls: the one returning a fresh string per line, or the one reusing
-// the caller's string.
-enum class LineForm { Returned, Reused };
-
-std::size_t readToEnd(TextFileReader& reader, LineForm form) {
+Run readerRun(TextFileReader& reader, const LineFile& file) {
+  const Clock::time_point start = Clock::now();
+  reader.open(file.typedName(), 1);
   std::size_t lines = 0;
-  std::string line;
-  while (!reader.atEnd(1)) {
-    if (form == LineForm::Returned) {
-      std::string returned = reader.readLine(1);
-      benchmark::DoNotOptimize(returned.data());
-    } else {
-      reader.readLine(1, line);
-      benchmark::DoNotOptimize(line.data());
-    }
-    ++lines;
-  }
-  return lines;
+  while (std::optional<std::string_view> line = reader.nextLine(1)) ++lines;
+  reader.close(1);
+  return {std::chrono::duration<double>(Clock::now() - start).count(), lines};
 }
 
-void readLines(benchmark::State& state, const char* lineEnd, LineForm form) {
+// `wc -l FILE` from fork to its exit; its count read from a pipe.
+Run wcRun(const LineFile& file) {
+  const std::string path = file.hostPath();
+  int output[2];
+  if (pipe(output) != 0) std::exit(1);
+  const Clock::time_point start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    close(output[1]);
+    execlp("wc", "wc", "-l", path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(output[1]);
+  char text[128] = {};
+  std::size_t got = 0;
+  for (ssize_t n; (n = read(output[0], text + got, sizeof text - 1 - got)) > 0;) got += n;
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  close(output[0]);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
+  return {seconds, std::strtoull(text, nullptr, 10)};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double throughput(double seconds) {
+  return kFileBytes / seconds / 1e9;
+}
+
+// Returns false when the goal is missed.
+bool compare(const char* label, std::string_view lineEnd, int runs) {
   LineFile file(lineEnd);
   LinuxFileSystem host;
   TextFileReader reader(host);
-  long rssBefore = peakRssKb();
-  std::size_t lines = 0;
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    reader.open(file.typedName(), 1);
-    lines += readToEnd(reader, form);
-    reader.close(1);
+  readerRun(reader, file);  // both read from the page cache from here on
+  wcRun(file);
+  std::vector<double> ours;
+  std::vector<double> theirs;
+  for (int run = 0; run < runs; ++run) {
+    Run read{};
+    Run counted{};
+    if (run % 2 == 0) {
+      read = readerRun(reader, file);
+      counted = wcRun(file);
+    } else {
+      counted = wcRun(file);
+      read = readerRun(reader, file);
+    }
+    if (read.lines != counted.lines) {
+      std::fprintf(stderr, "%s: the reader gave %zu lines, wc -l %zu\n", label, read.lines,
+                   counted.lines);
+      std::exit(1);
+    }
+    ours.push_back(read.seconds);
+    theirs.push_back(counted.seconds);
   }
-  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  double bytes = static_cast<double>(state.iterations()) * kFileBytes;
-  double wc = wcLinesMbPerSecond(file.hostPath());
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["lines"] = static_cast<double>(lines / state.iterations());
-  state.counters["wc_l_MBps"] = wc;
-  state.counters["vs_wc_l"] = bytes / took.count() / 1e6 / wc;
-  state.counters["rss_growth_kB"] = static_cast<double>(peakRssKb() - rssBefore);
+  const double readSeconds = median(ours);
+  const double wcSeconds = median(theirs);
+  const double ratio = wcSeconds / readSeconds;
+  std::printf("%-6s reader %6.2f ms (%5.2f GB/s)   wc -l %6.2f ms (%5.2f GB/s)   ratio %.2f  %s\n",
+              label, readSeconds * 1e3, throughput(readSeconds), wcSeconds * 1e3,
+              throughput(wcSeconds), ratio, ratio >= 0.9 ? "goal 0.9 met" : "goal 0.9 MISSED");
+  return ratio >= 0.9;
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(readLines, crlf_returned, "\r\n", LineForm::Returned)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK_CAPTURE(readLines, lf_returned, "\n", LineForm::Returned)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK_CAPTURE(readLines, crlf_reused, "\r\n", LineForm::Reused)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK_CAPTURE(readLines, lf_reused, "\n", LineForm::Reused)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  std::printf("100 MB of 60-byte lines, medians of %d alternating runs\n", runs);
+  const bool lf = compare("LF", "\n", runs);
+  const bool crlf = compare("CR LF", "\r\n", runs);
+  return lf && crlf ? 0 : 1;
+}

@@ -1,4 +1,5 @@
 // leafturn: prints a text file as odd pages, then even pages, for double-sided output by hand.
+#include <signal.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -25,6 +26,49 @@ std::unique_ptr<leafturn::KeyboardDevice> makeKeyboard(leafturn::host::Terminal&
   return std::make_unique<leafturn::host::RedirectedKeyboard>(STDIN_FILENO);
 }
 
+// The exit status of the run, or the signal that cut it short.
+struct RunEnd {
+  int status = 0;
+  int signal = 0;
+};
+
+// The dialogue over the Linux devices. Every device is closed and the terminal is put back as the
+// devices go out of scope here.
+RunEnd runDialogue() {
+  using namespace leafturn;
+  host::Terminal terminal;
+  const std::unique_ptr<KeyboardDevice> keyboard = makeKeyboard(terminal);
+  host::LinuxFileSystem fileSystem(terminal.dataWait());
+  host::LinuxPrinterDevice printerDevice;
+
+  TextIoLayer textIo(
+      Devices{terminal.screen(), *keyboard, fileSystem, printerDevice, terminal.processControl()});
+  PrintJobDialogue dialogue(textIo.textIo());
+  try {
+    // The dialogue returns once every file and the printer are closed, with the exit status.
+    return {.status = terminal.finish(dialogue.run())};
+  } catch (const SessionEnded& ended) {
+    // A pass cut short leaves nothing in a spooler's queue.
+    textIo.printer.cancelJob();
+    return {.status = terminal.finish(ended), .signal = ended.signal};
+  }
+}
+
+// Ends the process by `signal` with its default action, as it would have ended without the
+// program's handler, so that a shell or a service manager sees what ended it.
+[[noreturn]] void endBySignal(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, signal);
+  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // the status a shell would show, should the raise ever return
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,20 +77,7 @@ int main(int argc, char** argv) {
   if (const auto status = handleCommandLine(argumentsAfterName(argc, argv), std::cout, std::cerr)) {
     return *status;
   }
-  host::Terminal terminal;
-  const std::unique_ptr<KeyboardDevice> keyboard = makeKeyboard(terminal);
-  host::LinuxFileSystem fileSystem;
-  host::LinuxPrinterDevice printerDevice;
-
-  TextIoLayer textIo(
-      Devices{terminal.screen(), *keyboard, fileSystem, printerDevice, terminal.processControl()});
-  PrintJobDialogue dialogue(textIo.textIo());
-  try {
-    // The dialogue returns once every file and the printer are closed, with the exit status.
-    return terminal.finish(dialogue.run());
-  } catch (const SessionEnded& ended) {
-    // A pass cut short leaves nothing in a spooler's queue.
-    textIo.printer.cancelJob();
-    return terminal.finish(ended);
-  }
+  const RunEnd end = runDialogue();
+  if (end.signal != 0) endBySignal(end.signal);
+  return end.status;
 }

@@ -16,7 +16,13 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>
 package=$(ls "$scratch"/leafturn_*.deb)
 dpkg-deb -c "$package" | grep -q ' \./usr/share/doc/leafturn/copyright$'
 dpkg-deb -c "$package" | grep -q ' \./usr/share/doc/leafturn/changelog\.gz$'
-dpkg-deb -f "$package" Recommends | grep -qx 'cups-filters, fonts-dejavu-core'
+dpkg-deb -f "$package" Recommends | grep -qx 'cups-filters'
+# The CUPS module is loaded with dlopen, but it is in the package, so its libraries are Depends,
+# with the face the pages are drawn with.
+dpkg-deb -f "$package" Depends | grep -q 'libcups2'
+dpkg-deb -f "$package" Depends | grep -q 'fonts-dejavu-core'
+dpkg-deb -f "$package" Depends | grep -q 'libcairo2'
+dpkg-deb -f "$package" Depends | grep -q 'libpango-1.0-0'
 # lintian warns that it runs as root; that line is not about the package.
 lintian --fail-on error,warning --display-info "$package" 2>&1 |
   grep -v '^running with root privileges is not recommended!$' || true

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view expected = device ? bytes : bytes.substr(0, bytes.find('\x1A'));
   Walk walk(expected);
   try {
-    while (!reader.atEnd(1)) walk.line(reader.readLine(1));
+    while (std::optional<std::string_view> line = reader.nextLine(1)) walk.line(*line);
   } catch (const Fault& fault) {
     // Only a line beyond the length limit may stop the reading.
     check(fault.code() == FaultCode::IllegalFunctionCall);
@@ -120,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(walk.done());
+  check(reader.atEnd(1));
   reader.closeAll();
   return 0;
 }

@@ -60,7 +60,11 @@ std::optional<int> handleCommandLine(std::span<const char* const> arguments, std
   const auto unknown = std::find_if_not(arguments.begin(), arguments.end(),
                                         [](const char* argument) { return isKnown(argument); });
   if (unknown != arguments.end()) {
-    err << "leafturn: unrecognized option '" << *unknown << "'\n"
+    // An operand is no option at all: saying so tells the user that the file is asked for later.
+    const std::string_view argument = *unknown;
+    err << "leafturn: "
+        << (argument.starts_with('-') ? "unrecognized option" : "unexpected argument") << " '"
+        << argument << "'\n"
         << "Try 'leafturn --help' for more information.\n";
     return 2;
   }

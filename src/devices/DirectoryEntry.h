@@ -8,7 +8,6 @@ namespace leafturn {
 // One entry as the host's directory search reports it: an 8.3 name in upper case (or "." or
 // "..") and the attribute byte of a FAT directory entry.
 struct DirectoryEntry {
-  static constexpr std::uint8_t kReadOnly = 1;
   static constexpr std::uint8_t kHidden = 2;
   static constexpr std::uint8_t kSystem = 4;
   static constexpr std::uint8_t kVolumeLabel = 8;

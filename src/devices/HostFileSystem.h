@@ -40,7 +40,12 @@ class HostFileSystem {
   virtual bool isCharacterDevice(FileHandle file) = 0;
   // Switches a character device to unchanged transfer of every byte.
   virtual void enterRawMode(FileHandle file) = 0;
-  // Reads up to kMaxRead bytes into `buffer`; 0 bytes means the end of the data.
+  // Blocks until a read of `file` would not wait (true), or until something else asks to be
+  // looked at first, a key typed or a signal (false: look, then wait again). A file on a disk is
+  // always ready.
+  virtual bool waitForData(FileHandle) { return true; }
+  // Reads up to kMaxRead bytes into `buffer`, once waitForData has said yes; 0 bytes means the
+  // end of the data.
   virtual HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) = 0;
   virtual std::optional<HostError> close(FileHandle file) = 0;
 

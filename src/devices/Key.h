@@ -23,7 +23,6 @@ enum class ExtendedKey : std::uint8_t {
   CtrlPageUp,
   CtrlPageDown,
   ShiftTab,
-  CtrlPrintScreen,
   Ctrl2,
   AltKey,            // Alt with a letter, a digit, "-" or "="
   FunctionKey,       // F1 to F12

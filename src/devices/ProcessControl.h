@@ -11,8 +11,8 @@ class ProcessControl {
   virtual void pauseBriefly() = 0;
   // Between two lines of a pass: acts on what came since the last look. After a stop and
   // continue the terminal is taken back and redrawn at once; an ending signal throws
-  // SessionEnded. Until the next key wait an ending signal waits for the next look, so that an
-  // open print job can still be cancelled.
+  // SessionEnded. An ending signal always waits for a look (or a wait), so that an open print job
+  // can still be cancelled.
   virtual void actOnSignals() = 0;
 };
 

@@ -4,7 +4,7 @@
 
 namespace leafturn {
 
-void FaultTrap::raise(const Fault& fault) {
+void FaultTrap::record(const Fault& fault) {
   lastFaultCode_ = fault.code();
   if (handling_) fatalStop(fault);
   handling_ = true;

@@ -16,10 +16,9 @@ class FaultTrap {
   FaultTrap(Console& console, ProgramEnd& end, FaultHandler& handler)
       : console_(console), end_(end), handler_(handler) {}
 
-  // Takes a caught fault: marks it as being handled, or stops when it cannot be handled.
-  void raise(const Fault& fault);
+  // Takes a caught fault: marks it as being handled, or stops when one is already handled.
+  void record(const Fault& fault);
   bool isHandling() const { return handling_; }
-  FaultCode lastFaultCode() const { return lastFaultCode_; }
   // Runs the handler on the fault being handled and returns where the dialogue resumes.
   ResumePoint runHandler();
   ResumePoint resumeAt(ResumePoint point);

@@ -34,8 +34,7 @@ void PagePrinter::printEvenPages(const JobSettings& settings) {
 bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int blanksAtEnd) {
   while (!files_.atEnd(kFileNumber)) {
     betweenLines_();
-    files_.readLine(kFileNumber, line_);
-    printer_.printItem(line_, ItemSeparator::LineEnd);
+    printer_.printItem(files_.readLine(kFileNumber), ItemSeparator::LineEnd);
     countLine();
     const bool full = pageFull(settings);
     const bool ended = files_.atEnd(kFileNumber);
@@ -51,7 +50,7 @@ bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int 
 bool PagePrinter::skipPage(const JobSettings& settings) {
   while (!files_.atEnd(kFileNumber)) {
     betweenLines_();
-    files_.readLine(kFileNumber, line_);
+    files_.readLine(kFileNumber);
     countLine();
     if (pageFull(settings)) {
       lineCount_ = 0;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "dialogue/JobSettings.h"
 #include "textio/PrinterChannel.h"
@@ -11,8 +10,8 @@
 namespace leafturn {
 
 // Cuts file number 1 into pages of `linesPerPage` lines and prints either the odd or the even
-// ones, each full printed page ended by a form-feed line and each pass by one more. One line is
-// held at a time; skipped pages are read and dropped.
+// ones, each full printed page ended by a form-feed line and each pass by one more. Each line is
+// printed from the reader's view of it; skipped pages are read and dropped.
 class PagePrinter {
  public:
   static constexpr int kFileNumber = 1;
@@ -37,7 +36,6 @@ class PagePrinter {
   TextFileReader& files_;
   PrinterChannel& printer_;
   std::function<void()> betweenLines_;
-  std::string line_;  // the current line; its storage is reused from line to line
   std::int16_t lineCount_ = 0;
   double pageNumber_ = 0;
 };

@@ -56,7 +56,7 @@ void PrintJobDialogue::proceed(ResumePoint& point) {
     const Fault fault = *pendingFault_;
     pendingFault_.reset();
     if (breakRequested_) trap_.fatalStop(fault);
-    trap_.raise(fault);
+    trap_.record(fault);
   }
   if (breakRequested_) end_.stop();
   if (trap_.isHandling()) point = trap_.runHandler();
@@ -74,7 +74,6 @@ void PrintJobDialogue::runFrom(ResumePoint point) {
 }
 
 ResumePoint PrintJobDialogue::top() {
-  directoryAnswer_.clear();
   io_.console.clearTextWindow();
   printLine("");
   directoryAnswer_ = ask(texts::kDirectoryQuestion);
@@ -97,7 +96,6 @@ void PrintJobDialogue::askForListing() {
 }
 
 void PrintJobDialogue::askForFile() {
-  settings_.fileName.clear();
   printLine("");
   printLine(texts::kEnterTextFile);
   settings_.fileName = ask(texts::kFileNamePrompt);
@@ -110,9 +108,8 @@ void PrintJobDialogue::askForFile() {
 }
 
 void PrintJobDialogue::askLinesPerPage() {
-  settings_.linesPerPage = 0;
   printLine("");
-  printLine(texts::kLinesPerHead);
+  printLine(texts::kEnterLinesPerPage);
   settings_.linesPerPage = io_.input.readNumber(texts::kLinesPerPagePrompt, InputForm{});
   if (settings_.linesPerPage <= 0) settings_.linesPerPage = kDefaultLinesPerPage;
   if (settings_.linesPerPage >= kDefaultLinesPerPage) {
@@ -135,7 +132,7 @@ ResumePoint PrintJobDialogue::ready() {
   io_.console.clearTextWindow();
   printLine("");
   printLine(texts::kPrinterOnLine);
-  readyAnswer_ = ask(texts::kPressReturn);
+  ask(texts::kPressReturn);
   printOddPages();
   printEvenPages();
   io_.console.clearTextWindow();
@@ -162,7 +159,7 @@ void PrintJobDialogue::printEvenPages() {
   printLine(texts::kTurnStack);
   printLine(texts::kIntoPrinter);
   printLine("");
-  waitAnswer_ = ask(texts::kPressAnyKey);
+  ask(texts::kPressAnyKey);
   printLine("");
   printLine(texts::kPrintingEven);
   // Read afresh by name: a file changed since the odd pages is printed as it now stands.

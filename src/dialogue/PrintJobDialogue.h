@@ -52,8 +52,6 @@ class PrintJobDialogue {
   std::string pathAnswer_;
   std::string confirmAnswer_;
   std::string anotherAnswer_;
-  std::string readyAnswer_;
-  std::string waitAnswer_;
   PassWatch watch_;
   PagePrinter pages_;
   ProgramEnd end_;

@@ -13,7 +13,7 @@ inline constexpr std::string_view kDrivePrompt = "A:\\path - E:\\path......? ";
 inline constexpr std::string_view kEnterTextFile = "     Enter the TEXT file to print";
 inline constexpr std::string_view kFileNamePrompt =
     "     Drive:\\Path\\Filename.ext. <ENTER> exits: ";
-inline constexpr std::string_view kLinesPerHead = "     Enter the number of lines per";
+inline constexpr std::string_view kEnterLinesPerPage = "     Enter the number of lines per";
 inline constexpr std::string_view kLinesPerPagePrompt =
     "     printed page. Default is 60............: ";
 inline constexpr std::string_view kLinesPerPageEcho = "            LINES/PAGE = ";

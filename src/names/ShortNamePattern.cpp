@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "names/PaddedField.h"
+
 namespace leafturn {
 
 namespace {
@@ -11,16 +13,10 @@ struct Fields {
   std::string extension;
 };
 
-std::string padded(std::string_view field, std::size_t width) {
-  std::string result(field.substr(0, width));
-  result.resize(width, ' ');
-  return result;
-}
-
 Fields split(std::string_view name) {
   std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return {padded(name, 8), padded("", 3)};
-  return {padded(name.substr(0, dot), 8), padded(name.substr(dot + 1), 3)};
+  if (dot == std::string_view::npos) return {paddedField(name, 8), paddedField("", 3)};
+  return {paddedField(name.substr(0, dot), 8), paddedField(name.substr(dot + 1), 3)};
 }
 
 bool fieldMatches(const std::string& entry, const std::string& pattern) {

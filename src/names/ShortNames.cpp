@@ -5,7 +5,7 @@
 #include "names/AsciiCase.h"
 #include "names/NameBytes.h"
 
-namespace leafturn::host {
+namespace leafturn {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::optional<std::string> ShortNames::hostNameOf(std::string_view typed) const 
   return given->second;
 }
 
-}  // namespace leafturn::host
+}  // namespace leafturn

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace leafturn::host {
+namespace leafturn {
 
 // A host name and the 8.3 name it is presented by.
 struct NamedEntry {
@@ -53,4 +53,4 @@ class ShortNames {
 // True when the name is already an 8.3 name, case aside.
 bool fitsShortName(std::string_view name);
 
-}  // namespace leafturn::host
+}  // namespace leafturn

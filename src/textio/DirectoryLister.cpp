@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "names/PaddedField.h"
 #include "textio/Fault.h"
 #include "textio/HostErrorFaults.h"
 #include "textio/QualifiedPath.h"
@@ -12,12 +13,6 @@ namespace {
 
 constexpr std::size_t kNameField = 8;
 constexpr std::size_t kExtensionField = 4;
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string field(text);
-  if (field.size() < width) field.resize(width, ' ');
-  return field;
-}
 
 // The next entry of the search, or nothing; a condition of the drive becomes its fault.
 std::optional<DirectoryEntry> entryOf(HostResult<std::optional<DirectoryEntry>> found) {
@@ -58,7 +53,8 @@ void DirectoryLister::writeField(const DirectoryEntry& entry) {
   std::string_view name = entry.name;
   std::size_t dot = name.find('.');
   std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot);
-  std::string field = padded(name.substr(0, dot), kNameField) + padded(extension, kExtensionField);
+  std::string field =
+      paddedField(name.substr(0, dot), kNameField) + paddedField(extension, kExtensionField);
   field += entry.attributes == DirectoryEntry::kDirectory ? "<DIR> " : "      ";
   console_.writeText(field);
 }

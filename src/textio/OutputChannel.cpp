@@ -21,7 +21,6 @@ void OutputChannel::writeText(std::string_view text) {
 }
 
 bool OutputChannel::fitOrBreak(std::size_t length) {
-  if (width() == kUnlimitedWidth) return true;
   const int col = column();
   if (static_cast<std::size_t>(col) + length <= static_cast<std::size_t>(width())) return true;
   if (col != 0) endLine();

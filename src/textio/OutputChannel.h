@@ -13,7 +13,6 @@ namespace leafturn {
 class OutputChannel {
  public:
   static constexpr int kZoneWidth = 14;
-  static constexpr int kUnlimitedWidth = 255;
 
   virtual ~OutputChannel() = default;
 
@@ -22,7 +21,7 @@ class OutputChannel {
 
   // Device hooks.
   virtual int column() const = 0;  // 0-based column of the next byte on the current line
-  virtual int width() const = 0;   // 1 to 255; 255 means unlimited
+  virtual int width() const = 0;   // the columns of a line
   virtual void endLine() = 0;
   virtual void writeChar(std::uint8_t byte) = 0;
   // By default byte by byte through writeChar, so that every byte meets the device's rules.

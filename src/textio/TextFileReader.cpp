@@ -5,7 +5,7 @@
 #include <memory>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "names/AsciiCase.h"
@@ -40,52 +40,95 @@ bool isSpecial(std::uint8_t byte, bool device) {
          (byte == kEndOfText && !device);
 }
 
-// The first special byte in [begin, end), or end.
-const std::uint8_t* findSpecialByByte(const std::uint8_t* begin, const std::uint8_t* end,
-                                      bool device) {
-  while (begin != end && !isSpecial(*begin, device)) ++begin;
-  return begin;
+// The special bytes of a load are marked once, one bit per byte in words of 64, when the load
+// arrives; a line is then found in its word or two with no search of its own.
+constexpr std::size_t kWordBits = 64;
+
+std::uint64_t specialsByByte(const std::uint8_t* bytes, std::size_t count, bool device) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < count; ++i) bits |= std::uint64_t{isSpecial(bytes[i], device)} << i;
+  return bits;
+}
+
+// Marks the bytes from `whole` on, fewer than a word, in the last word.
+void markTail(const std::uint8_t* bytes, std::size_t whole, std::size_t size, bool device,
+              std::uint64_t* bits) {
+  if (whole < size) bits[whole / kWordBits] = specialsByByte(bytes + whole, size - whole, device);
+}
+
+void markSpecialsByByte(const std::uint8_t* bytes, std::size_t size, bool device,
+                        std::uint64_t* bits) {
+  const std::size_t whole = size / kWordBits * kWordBits;
+  for (std::size_t at = 0; at < whole; at += kWordBits) {
+    bits[at / kWordBits] = specialsByByte(bytes + at, kWordBits, device);
+  }
+  markTail(bytes, whole, size, device, bits);
 }
 
 #if defined(__SSE2__)
-// The special bytes of a block of sixteen, one bit each.
-unsigned specialsIn(__m128i block, bool device) {
-  __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
-                                            _mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed))),
-                               _mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)));
-  if (!device) found = _mm_or_si128(found, _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfText)));
-  return unsigned(_mm_movemask_epi8(found));
+// The NULs, LFs, CRs and 0x1As of sixteen bytes, one bit each.
+std::uint64_t diskSpecialsIn(const std::uint8_t* bytes) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i found =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                _mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed))),
+                   _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)),
+                                _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfText))));
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(found));
 }
 
-// The bytes of a block at or below 0x1A, which every special byte is.
-__m128i lowBytes(__m128i block) {
-  return _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kEndOfText)), block);
+void markSpecialsSse2(const std::uint8_t* bytes, std::size_t size, bool device,
+                      std::uint64_t* bits) {
+  if (device) return markSpecialsByByte(bytes, size, device, bits);
+  const std::size_t whole = size / kWordBits * kWordBits;
+  for (std::size_t at = 0; at < whole; at += kWordBits) {
+    bits[at / kWordBits] = diskSpecialsIn(bytes + at) | diskSpecialsIn(bytes + at + 16) << 16 |
+                           diskSpecialsIn(bytes + at + 32) << 32 |
+                           diskSpecialsIn(bytes + at + 48) << 48;
+  }
+  markTail(bytes, whole, size, device, bits);
 }
 
-// Reading a long file is mostly this search, so it takes thirty-two bytes at a time. Text rarely
-// holds bytes at or below 0x1A other than its line ends: two blocks are first tested together
-// for any such byte, and only then for the special ones. Inlined, the search of a short line
-// costs no call.
-inline const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end,
-                                       bool device) {
-  constexpr std::ptrdiff_t kBlock = sizeof(__m128i);
-  for (; end - begin >= 2 * kBlock; begin += 2 * kBlock) {
-    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + kBlock));
-    if (_mm_movemask_epi8(_mm_or_si128(lowBytes(first), lowBytes(second))) == 0) continue;
-    unsigned mask = specialsIn(first, device) | specialsIn(second, device) << kBlock;
-    if (mask) return begin + std::countr_zero(mask);
-  }
-  for (; end - begin >= kBlock; begin += kBlock) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-    if (unsigned mask = specialsIn(block, device)) return begin + std::countr_zero(mask);
-  }
-  return findSpecialByByte(begin, end, device);
+// The same for thirty-two bytes: each byte below 0x80 is compared with the special byte that
+// shares its low four bits (0x0A and 0x1A share theirs, so two tables), any other byte with a
+// value it cannot have.
+[[gnu::target("avx2")]] std::uint64_t diskSpecialsIn32(const std::uint8_t* bytes) {
+  const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  constexpr char kNone = char(0xFF);
+  const __m256i first = _mm256_setr_epi8(
+      0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kLineFeed, kNone, kNone,
+      kCarriageReturn, kNone, kNone, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+      kNone, kLineFeed, kNone, kNone, kCarriageReturn, kNone, kNone);
+  const __m256i second = _mm256_setr_epi8(
+      kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kEndOfText, kNone,
+      kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+      kNone, kEndOfText, kNone, kNone, kNone, kNone, kNone);
+  const __m256i found =
+      _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(first, block), block),
+                      _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, block), block));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(found));
 }
+
+[[gnu::target("avx2")]] void markSpecialsAvx2(const std::uint8_t* bytes, std::size_t size,
+                                              bool device, std::uint64_t* bits) {
+  if (device) return markSpecialsByByte(bytes, size, device, bits);
+  const std::size_t whole = size / kWordBits * kWordBits;
+  for (std::size_t at = 0; at < whole; at += kWordBits) {
+    bits[at / kWordBits] = diskSpecialsIn32(bytes + at) | diskSpecialsIn32(bytes + at + 32) << 32;
+  }
+  markTail(bytes, whole, size, device, bits);
+}
+
+using SpecialMarking = void (*)(const std::uint8_t*, std::size_t, bool, std::uint64_t*);
+
+// The widest marking the processor runs, chosen once when the program starts.
+SpecialMarking widestMarking() {
+  __builtin_cpu_init();  // this may run before the constructor that would do it
+  return __builtin_cpu_supports("avx2") ? markSpecialsAvx2 : markSpecialsSse2;
+}
+const SpecialMarking markSpecials = widestMarking();
 #else
-const std::uint8_t* findSpecial(const std::uint8_t* begin, const std::uint8_t* end, bool device) {
-  return findSpecialByByte(begin, end, device);
-}
+const auto markSpecials = markSpecialsByByte;
 #endif
 
 }  // namespace
@@ -95,7 +138,10 @@ struct TextFileReader::OpenFile {
   OpenFile(bool isDevice, std::string qualifiedName)
       : device(isDevice),
         name(std::move(qualifiedName)),
-        buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadSize())) {}
+        buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadSize())),
+        specials(std::make_unique_for_overwrite<std::uint64_t[]>(wordsOf(loadSize()))) {}
+
+  static std::size_t wordsOf(std::size_t bytes) { return (bytes + kWordBits - 1) / kWordBits; }
 
   // A whole load for a disk file, one byte for a device.
   std::size_t loadSize() const { return device ? 1 : kDiskLoad; }
@@ -105,12 +151,72 @@ struct TextFileReader::OpenFile {
   std::string name;  // as qualified when it was opened
   bool dataLeft = true;
   std::size_t fill = 0;
+  std::size_t fillWords = 0;  // the words of marks the load fills
   std::size_t position = 0;
   std::unique_ptr<std::uint8_t[]> buffer;
+  // Of the bytes loaded, one bit each.
+  std::unique_ptr<std::uint64_t[]> specials;
+
+  // The index of the first special byte at or after `from`, which lies in the load; `fill` when
+  // the load holds none.
+  std::size_t nextSpecial(std::size_t from) const {
+    std::size_t word = from / kWordBits;
+    std::uint64_t bits = specials[word] & (~std::uint64_t{0} << (from % kWordBits));
+    while (bits == 0) {
+      if (++word >= fillWords) return fill;
+      bits = specials[word];
+    }
+    return word * kWordBits + static_cast<unsigned>(std::countr_zero(bits));
+  }
+
+  // The search for the next line keeps the special bytes of its word not yet passed from one
+  // line to the next, so that finding a line does not wait on the arithmetic of the line
+  // before. It is worked on in a copy, which the compiler can keep in registers.
+  struct Scan {
+    std::size_t word;
+    std::uint64_t bits;
+  };
+
+  Scan scanFromPosition() const {
+    if (scanFrom == position) return {scanWord, scanBits};
+    const std::size_t word = position / kWordBits;
+    return {word, specials[word] & (~std::uint64_t{0} << (position % kWordBits))};
+  }
+
+  // The first special byte at or after the position, or `fill`.
+  std::size_t nextLineStop(Scan& scan) const {
+    while (scan.bits == 0) {
+      if (++scan.word >= fillWords) return fill;
+      scan.bits = specials[scan.word];
+    }
+    return scan.word * kWordBits + static_cast<unsigned>(std::countr_zero(scan.bits));
+  }
+
+  // Moves the position past the line end of one or two bytes at `stop`, the first special byte
+  // of `scan`.
+  void passLineEnd(Scan scan, std::size_t stop, std::size_t length) {
+    position = stop + length;
+    scanFrom = position;
+    scanWord = scan.word;
+    scanBits = scan.bits & (scan.bits - 1);
+    if (length == 1) return;
+    if (stop % kWordBits == kWordBits - 1) {
+      scanFrom = kNoScan;  // its second byte is in the next word
+    } else {
+      scanBits &= scanBits - 1;
+    }
+  }
+
+  static constexpr std::size_t kNoScan = ~std::size_t{0};
+  std::size_t scanFrom = kNoScan;
+  std::size_t scanWord = 0;
+  std::uint64_t scanBits = 0;
 };
 
 TextFileReader::TextFileReader(HostFileSystem& host, std::size_t stringSpace)
-    : host_(host), lineRoom_(stringSpace / kPieceSize * kPieceSize) {}
+    : host_(host),
+      lineRoom_(stringSpace / kPieceSize * kPieceSize),
+      lineLimit_(std::min(lineRoom_, kMaxLineLength)) {}
 
 TextFileReader::~TextFileReader() {
   for (auto& file : files_) {
@@ -147,20 +253,15 @@ bool TextFileReader::atEnd(int fileNumber) {
   return false;
 }
 
-std::string TextFileReader::readLine(int fileNumber) {
-  std::string line;
-  readLine(fileNumber, line);
-  return line;
+std::optional<std::string_view> TextFileReader::nextLine(int fileNumber) {
+  OpenFile& file = openFile(fileNumber);
+  if (std::optional<std::string_view> loaded = loadedLine(file)) return loaded;
+  return assembledLine(file);
 }
 
-void TextFileReader::readLine(int fileNumber, std::string& line) {
-  OpenFile& file = openFile(fileNumber);
-  line.clear();
-  if (std::optional<std::string_view> loaded = loadedLine(file)) {
-    line.assign(*loaded);
-  } else {
-    assembleLine(file, line);
-  }
+std::string_view TextFileReader::readLine(int fileNumber) {
+  if (std::optional<std::string_view> line = nextLine(fileNumber)) return *line;
+  throw Fault(FaultCode::InputPastEndOfFile, "readLine");
 }
 
 void TextFileReader::close(int fileNumber) {
@@ -205,63 +306,71 @@ std::optional<std::uint8_t> TextFileReader::fetch(OpenFile& file) {
 // One host read straight into the buffer: a whole load for a disk file, one byte for a device.
 bool TextFileReader::load(OpenFile& file) {
   if (file.device && deviceWatch_) deviceWatch_();
+  while (!host_.waitForData(file.handle)) {
+    if (deviceWatch_) deviceWatch_();
+  }
   HostResult<std::size_t> got =
       host_.read(file.handle, std::span(file.buffer.get(), file.loadSize()));
   if (got.error) throw Fault(readFaultCode(*got.error, file.device), "read");
   file.position = 0;
+  file.scanFrom = OpenFile::kNoScan;
   file.fill = std::min(got.value, file.loadSize());
+  file.fillWords = OpenFile::wordsOf(file.fill);
+  markSpecials(file.buffer.get(), file.fill, file.device, file.specials.get());
   if (file.fill == 0) file.dataLeft = false;
   return file.fill != 0;
 }
 
-// The next line in one piece when its line end and the byte after it lie in the current load,
-// the common case; any other line is left untouched for assembleLine.
+// The next line in one piece when its line end and the byte after it lie in the current load
+// and it meets the limits, the common case; any other line is left untouched for assembledLine,
+// which also raises the faults of a line too long. A 0x1A is a special byte that ends no line,
+// so the data ended by it is left to assembledLine too.
 std::optional<std::string_view> TextFileReader::loadedLine(OpenFile& file) {
-  if (!file.dataLeft || (file.position == file.fill && !load(file))) return std::nullopt;
-  const std::uint8_t* begin = file.buffer.get() + file.position;
-  const std::uint8_t* end = file.buffer.get() + file.fill;
-  const std::uint8_t* stop = findSpecial(begin, end, file.device);
-  if (end - stop < 2) return std::nullopt;
-  std::size_t lineEnd;
-  if (*stop == kCarriageReturn) {
-    lineEnd = stop[1] == kLineFeed ? 2 : 1;
-  } else if (*stop == kLineFeed && stop[1] != kCarriageReturn) {
-    lineEnd = 1;
-  } else {
+  if (file.position == file.fill && (!file.dataLeft || !load(file))) return std::nullopt;
+  const std::size_t begin = file.position;
+  OpenFile::Scan scan = file.scanFromPosition();
+  const std::size_t stop = file.nextLineStop(scan);
+  if (file.fill - stop < 2 || stop - begin > lineLimit_) return std::nullopt;
+  const std::uint8_t* end = file.buffer.get() + stop;
+  std::size_t lineEnd = 1;
+  if (end[0] == kLineFeed) {
+    if (end[1] == kCarriageReturn) return std::nullopt;
+  } else if (end[0] != kCarriageReturn) {
     return std::nullopt;
+  } else if (end[1] == kLineFeed) {
+    lineEnd = 2;
   }
-  std::size_t length = stop - begin;
-  checkRoom(length);
-  file.position += length + lineEnd;
-  return std::string_view(reinterpret_cast<const char*>(begin), length);
+  file.passLineEnd(scan, stop, lineEnd);
+  return std::string_view(reinterpret_cast<const char*>(file.buffer.get() + begin), stop - begin);
 }
 
-// The line by the byte rules, in runs up to each byte a rule applies to, across loads.
-void TextFileReader::assembleLine(OpenFile& file, std::string& line) {
-  std::optional<std::uint8_t> byte = fetch(file);
-  if (!byte) throw Fault(FaultCode::InputPastEndOfFile, "readLine");
+// The line by the byte rules, in runs up to each byte a rule applies to, across loads; nothing
+// when the data has ended.
+std::optional<std::string_view> TextFileReader::assembledLine(OpenFile& file) {
+  if (!fetch(file)) return std::nullopt;
   --file.position;
-
+  assembled_.clear();
   while (true) {
-    takeRun(file, line);
-    byte = fetch(file);
-    if (!byte) return;
+    takeRun(file);
+    std::optional<std::uint8_t> byte = fetch(file);
+    if (!byte) break;
     if (*byte == kCarriageReturn) {
       endAfterCarriageReturn(file);
-      return;
+      break;
     }
-    if (*byte == kLineFeed && lineFeedEndsLine(file, line)) return;
+    if (*byte == kLineFeed && lineFeedEndsLine(file)) break;
   }
+  return assembled_;
 }
 
 // Appends the ordinary bytes up to the next byte a line rule applies to, dropping NULs.
-void TextFileReader::takeRun(OpenFile& file, std::string& line) {
+void TextFileReader::takeRun(OpenFile& file) {
   while (file.dataLeft) {
     if (file.position == file.fill && !load(file)) return;
     const std::uint8_t* begin = file.buffer.get() + file.position;
     const std::uint8_t* end = file.buffer.get() + file.fill;
-    const std::uint8_t* stop = findSpecial(begin, end, file.device);
-    append(line, std::string_view(reinterpret_cast<const char*>(begin), stop - begin));
+    const std::uint8_t* stop = file.buffer.get() + file.nextSpecial(file.position);
+    append(std::string_view(reinterpret_cast<const char*>(begin), stop - begin));
     file.position += stop - begin;
     if (stop == end) continue;
     if (*stop != kNul) return;
@@ -270,9 +379,9 @@ void TextFileReader::takeRun(OpenFile& file, std::string& line) {
 }
 
 // Adds bytes to the line under the length limit and within the whole pieces of string space.
-void TextFileReader::append(std::string& line, std::string_view bytes) {
-  checkRoom(line.size() + bytes.size());
-  line += bytes;
+void TextFileReader::append(std::string_view bytes) {
+  checkRoom(assembled_.size() + bytes.size());
+  assembled_ += bytes;
 }
 
 // A line of this length is within the length limit and the whole pieces of string space.
@@ -289,10 +398,10 @@ void TextFileReader::endAfterCarriageReturn(OpenFile& file) {
 
 // A LF followed directly by a CR keeps both in the line; any other LF ends the line and is not
 // part of it, the line end of a host text file.
-bool TextFileReader::lineFeedEndsLine(OpenFile& file, std::string& line) {
+bool TextFileReader::lineFeedEndsLine(OpenFile& file) {
   std::optional<std::uint8_t> next = fetch(file);
   if (next && *next == kCarriageReturn) {
-    append(line, "\n\r");
+    append("\n\r");
     return false;
   }
   if (next) --file.position;

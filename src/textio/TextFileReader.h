@@ -31,16 +31,19 @@ class TextFileReader {
 
   void open(std::string_view name, int fileNumber);
   bool atEnd(int fileNumber);
-  std::string readLine(int fileNumber);
-  // The same into `line`, whose storage is reused: a loop over a file's lines then allocates
-  // nothing per line. `line` is emptied first; after a fault its content means nothing.
-  void readLine(int fileNumber, std::string& line);
+  // The next line, nothing once the data has ended. The view is valid until the next call on
+  // this reader: a line that lies within one load is seen in the load buffer itself, one that
+  // crosses loads (or drops a NUL) is assembled in a string of the reader.
+  std::optional<std::string_view> nextLine(int fileNumber);
+  // The same for a caller that tests atEnd first: no line left is fault 62.
+  std::string_view readLine(int fileNumber);
   void close(int fileNumber);  // a number that is not open is passed over
   // The full name an open file was opened by, as qualification gave it (Fault 52 for a number
   // that is not open).
   const std::string& qualifiedName(int fileNumber);
-  // Called before each read of a character device, which may never end a line (/dev/zero): it
-  // may end the reading by throwing.
+  // Called before each read of a character device, which may never end a line (/dev/zero), and
+  // whenever the wait for a file's data gives way to a key or a signal: it may end the reading by
+  // throwing.
   void watchDeviceReads(std::function<void()> watch) { deviceWatch_ = std::move(watch); }
   void closeAll();
 
@@ -51,17 +54,19 @@ class TextFileReader {
   std::optional<std::uint8_t> fetch(OpenFile& file);
   bool load(OpenFile& file);
   std::optional<std::string_view> loadedLine(OpenFile& file);
-  void assembleLine(OpenFile& file, std::string& line);
-  void takeRun(OpenFile& file, std::string& line);
-  void append(std::string& line, std::string_view bytes);
+  std::optional<std::string_view> assembledLine(OpenFile& file);
+  void takeRun(OpenFile& file);
+  void append(std::string_view bytes);
   void checkRoom(std::size_t length) const;
   void endAfterCarriageReturn(OpenFile& file);
-  bool lineFeedEndsLine(OpenFile& file, std::string& line);
+  bool lineFeedEndsLine(OpenFile& file);
 
   HostFileSystem& host_;
-  std::size_t lineRoom_;  // the whole pieces that fit in the string space
+  std::size_t lineRoom_;   // the whole pieces that fit in the string space
+  std::size_t lineLimit_;  // the longest line within both limits
   std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
   std::function<void()> deviceWatch_;
+  std::string assembled_;  // the last line that could not be seen in a load buffer
 };
 
 }  // namespace leafturn

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "charset/Cp437.h"
+#include "charset/Utf8.h"
 #include "support/CaseName.h"
 #include "support/DriverlessSandbox.h"
 #include "support/PtyHarness.h"
@@ -16,10 +20,6 @@ namespace leafturn::testing {
 namespace {
 
 using Format = DriverlessSandbox::Format;
-using Sheets = std::vector<std::vector<std::string>>;
-
-const std::string kA4 = "595.28x841.89";
-const std::string kLetter = "612x792";
 
 // `count` lines, each different and marked at both ends: 79 columns, and 80 in the middle of each
 // 60-line page, where the break after column 80 adds an empty printed line.
@@ -34,37 +34,97 @@ std::string lines(int count) {
   return text;
 }
 
-std::string trimmedRight(std::string line) {
+// `count` lines of `text` repeated to `width` bytes each, numbered at the start.
+std::string longLines(int count, std::size_t width) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    std::string line = "<" + std::to_string(i) + ">";
+    while (line.size() < width) line += static_cast<char>('a' + (line.size() + i) % 26);
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+std::string repeated(const std::string& unit, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += unit;
+  return text;
+}
+
+std::string trimmed(std::string line) {
   line.erase(line.find_last_not_of(' ') + 1);
+  line.erase(0, line.find_first_not_of(' '));
   return line;
 }
 
-std::vector<std::string> linesOf(const std::string& sheet) {
+// A sheet's rows of bytes, its line ends taken off.
+std::vector<std::string> rowsOf(const std::string& sheet) {
   std::vector<std::string> rows;
   std::size_t start = 0;
   for (std::size_t end; (end = sheet.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    rows.push_back(trimmedRight(sheet.substr(start, end - start)));
+    rows.push_back(sheet.substr(start, end - start));
   }
-  if (start < sheet.size()) rows.push_back(trimmedRight(sheet.substr(start)));
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  if (start < sheet.size()) rows.push_back(sheet.substr(start));
   return rows;
+}
+
+// The rows that hold text, without the spaces around it: pdftotext keeps neither a page's
+// leading empty rows nor the exact width of a run of spaces.
+std::vector<std::string> textRows(const std::vector<std::string>& rows) {
+  std::vector<std::string> text;
+  for (const std::string& row : rows) {
+    if (!trimmed(row).empty()) text.push_back(trimmed(row));
+  }
+  return text;
 }
 
 // The sheets a text printer ejects for a job's bytes: one at each form feed. The line end after
 // the job's last form feed only moves the paper.
-Sheets sheetsOf(std::string job) {
+std::vector<std::string> sheetsOf(std::string job) {
   if (job.ends_with("\f\r\n")) job.resize(job.size() - 2);
-  Sheets sheets;
+  std::vector<std::string> sheets;
   std::size_t start = 0;
   for (std::size_t end; (end = job.find('\f', start)) != std::string::npos; start = end + 1) {
-    sheets.push_back(linesOf(job.substr(start, end - start)));
+    sheets.push_back(job.substr(start, end - start));
   }
-  if (start < job.size()) sheets.push_back(linesOf(job.substr(start)));
+  if (start < job.size()) sheets.push_back(job.substr(start));
   return sheets;
 }
 
+// The characters of a raw sheet as they print: UTF-8 as it is, any other row as code page 437.
+// A raw queue breaks a UTF-8 row after 80 bytes, so the sheet is tried whole first.
+std::string charactersOf(const std::string& sheet) {
+  std::string joined;
+  for (const std::string& row : rowsOf(sheet)) joined += row;
+  if (isValidUtf8(joined)) return joined;
+  std::string text;
+  for (const std::string& row : rowsOf(sheet)) {
+    if (isValidUtf8(row)) {
+      text += row;
+    } else {
+      appendCp437Text(row, text);
+    }
+  }
+  return text;
+}
+
+// Text without its spaces and tabs: what a sheet shows, however its rows are broken.
+std::string squeezed(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') shown.push_back(c);
+  }
+  return shown;
+}
+
+std::string joined(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
 // For failure messages: each sheet's rows.
-std::string shown(const Sheets& sheets) {
+std::string shown(const std::vector<std::vector<std::string>>& sheets) {
   std::string text;
   for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
     text += "sheet " + std::to_string(sheet + 1) + ":\n";
@@ -73,9 +133,16 @@ std::string shown(const Sheets& sheets) {
   return text;
 }
 
+std::vector<std::vector<std::string>> rowsOfSheets(const std::vector<std::string>& sheets) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& sheet : sheets) rows.push_back(rowsOf(sheet));
+  return rows;
+}
+
 // For failure messages: a PDF page's rows; a raster page, whether anything is printed on it.
-Sheets textOf(const std::vector<DriverlessSandbox::PrintedPage>& pages, Format format) {
-  Sheets sheets;
+std::vector<std::vector<std::string>> textOf(
+    const std::vector<DriverlessSandbox::PrintedPage>& pages, Format format) {
+  std::vector<std::vector<std::string>> sheets;
   for (const auto& page : pages) {
     if (format == Format::Pdf) {
       sheets.push_back(page.lines);
@@ -86,12 +153,31 @@ Sheets textOf(const std::vector<DriverlessSandbox::PrintedPage>& pages, Format f
   return sheets;
 }
 
+// Whether a PDF page's size ("595.276x841.89") is the media's, to a tenth of a point.
+bool isSize(const std::string& size, const std::string& media) {
+  const std::map<std::string, std::pair<double, double>> sizes{
+      {"A4", {595.28, 841.89}}, {"Letter", {612, 792}}, {"Legal", {612, 1008}}};
+  const auto [width, height] = sizes.at(media);
+  const std::size_t by = size.find('x');
+  if (by == std::string::npos) return false;
+  return std::abs(std::stod(size.substr(0, by)) - width) < 0.1 &&
+         std::abs(std::stod(size.substr(by + 1)) - height) < 0.1;
+}
+
 struct PrintingCase {
   const char* name;
   Format format;
   const char* media;
   bool twoSidedDefault;
   std::string file;  // the bytes of DOC.TXT
+  std::vector<std::string> queueDefaults = {};
+  const char* linesPerPage = "";  // the answer to the lines-a-page question; empty: 60
+  // Whether the rows are those of the raw run: lines of code page 437 or ASCII, no tab. A UTF-8
+  // line is broken by its characters here and by its bytes on a raw queue; a tab's columns
+  // are laid out here.
+  bool rowsAsRaw = true;
+  std::vector<std::string> oddPassRows = {};  // rows, without the spaces around them, that the
+                                              // odd pass must show whole
 };
 
 void PrintTo(const PrintingCase& c, std::ostream* out) {
@@ -110,17 +196,24 @@ class DriverlessPrinting : public ::testing::Test {
     printer = std::make_unique<DriverlessSandbox>(options);
   }
 
-  // Prints DOC.TXT whole, 60 lines a page with page numbers, answering at the keyboard, on the
-  // default destination or on `queue`.
-  void printDocument(const std::string& queue = "") {
+  // Prints DOC.TXT whole, `linesPerPage` lines a page (empty: 60) with page numbers, answering
+  // at the keyboard, on the default destination or on `queue`.
+  void printDocument(const std::string& queue = "", const std::string& linesPerPage = "") {
+    printDocumentWith(printer->environment(), queue, linesPerPage);
+    ASSERT_TRUE(printer->waitUntilIdle());
+  }
+
+  void printDocumentWith(std::vector<std::string> environment, const std::string& queue,
+                         const std::string& linesPerPage = "") {
     PtyOptions options;
     options.workingDirectory = folder.root().string();
-    options.environment = printer->environment();
+    options.environment = std::move(environment);
     if (!queue.empty()) options.environment.push_back("PRINTER=" + queue);
     PtyHarness harness(options);
     ASSERT_TRUE(harness.answerAt(8, "     Do you want a directory listing (Y/n)?.:", "n"));
     ASSERT_TRUE(harness.answerAt(11, "     Drive:\\Path\\Filename.ext. <ENTER> exits:", "DOC.TXT"));
-    ASSERT_TRUE(harness.answerAt(14, "     printed page. Default is 60............:", ""));
+    ASSERT_TRUE(
+        harness.answerAt(14, "     printed page. Default is 60............:", linesPerPage));
     ASSERT_TRUE(harness.answerAt(17, "     Do you want page numbers (Y/n).........:", "y"));
     ASSERT_TRUE(harness.answerAt(19, "     IS EVERYTHING OKAY (Y/n)...............:", ""));
     ASSERT_TRUE(harness.answerAt(9, "                             Press RETURN to Continue", ""));
@@ -128,7 +221,6 @@ class DriverlessPrinting : public ::testing::Test {
     ASSERT_TRUE(harness.answerAt(
         8, "                  Do you want to process another document(Y/n)?", "n"));
     ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
-    ASSERT_TRUE(printer->waitUntilIdle());
   }
 
   std::string jobName(const std::string& pass) const {
@@ -142,15 +234,19 @@ class DriverlessPrinting : public ::testing::Test {
 class DriverlessLayout : public DriverlessPrinting,
                          public ::testing::WithParamInterface<PrintingCase> {};
 
-// Each pass is one job of the rendering queue, printed one program page per sheet side, with the
-// text of the sheets a text printer (the raw queue beside it) would eject for the same run.
+// Each pass is one job of the rendering queue, one PDF of the program's own pages, one program
+// page per sheet side: the sheets a text printer (the raw queue beside it) ejects for the same
+// run, each with the characters of its raw sheet.
 TEST_P(DriverlessLayout, EachProgramPageIsOneSheetWithItsText) {
   const PrintingCase& c = GetParam();
-  start({.format = c.format, .media = c.media, .twoSidedDefault = c.twoSidedDefault});
+  start({.format = c.format,
+         .media = c.media,
+         .twoSidedDefault = c.twoSidedDefault,
+         .queueDefaults = c.queueDefaults});
   if (IsSkipped()) return;
   folder.write("DOC.TXT", c.file);
-  printDocument(CupsSandbox::kQueue);
-  printDocument();
+  printDocument(CupsSandbox::kQueue, c.linesPerPage);
+  printDocument("", c.linesPerPage);
   if (HasFatalFailure()) return;
 
   const std::vector<std::string> raw = printer->rawJobs();
@@ -160,28 +256,45 @@ TEST_P(DriverlessLayout, EachProgramPageIsOneSheetWithItsText) {
   const auto scheduled = printer->scheduledJobs();
   ASSERT_EQ(scheduled.size(), 2 * raw.size());  // the raw run's jobs, then the rendered run's
   const char* passes[] = {"odd", "even"};
+  std::vector<std::string> oddRows;
   for (std::size_t job = 0; job < received.size(); ++job) {
     SCOPED_TRACE(std::string(passes[job]) + " pages");
     EXPECT_EQ(scheduled[raw.size() + job].name, jobName(passes[job]));
     EXPECT_EQ(scheduled[raw.size() + job].state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(received[job].name, jobName(passes[job]));
     EXPECT_EQ(received[job].sides, "one-sided");
-    const Sheets expected = sheetsOf(raw[job]);
+    const std::vector<std::string> expected = sheetsOf(raw[job]);
     const auto pages = DriverlessSandbox::printedPages(received[job].document);
     ASSERT_EQ(pages.size(), expected.size()) << "expected:\n"
-                                             << shown(expected) << "printed:\n"
+                                             << shown(rowsOfSheets(expected)) << "printed:\n"
                                              << shown(textOf(pages, c.format));
+    if (c.format != Format::Pdf) {
+      EXPECT_EQ(received[job].format, "image/pwg-raster");
+      for (std::size_t page = 0; page < pages.size(); ++page) {
+        EXPECT_EQ(pages[page].blank, textRows(rowsOf(expected[page])).empty()) << "sheet " << page;
+      }
+      continue;
+    }
+    EXPECT_EQ(received[job].format, "application/pdf");
+    EXPECT_EQ(received[job].pdfs, 1) << "a banner sheet or another document in the job";
     for (std::size_t page = 0; page < pages.size(); ++page) {
       SCOPED_TRACE("sheet " + std::to_string(page + 1));
-      if (c.format == Format::Pdf) {
-        EXPECT_EQ(received[job].format, "application/pdf");
-        EXPECT_EQ(pages[page].size, std::string(c.media) == "A4" ? kA4 : kLetter);
-        EXPECT_EQ(pages[page].lines, expected[page]);
-      } else {
-        EXPECT_EQ(received[job].format, "image/pwg-raster");
-        EXPECT_EQ(pages[page].blank, expected[page].empty());
+      EXPECT_TRUE(isSize(pages[page].size, c.media)) << pages[page].size;
+      EXPECT_EQ(squeezed(joined(pages[page].lines)), squeezed(charactersOf(expected[page])))
+          << "printed:\n"
+          << joined(pages[page].lines);
+      if (c.rowsAsRaw) {
+        EXPECT_EQ(textRows(pages[page].lines), textRows(rowsOf(expected[page])));
+      }
+      if (job == 0) {
+        for (const std::string& row : textRows(pages[page].lines)) oddRows.push_back(row);
       }
     }
+  }
+  for (const std::string& row : c.oddPassRows) {
+    EXPECT_NE(std::find(oddRows.begin(), oddRows.end(), row), oddRows.end())
+        << "no row " << row << " in:\n"
+        << joined(oddRows);
   }
 }
 
@@ -189,68 +302,191 @@ TEST_P(DriverlessLayout, EachProgramPageIsOneSheetWithItsText) {
 // pass after a full page (two form feeds: one empty sheet). 180 lines give the tallest page, 66
 // printed lines: the empty line after a form feed, 61 for the 60 lines and the page-number block
 // twice.
-INSTANTIATE_TEST_SUITE_P(Cases, DriverlessLayout,
-                         ::testing::Values(PrintingCase{.name = "A4ThreePages",
-                                                        .format = Format::Pdf,
-                                                        .media = "A4",
-                                                        .twoSidedDefault = false,
-                                                        .file = lines(150)},
-                                           PrintingCase{.name = "LetterThreePages",
-                                                        .format = Format::Pdf,
-                                                        .media = "Letter",
-                                                        .twoSidedDefault = false,
-                                                        .file = lines(150)},
-                                           PrintingCase{.name = "A4ExactlyThreePages",
-                                                        .format = Format::Pdf,
-                                                        .media = "A4",
-                                                        .twoSidedDefault = false,
-                                                        .file = lines(180)},
-                                           PrintingCase{.name = "LetterExactlyThreePages",
-                                                        .format = Format::Pdf,
-                                                        .media = "Letter",
-                                                        .twoSidedDefault = false,
-                                                        .file = lines(180)},
-                                           PrintingCase{.name = "A4ExactlyTwoPages",
-                                                        .format = Format::Pdf,
-                                                        .media = "A4",
-                                                        .twoSidedDefault = false,
-                                                        .file = lines(120)},
-                                           PrintingCase{.name = "LetterExactlyTwoPages",
-                                                        .format = Format::Pdf,
-                                                        .media = "Letter",
-                                                        .twoSidedDefault = false,
-                                                        .file = lines(120)},
-                                           PrintingCase{.name = "A4OneLine",
-                                                        .format = Format::Pdf,
-                                                        .media = "A4",
-                                                        .twoSidedDefault = false,
-                                                        .file = lines(1)},
-                                           PrintingCase{.name = "LetterOneLine",
-                                                        .format = Format::Pdf,
-                                                        .media = "Letter",
-                                                        .twoSidedDefault = false,
-                                                        .file = lines(1)},
-                                           PrintingCase{.name = "A4EmptyFile",
-                                                        .format = Format::Pdf,
-                                                        .media = "A4",
-                                                        .twoSidedDefault = false,
-                                                        .file = ""},
-                                           PrintingCase{.name = "LetterEmptyFile",
-                                                        .format = Format::Pdf,
-                                                        .media = "Letter",
-                                                        .twoSidedDefault = false,
-                                                        .file = ""},
-                                           PrintingCase{.name = "TwoSidedDefaultQueue",
-                                                        .format = Format::Pdf,
-                                                        .media = "A4",
-                                                        .twoSidedDefault = true,
-                                                        .file = lines(150)},
-                                           PrintingCase{.name = "PwgRasterPrinter",
-                                                        .format = Format::PwgRaster,
-                                                        .media = "Letter",
-                                                        .twoSidedDefault = false,
-                                                        .file = lines(150)}),
-                         CaseNamed());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverlessLayout,
+    ::testing::Values(PrintingCase{.name = "A4ThreePages",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = lines(150)},
+                      PrintingCase{.name = "LetterThreePages",
+                                   .format = Format::Pdf,
+                                   .media = "Letter",
+                                   .twoSidedDefault = false,
+                                   .file = lines(150)},
+                      PrintingCase{.name = "A4ExactlyThreePages",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = lines(180)},
+                      PrintingCase{.name = "LetterExactlyThreePages",
+                                   .format = Format::Pdf,
+                                   .media = "Letter",
+                                   .twoSidedDefault = false,
+                                   .file = lines(180)},
+                      PrintingCase{.name = "A4ExactlyTwoPages",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = lines(120)},
+                      PrintingCase{.name = "LetterExactlyTwoPages",
+                                   .format = Format::Pdf,
+                                   .media = "Letter",
+                                   .twoSidedDefault = false,
+                                   .file = lines(120)},
+                      PrintingCase{.name = "A4OneLine",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = lines(1)},
+                      PrintingCase{.name = "LetterOneLine",
+                                   .format = Format::Pdf,
+                                   .media = "Letter",
+                                   .twoSidedDefault = false,
+                                   .file = lines(1)},
+                      PrintingCase{.name = "A4EmptyFile",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = ""},
+                      PrintingCase{.name = "LetterEmptyFile",
+                                   .format = Format::Pdf,
+                                   .media = "Letter",
+                                   .twoSidedDefault = false,
+                                   .file = ""},
+                      PrintingCase{.name = "TwoSidedDefaultQueue",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = true,
+                                   .file = lines(150)},
+                      // A queue's banner or n-up default adds no sheet
+                      // to a pass and merges none of its pages.
+                      PrintingCase{.name = "BannerDefaultQueue",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = lines(150),
+                                   .queueDefaults = {"job-sheets-default="
+                                                     "standard,none"}},
+                      PrintingCase{.name = "TwoUpDefaultQueue",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = lines(150),
+                                   .queueDefaults = {"number-up-default=2"}},
+                      PrintingCase{.name = "LegalThreePages",
+                                   .format = Format::Pdf,
+                                   .media = "Legal",
+                                   .twoSidedDefault = false,
+                                   .file = lines(150)},
+                      // Paragraphs of 400 characters, 20 lines a page:
+                      // 101 printed lines and more, each page drawn
+                      // smaller on its one side; the stacks pair up.
+                      PrintingCase{.name = "LinesOf400CharactersAt20APage",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = longLines(60, 400),
+                                   .linesPerPage = "20"},
+                      PrintingCase{.name = "ExactlyEightyColumnLines",
+                                   .format = Format::Pdf,
+                                   .media = "Letter",
+                                   .twoSidedDefault = false,
+                                   .file = longLines(40, 80),
+                                   .oddPassRows = {longLines(1, 80).substr(0, 80)}},
+                      // A tab never wraps by itself; the text after it
+                      // goes to the next printed line, never lost.
+                      PrintingCase{.name = "ElevenTabsThenText",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = repeated("\t", 11) + "END-AFTER-TABS\r\n"
+                                                                "col\tumns\tof\tdata\tin\ta\ttable"
+                                                                "\tof\tvery\tmany\tfields\r\n",
+                                   .rowsAsRaw = false,
+                                   .oddPassRows = {"END-AFTER-TABS", "fields"}},
+                      PrintingCase{.name = "CyrillicLinesOf60Letters",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = repeated(repeated("Жизнь", 12) + "\r\n", 10),
+                                   .rowsAsRaw = false,
+                                   .oddPassRows = {repeated("Жизнь", 12)}},
+                      PrintingCase{.name = "UmlautLinesOf80Characters",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = repeated(repeated("über ", 16) + "\r\n", 10),
+                                   .rowsAsRaw = false,
+                                   .oddPassRows = {trimmed(repeated("über ", 16))}},
+                      // 45 wide characters: 40 fill the 80 columns.
+                      PrintingCase{.name = "EastAsianWideCharacters",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = repeated(repeated("漢", 45) + "\r\n", 3),
+                                   .rowsAsRaw = false,
+                                   .oddPassRows = {repeated("漢", 40), repeated("漢", 5)}},
+                      PrintingCase{.name = "CodePage437Banner",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = "\xC9" + repeated("\xCD", 20) +
+                                           "\xBB\r\n\xBA LEAFTURN \x82t\x82"
+                                           "      \xBA\r\n\xC8" +
+                                           repeated("\xCD", 20) + "\xBC\r\n\xB0\xB1\xB2\xDB\r\n",
+                                   .rowsAsRaw = false,
+                                   .oddPassRows = {"╔" + repeated("═", 20) + "╗",
+                                                   "╚" + repeated("═", 20) + "╝", "░▒▓█"}},
+                      // Bad input prints whole, a sheet side per page.
+                      PrintingCase{.name = "NothingButFormFeeds",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = repeated("\f", 7)},
+                      PrintingCase{.name = "InvalidUtf8InTheMiddleOfALine",
+                                   .format = Format::Pdf,
+                                   .media = "A4",
+                                   .twoSidedDefault = false,
+                                   .file = "Caf\xC3\xA9 \xC3\x28 broken caf\xC3\xA9\r\n" + lines(3),
+                                   .rowsAsRaw = false,
+                                   .oddPassRows = {"Caf├⌐ ├( broken caf├⌐"}},
+                      PrintingCase{.name = "PwgRasterPrinter",
+                                   .format = Format::PwgRaster,
+                                   .media = "Letter",
+                                   .twoSidedDefault = false,
+                                   .file = lines(150)}),
+    CaseNamed());
+
+// A queue with a driver (a PPD) gets the same PDF as a driverless one, on the PPD's default
+// A4: the raw run's sheets, each with its rows.
+TEST_F(DriverlessPrinting, AQueueWithADriverGetsTheProgramsPages) {
+  if (auto why = DriverlessSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  CupsSandbox cups;
+  cups.addTextQueue();
+  folder.write("DOC.TXT", lines(150));
+  printDocumentWith(cups.environment(), CupsSandbox::kQueue);
+  printDocumentWith(cups.environment(), CupsSandbox::kTextQueue);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(cups.waitUntilIdle());
+
+  const std::vector<std::string> raw = cups.capturedJobs();
+  const std::vector<std::string> rendered = cups.capturedJobs(CupsSandbox::kTextQueue);
+  ASSERT_EQ(raw.size(), 2u);
+  ASSERT_EQ(rendered.size(), 2u);
+  for (std::size_t job = 0; job < raw.size(); ++job) {
+    SCOPED_TRACE("job " + std::to_string(job + 1));
+    const std::string document = folder.path("job.pdf").string();
+    folder.write("job.pdf", rendered[job]);
+    const auto pages = DriverlessSandbox::printedPages(document);
+    const std::vector<std::string> expected = sheetsOf(raw[job]);
+    ASSERT_EQ(pages.size(), expected.size());
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+      EXPECT_TRUE(isSize(pages[page].size, "A4")) << pages[page].size;
+      EXPECT_EQ(textRows(pages[page].lines), textRows(rowsOf(expected[page])));
+    }
+  }
+}
 
 // Answers piped in wait for nothing, yet each pass is still a job of its own.
 TEST_F(DriverlessPrinting, PipedAnswersStillGiveOneNamedJobPerPass) {

@@ -2,8 +2,10 @@
 #include <vterm.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "charset/Cp437.h"
 #include "support/PtyHarness.h"
@@ -88,33 +90,48 @@ class EveryByteTyped : public ::testing::Test {
   PtyHarness harness;
 };
 
+// Every byte but the two that end the entry (Ctrl-C and Enter have tests of their own).
+std::vector<int> typedBytes() {
+  std::vector<int> bytes;
+  for (int code = 0x01; code <= 0xFF; ++code) {
+    if (code != kCtrlC && code != kEnter) bytes.push_back(code);
+  }
+  return bytes;
+}
+
+// "Byte0x41" for the byte 0x41.
+std::string byteName(const ::testing::TestParamInfo<int>& info) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Byte0x%02X", static_cast<unsigned>(info.param));
+  return name;
+}
+
+class EveryByte : public EveryByteTyped, public ::testing::WithParamInterface<int> {};
+
 // A typed character arrives as the UTF-8 of its glyph, as the terminal sends it for a pasted or
 // composed character; the ones the key table does not claim are entered and shown as that glyph.
-// Editing keys arrive as their control bytes. Ctrl-C and Enter end the entry and have tests of
-// their own.
-TEST_F(EveryByteTyped, EveryByteIsEnteredOrEditsAsTheKeyTableSays) {
-  for (int code = 0x01; code <= 0xFF; ++code) {
-    const auto byte = static_cast<std::uint8_t>(code);
-    if (byte == kCtrlC || byte == kEnter) continue;
-    SCOPED_TRACE(::testing::Message() << "byte 0x" << std::hex << code);
-    const auto editing = kEditingKeys.find(byte);
-    if (editing != kEditingKeys.end()) {
-      typeBetween(std::string(1, static_cast<char>(byte)), editing->second, byte == kEsc);
-    } else {
-      const std::string glyph(kCp437Utf8[byte]);
-      typeBetween(glyph, {"a" + glyph + "c", 3}, false);
-      // The control characters that are typed also come as the bytes of their Ctrl keys.
-      if (byte < 0x20 && byte != kCtrlZ) {
-        typeBetween(std::string(1, static_cast<char>(byte)), {"a" + glyph + "c", 3}, false);
-      }
+// Editing keys arrive as their control bytes.
+TEST_P(EveryByte, IsEnteredOrEditsAsTheKeyTableSays) {
+  const auto byte = static_cast<std::uint8_t>(GetParam());
+  const auto editing = kEditingKeys.find(byte);
+  if (editing != kEditingKeys.end()) {
+    typeBetween(std::string(1, static_cast<char>(byte)), editing->second, byte == kEsc);
+  } else {
+    const std::string glyph(kCp437Utf8[byte]);
+    typeBetween(glyph, {"a" + glyph + "c", 3}, false);
+    // The control characters that are typed also come as the bytes of their Ctrl keys.
+    if (byte < 0x20 && byte != kCtrlZ) {
+      typeBetween(std::string(1, static_cast<char>(byte)), {"a" + glyph + "c", 3}, false);
     }
-    if (HasFatalFailure()) return;
   }
-  // Still alive, and an entry made after all that reaches the dialogue as typed.
+  if (HasFatalFailure()) return;
+  // Still alive, and an entry made after it reaches the dialogue as typed.
   harness.type(std::string(1, kCtrlU) + "c\r");
   EXPECT_TRUE(harness.waitForRow(13, "      c ....does NOT exist....try again. ?"))
       << harness.screen().screenText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Typed, EveryByte, ::testing::ValuesIn(typedBytes()), byteName);
 
 }  // namespace
 }  // namespace leafturn::testing

@@ -4,6 +4,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,20 +99,72 @@ class PassInterruption : public ::testing::Test {
   std::unique_ptr<CupsSandbox> cups;
 };
 
-TEST_F(PassInterruption, CtrlCStopsThePassAtTheNextLineAndCancelsItsJob) {
+// The pass has opened its job with the first line and waits for the third, which never comes:
+// Ctrl-C does not wait for it.
+TEST_F(PassInterruption, CtrlCStopsAStalledPassAtOnceAndCancelsItsJob) {
   FedFile file(folder);
   file.feed("L1\r\nL2\r\n");
   PtyHarness harness(options());
   ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
-  // The pass has opened its job with the first line and waits for the third.
   ASSERT_TRUE(harness.waitUntil([&] { return cups->jobCount() == 1; }));
   harness.settle();
   harness.type("\x03");
-  harness.settle();
-  EXPECT_EQ(harness.row(12), "") << "the pass waits for its next line";
-  file.feed("L3\r\n");
   expectBreakEnding(harness);
 }
+
+// A device that never sends a byte (a new pseudo-terminal's master side) stalls the same way.
+TEST_F(PassInterruption, CtrlCStopsADeviceThatSendsNothing) {
+  PtyHarness harness(options());
+  ASSERT_TRUE(startPrinting(harness, "\\dev\\ptmx"));
+  harness.settle();
+  harness.type("\x03");
+  expectBreakEnding(harness);
+}
+
+// Other keys typed while the file stalls do not end the wait for it: the pass goes on when the
+// data comes.
+TEST_F(PassInterruption, KeysTypedWhileTheFileStallsLeaveThePassWaiting) {
+  FedFile file(folder);
+  file.feed("L1\r\nL2\r\n");
+  PtyHarness harness(options());
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitUntil([&] { return cups->jobCount() == 1; }));
+  harness.type("x");
+  harness.settle(milliseconds(300));
+  EXPECT_EQ(harness.row(11), kPrintingOdd);
+  EXPECT_EQ(harness.row(12), "");
+  EXPECT_FALSE(harness.waitForExit(milliseconds(100))) << "still printing";
+  file.feed("L3\r\n");
+  file.end();
+  // The key typed meanwhile was kept: it stands at the turn-over wait.
+  ASSERT_TRUE(harness.waitForRow(11, kPressAnyKey + "x")) << harness.screen().screenText();
+}
+
+// The first SIGTERM or SIGHUP ends a pass that waits for a stalled file at once, by that signal:
+// the terminal back, the open job cancelled.
+class EndingSignalWhileTheFileStalls : public PassInterruption,
+                                       public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignalWhileTheFileStalls, EndsAtOnceByTheSignalAndCancelsTheJob) {
+  FedFile file(folder);
+  file.feed("L1\r\nL2\r\n");
+  PtyHarness harness(options());
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitUntil([&] { return cups->jobCount() == 1; }));
+  harness.settle();
+  harness.sendSignal(GetParam());
+  ASSERT_TRUE(PtyHarness::killedBy(harness.waitForExit(milliseconds(2000)), GetParam()))
+      << harness.screen().screenText();
+  EXPECT_EQ(harness.unrestored(), "");
+  EXPECT_EQ(harness.row(11), kPrintingOdd);
+  EXPECT_EQ(harness.screen().screenText().find("*Break*"), std::string::npos);
+  ASSERT_TRUE(cups->waitUntilIdle()) << "a job left in the queue";
+  EXPECT_EQ(cups->capturedBytes(), "") << "the cut pass was printed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhileTheFileStalls,
+                         ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
 
 // /dev/zero never ends its first line (its NULs are dropped from it); the break still stops it.
 TEST_F(PassInterruption, CtrlCStopsAnEndlessDevice) {
@@ -158,7 +212,8 @@ class StopWhilePrinting : public PassInterruption {
   }
 
   // Ctrl-Z: the shell's prompt with the terminal in its own modes. Then fg, and text typed
-  // behind it while the program is not yet back.
+  // behind it while the program is not yet back. The file stalls all the while: raw mode and the
+  // screen come back without waiting for its next line.
   void stopAndContinue() {
     shell->type("\x1a");
     ASSERT_TRUE(shell->waitForText("Stopped")) << shell->screen().screenText();
@@ -166,8 +221,6 @@ class StopWhilePrinting : public PassInterruption {
         << shell->screen().screenText();
     EXPECT_EQ(shell->unrestored(), "");
     shell->type("fg\rhello");
-    shell->settle();
-    file->feed("L3\r\n");
     ASSERT_TRUE(shell->waitUntil([&] {
       return shell->screen().screenText() == before && shell->cursorRow() == 12 &&
              shell->cursorColumn() == 1;
@@ -175,6 +228,7 @@ class StopWhilePrinting : public PassInterruption {
         << shell->screen().screenText();
     EXPECT_EQ(shell->terminalModes().c_lflag & (ICANON | ECHO), 0u) << "raw again";
     EXPECT_EQ(shell->screen().upKeyBytes(), "\x1bOA") << "keypad mode again";
+    file->feed("L3\r\n");
   }
 
   void backInTheShell() {

@@ -4,6 +4,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/PtyHarness.h"
@@ -91,6 +93,18 @@ TEST(StartupTest, EndsWithTheScreenStandingAndTheTerminalRestored) {
   EXPECT_EQ(harness.row(1), kBannerRows[1]);
 }
 
+// The printing libraries are mapped the first time a printer is looked for, never before.
+TEST(StartupTest, ASessionThatHasNotPrintedHasNoPrintingLibraryMapped) {
+  PtyHarness harness;
+  ASSERT_TRUE(harness.waitUntil([&] { return firstQuestionShown(harness); }));
+  std::ifstream maps("/proc/" + std::to_string(harness.pid()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+  ASSERT_NE(mapped.find("leafturn"), std::string::npos) << "the program's own map was read";
+  for (const char* library : {"libcups", "libcairo", "libpango", "leafturn-cups"}) {
+    EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+  }
+}
+
 TEST(StartupTest, ALargerTerminalShowsTheScreenAtItsTopLeft) {
   PtyHarness harness({.rows = 40, .columns = 132});
   ASSERT_TRUE(harness.waitUntil([&] { return firstQuestionShown(harness); }))
@@ -108,6 +122,7 @@ TEST(StartupTest, ANonUtf8LocaleDrawsTheBoxWithTheTerminalsLineDrawingSet) {
   EXPECT_EQ(harness.row(2), kBlanks21 + "│  LEAFTURN                              │");
 }
 
+// dumb has no line-drawing set (and no cursor addressing: the banner comes as a transcript).
 TEST(StartupTest, WithoutLineDrawingTheBoxIsAscii) {
   PtyHarness harness({.environment = {"LC_ALL=C", "TERM=dumb"}});
   ASSERT_TRUE(harness.waitForRow(5, std::string(79, '-'))) << harness.screen().screenText();

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "support/CaseName.h"
 #include "support/CupsSandbox.h"
 #include "support/PtyHarness.h"
 #include "support/TempFolder.h"
@@ -37,12 +39,12 @@ void typeIntoFirstQuestion(PtyHarness& harness, const std::string& entry, int le
 
 class EndingSignalInAKeyWait : public ::testing::TestWithParam<int> {};
 
-TEST_P(EndingSignalInAKeyWait, EndsWithStatusZeroAndTheTerminalRestored) {
+TEST_P(EndingSignalInAKeyWait, EndsByTheSignalWithTheTerminalRestored) {
   PtyHarness harness;
   typeIntoFirstQuestion(harness, "abc", 1);
   const std::string before = harness.screen().screenText();
   harness.sendSignal(GetParam());
-  ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
+  ASSERT_TRUE(PtyHarness::killedBy(harness.waitForExit(), GetParam()));
   EXPECT_EQ(harness.unrestored(), "");
   EXPECT_EQ(harness.screen().screenText(), before) << "the last screen stays";
   EXPECT_EQ(harness.cursorRow(), 8);
@@ -61,6 +63,45 @@ std::string signalName(const ::testing::TestParamInfo<int>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalInAKeyWait, kEndingSignals, signalName);
+
+// What a shell sees of an ending signal: 128 plus the signal's number, as for any program the
+// signal ends, so that a script or `timeout` can tell a cut run from a finished one.
+struct ShellStatusCase {
+  const char* name;
+  int signal;
+  int status;
+};
+
+void PrintTo(const ShellStatusCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ShellStatusOfAnEndingSignal : public ::testing::TestWithParam<ShellStatusCase> {};
+
+TEST_P(ShellStatusOfAnEndingSignal, Is128PlusItsNumber) {
+  const ShellStatusCase& c = GetParam();
+  PtyHarness shell(
+      {.arguments = {"-c", "'" LEAFTURN_BINARY "'; echo \"status $?\""}, .binary = "/bin/sh"});
+  ASSERT_TRUE(shell.waitForRow(8, kDirectoryQuestion)) << shell.screen().screenText();
+  const std::vector<pid_t> program = shell.children();
+  ASSERT_EQ(program.size(), 1u);
+  kill(program.front(), c.signal);
+  EXPECT_TRUE(shell.waitForText("status " + std::to_string(c.status)))
+      << shell.screen().screenText();
+  EXPECT_TRUE(PtyHarness::exitedWith(shell.waitForExit(), 0));
+  EXPECT_EQ(shell.unrestored(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ShellStatusOfAnEndingSignal,
+    ::testing::Values(ShellStatusCase{.name = "Term", .signal = SIGTERM, .status = 143},
+                      ShellStatusCase{.name = "Hup", .signal = SIGHUP, .status = 129},
+                      ShellStatusCase{.name = "Quit", .signal = SIGQUIT, .status = 131},
+                      ShellStatusCase{.name = "Usr1", .signal = SIGUSR1, .status = 138},
+                      ShellStatusCase{.name = "Usr2", .signal = SIGUSR2, .status = 140},
+                      ShellStatusCase{.name = "Alrm", .signal = SIGALRM, .status = 142},
+                      ShellStatusCase{.name = "Pwr", .signal = SIGPWR, .status = 158}),
+    CaseNamed());
 
 // A Linux terminal has no Ctrl-Break: a SIGINT from outside while a key is awaited is the break.
 TEST(TerminalRobustnessTest, AnInterruptInAKeyWaitIsTheBreakWithItsKeyWait) {
@@ -106,14 +147,15 @@ class EndingSignalWhilePrinting : public ::testing::TestWithParam<int> {
   TempFolder folder_;
 };
 
-TEST_P(EndingSignalWhilePrinting, EndsWithStatusZeroAndTheTerminalRestored) {
+TEST_P(EndingSignalWhilePrinting, EndsByTheSignalWithTheTerminalRestored) {
   PtyHarness harness(
       {.workingDirectory = folder_.root().string(), .environment = cups_->environment()});
   startPrinting(harness);
   if (HasFatalFailure()) return;
 
   harness.sendSignal(GetParam());
-  ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.screen().screenText();
+  ASSERT_TRUE(PtyHarness::killedBy(harness.waitForExit(), GetParam()))
+      << harness.screen().screenText();
   EXPECT_EQ(harness.unrestored(), "");
   EXPECT_EQ(harness.row(11), kPrintingOdd) << "ended inside the pass, not at a later question:\n"
                                            << harness.screen().screenText();
@@ -128,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhilePrinting,
                                            SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMAX),
                          signalName);
 
-// Closing the terminal window: the hang-up cuts the pass, whose job is cancelled.
+// Closing the terminal window: the hang-up (SIGHUP to the program that leads the terminal's
+// session) cuts the pass, whose job is cancelled, and ends the program by that signal.
 using TerminalClosedWhilePrinting = EndingSignalWhilePrinting;
 
 TEST_F(TerminalClosedWhilePrinting, LeavesNoJobInTheQueue) {
@@ -137,7 +180,7 @@ TEST_F(TerminalClosedWhilePrinting, LeavesNoJobInTheQueue) {
   startPrinting(harness);
   if (HasFatalFailure()) return;
   harness.closeMaster();
-  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
+  EXPECT_TRUE(PtyHarness::killedBy(harness.waitForExit(), SIGHUP));
   ASSERT_TRUE(cups_->waitUntilIdle()) << "a job left in the queue";
   EXPECT_EQ(cups_->capturedBytes(), "");
 }
@@ -183,7 +226,7 @@ TEST(TerminalRobustnessTest, ATerminalThatClosesEndsTheProgramAtOnceWithoutSpinn
   PtyHarness harness;
   typeIntoFirstQuestion(harness, "abc", 0);
   harness.closeMaster();
-  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(milliseconds(1000)), 0));
+  EXPECT_TRUE(PtyHarness::killedBy(harness.waitForExit(milliseconds(1000)), SIGHUP));
   EXPECT_LT(harness.cpuTime(), milliseconds(250)) << "the whole run, start-up included";
 }
 

@@ -171,5 +171,67 @@ INSTANTIATE_TEST_SUITE_P(Terminals, LineDrawingTerminals,
                          ::testing::Values("screen", "tmux-256color"),
                          [](const auto& param) { return caseName(param.param); });
 
+// Terminals that cannot place the cursor get the transcript, not one escape sequence, and the
+// dialogue still runs on their keyboard: the line being typed shows as it grows, an edit shows
+// by the line written again after a carriage return.
+struct PlainTerminal {
+  const char* name;
+  const char* term;  // "TERM" alone: the variable unset (glibc's putenv removes it)
+};
+
+void PrintTo(const PlainTerminal& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PlainTerminals : public ::testing::TestWithParam<PlainTerminal> {};
+
+TEST_P(PlainTerminals, GetATranscriptAndTheDialogueStillWorks) {
+  if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  CupsSandbox cups;
+  TempFolder folder;
+  folder.write("DOC.TXT", "L1\r\nL2\r\n");
+  PtyOptions options{.workingDirectory = folder.root().string(), .environment = cups.environment()};
+  options.environment.push_back(GetParam().term);
+  PtyHarness harness(options);
+  const auto answer = [&harness](const std::string& question, const std::string& typed) {
+    if (!harness.waitUntil([&] { return harness.output().find(question) != std::string::npos; })) {
+      return ::testing::AssertionFailure() << "no \"" << question << "\" in:\n" << harness.output();
+    }
+    harness.settle();
+    harness.type(typed);
+    return ::testing::AssertionSuccess();
+  };
+  // One key at a time, each shown before the next: keys typed ahead are edited before a refresh.
+  ASSERT_TRUE(answer(kDirectoryQuestion, "y"));
+  ASSERT_TRUE(answer(kDirectoryQuestion + " y", "\x7f"));
+  ASSERT_TRUE(answer(kDirectoryQuestion + "  \r", "n\r"));
+  ASSERT_TRUE(answer(kFileNamePrompt, "DOC.TXT\r"));
+  ASSERT_TRUE(answer("Default is 60", "\r"));
+  ASSERT_TRUE(answer("page numbers", "\r"));
+  ASSERT_TRUE(answer("IS EVERYTHING OKAY", "\r"));
+  ASSERT_TRUE(answer("Press RETURN to Continue", "\r"));
+  ASSERT_TRUE(answer("Press any <key> to continue", "\r"));
+  ASSERT_TRUE(answer("another document", "n\r"));
+  ASSERT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << harness.output();
+  const std::string& output = harness.output();
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+  EXPECT_NE(output.find(kDirectoryQuestion + " y\r" + kDirectoryQuestion + "  \r" +
+                        kDirectoryQuestion + " n\r\n"),
+            std::string::npos)
+      << "typed, removed and typed again:\n"
+      << output;
+  EXPECT_NE(output.find(kFileNamePrompt + " DOC.TXT\r\n"), std::string::npos) << output;
+  EXPECT_EQ(harness.unrestored(), "");
+  ASSERT_TRUE(cups.waitUntilIdle());
+  EXPECT_EQ(cups.capturedBytes(), "L1\r\nL2\r\n\f\r\n\f\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PlainTerminals,
+                         ::testing::Values(PlainTerminal{.name = "Dumb", .term = "TERM=dumb"},
+                                           PlainTerminal{.name = "Unset", .term = "TERM"},
+                                           PlainTerminal{.name = "Unknown",
+                                                         .term = "TERM=no-such-terminal-anywhere"}),
+                         CaseNamed());
+
 }  // namespace
 }  // namespace leafturn::testing

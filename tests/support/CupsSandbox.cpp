@@ -34,28 +34,29 @@ constexpr const char* kScheduler = "/usr/sbin/cupsd";
 constexpr const char* kAdministration = "/usr/sbin/lpadmin";
 constexpr const char* kDisable = "/usr/sbin/cupsdisable";
 constexpr const char* kEnable = "/usr/sbin/cupsenable";
+constexpr const char* kAccept = "/usr/sbin/cupsaccept";
 constexpr const char* kJobPrefix = ".out.job-";
 
-// A driver queue whose text documents reach the backend unconverted, so that the text the
+// A driver queue whose PDF documents reach the backend unconverted, so that the pages the
 // program sends can be read back; its job attributes show the options the job was given.
 constexpr const char* kTextPpd = R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
 *LanguageVersion: English
 *LanguageEncoding: ISOLatin1
-*PCFileName: "LTTEXT.PPD"
+*PCFileName: "LTPDF.PPD"
 *Manufacturer: "Test"
-*Product: "(Text Capture)"
-*ModelName: "Test Text Capture"
-*ShortNickName: "Test Text Capture"
-*NickName: "Test Text Capture"
+*Product: "(PDF Capture)"
+*ModelName: "Test PDF Capture"
+*ShortNickName: "Test PDF Capture"
+*NickName: "Test PDF Capture"
 *PSVersion: "(3010.000) 0"
 *LanguageLevel: "3"
 *ColorDevice: False
 *DefaultColorSpace: Gray
 *FileSystem: False
 *Throughput: "1"
-*cupsFilter: "text/plain 0 -"
+*cupsFilter: "application/pdf 0 -"
 *OpenUI *PageSize/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
 *DefaultPageSize: A4
@@ -84,7 +85,7 @@ constexpr const char* kTextPpd = R"ppd(*PPD-Adobe: "4.3"
 
 // The backend is named after its URI scheme, "capture:<file>". Owned by root with mode 0700,
 // cupsd runs it as root.
-constexpr const char* kBackend = R"(#!/bin/sh
+constexpr const char* kBackend = R"sh(#!/bin/sh
 # Appends each raw job unchanged to the file named by the device URI; keeps a copy per job.
 if [ $# -eq 0 ]; then
   echo 'direct capture "Unknown" "Capture raw jobs"'
@@ -92,13 +93,20 @@ if [ $# -eq 0 ]; then
 fi
 out=${DEVICE_URI#capture:}
 job=$out.job-$(printf '%06d' "$1")
+# What the test asked the printer to report, and whether to fail the job.
+if [ -e "$out.reasons" ]; then
+  echo "STATE: +$(cat -- "$out.reasons")" >&2
+fi
+if [ -e "$out.fail" ]; then
+  exit 1
+fi
 if [ -n "$6" ]; then
   cat -- "$6" > "$job" || exit 1
 else
   cat > "$job" || exit 1
 fi
 cat -- "$job" >> "$out"
-)";
+)sh";
 
 // libcups in this process talks to the scheduler at `socket` and knows no chosen destination.
 void useScheduler(const std::string& socket) {
@@ -226,6 +234,20 @@ void CupsSandbox::addTextQueue() const {
   writeFile(ppd, kTextPpd);
   administer({"-p", kTextQueue, "-E", "-v", "capture:" + root_ + "/out/" + kTextQueue + ".out",
               "-P", ppd, "-o", "printer-error-policy=abort-job"});
+}
+
+void CupsSandbox::addClass(const std::string& name, const std::vector<std::string>& members) const {
+  for (const std::string& member : members) administer({"-p", member, "-c", name});
+  run({kEnable, name});
+  run({kAccept, name});
+}
+
+void CupsSandbox::reportFromBackend(const std::string& reasons) const {
+  writeFile(output_ + ".reasons", reasons);
+}
+
+void CupsSandbox::failJobs() const {
+  writeFile(output_ + ".fail", "");
 }
 
 void CupsSandbox::makeDefault(const std::string& queue) const {

@@ -45,15 +45,22 @@ class CupsSandbox {
   bool waitUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // Every byte the queue has printed so far, jobs in order.
   std::string capturedBytes() const;
-  // The bytes of each job the queue printed, in job order (a text queue's: its text document).
+  // The bytes of each job the queue printed, in job order (kTextQueue's: its PDF document).
   std::vector<std::string> capturedJobs(const std::string& queue = kQueue) const;
   // The attributes of the newest job: a single string as it is, any other value in its IPP text
   // form.
   std::map<std::string, std::string> lastJobAttributes() const;
 
-  // Adds kTextQueue: a queue with a driver (a PPD, two-sided by default) whose backend captures
-  // the text documents it is given, unconverted.
+  // Adds kTextQueue: a queue with a driver (a PPD, two-sided by default, A4) whose backend
+  // captures the PDF documents it is given, unconverted.
   void addTextQueue() const;
+  // Adds a class `name` of the queues `members`, enabled and accepting jobs.
+  void addClass(const std::string& name, const std::vector<std::string>& members) const;
+  // From now on kQueue's backend reports `reasons` ("media-empty-report") with each job, as a
+  // printer's backend does: the scheduler adds them to the queue's printer-state-reasons.
+  void reportFromBackend(const std::string& reasons) const;
+  // From now on kQueue's backend fails every job: the queue aborts it.
+  void failJobs() const;
   // Makes `queue` the scheduler's default destination.
   void makeDefault(const std::string& queue) const;
   // Stops and restarts kQueue, as cupsdisable and cupsenable do (a stopped queue holds jobs).

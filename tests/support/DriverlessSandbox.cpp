@@ -36,8 +36,9 @@ constexpr const char* kIppBackend = "/usr/lib/cups/backend/ipp";
 constexpr const char* kTextFilter = "/usr/lib/cups/filter/texttopdf";
 constexpr const char* kMonospaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 constexpr const char* kPython = "/usr/bin/python3";
-constexpr const char* kFontTools = "/usr/lib/python3/dist-packages/fontTools/__init__.py";
-constexpr const char* kPageReader = LEAFTURN_PAGE_READER;
+constexpr const char* kRasterReader = LEAFTURN_RASTER_READER;
+constexpr const char* kPdfInfo = "/usr/bin/pdfinfo";
+constexpr const char* kPdfToText = "/usr/bin/pdftotext";
 
 constexpr int kPortAttempts = 5;
 
@@ -110,6 +111,53 @@ int freePort() {
   return port;
 }
 
+const char* formatName(DriverlessSandbox::Format format) {
+  switch (format) {
+    case DriverlessSandbox::Format::Pdf:
+      return "application/pdf";
+    case DriverlessSandbox::Format::PwgRaster:
+      return "image/pwg-raster";
+    case DriverlessSandbox::Format::Urf:
+      break;
+  }
+  return "image/urf";
+}
+
+// A banner sheet reaches the printer as a PDF of its own before the job's, in the same stream.
+int pdfsIn(const std::string& document) {
+  int count = 0;
+  for (std::size_t at = document.find("%PDF-"); at != std::string::npos;
+       at = document.find("%PDF-", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Takes off the columns of the left margin, which pdftotext shows as spaces before every row.
+void withoutMargin(std::vector<std::string>& rows) {
+  std::size_t margin = std::string::npos;
+  for (const std::string& row : rows) {
+    if (!row.empty()) margin = std::min(margin, row.find_first_not_of(' '));
+  }
+  for (std::string& row : rows) row.erase(0, std::min(margin, row.size()));
+}
+
+// What a command writes to its standard output; it must succeed.
+std::string output(const std::vector<std::string>& command) {
+  std::string line;
+  for (const std::string& word : command) line += "'" + word + "' ";
+  FILE* pipe = ::popen(line.c_str(), "r");
+  if (!pipe) throw std::runtime_error("DriverlessSandbox: cannot run " + command.front());
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  if (::pclose(pipe) != 0) {
+    throw std::runtime_error("DriverlessSandbox: " + command.front() + " cannot read " +
+                             command.back());
+  }
+  return text;
+}
+
 HttpPtr connectTo(const std::string& host, int port) {
   return HttpPtr(httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
                               2000, nullptr));
@@ -136,7 +184,7 @@ std::string DriverlessSandbox::whyUnavailable() {
   for (const Tool& tool : {Tool{kPrinter, "cups-ipp-utils"}, Tool{kBus, "dbus-daemon"},
                            Tool{kIppBackend, "cups-daemon"}, Tool{kTextFilter, "cups-filters"},
                            Tool{kMonospaceFont, "fonts-dejavu-core"}, Tool{kPython, "python3"},
-                           Tool{kFontTools, "python3-fonttools"}}) {
+                           Tool{kPdfInfo, "poppler-utils"}, Tool{kPdfToText, "poppler-utils"}}) {
     if (::access(tool.path, R_OK) != 0) {
       return std::string(tool.path) + " is missing: install " + tool.package + " (make test does)";
     }
@@ -219,6 +267,7 @@ std::vector<DriverlessSandbox::ReceivedJob> DriverlessSandbox::receivedJobs() co
     }
     job.id = std::stoi(file.stem().string().substr(4));  // "job-000001"
     job.document = file.replace_extension(".document").string();
+    job.pdfs = pdfsIn(readFile(job.document));
     jobs.push_back(job);
   }
   return jobs;
@@ -243,30 +292,50 @@ std::vector<DriverlessSandbox::ScheduledJob> DriverlessSandbox::scheduledJobs() 
 
 std::vector<DriverlessSandbox::PrintedPage> DriverlessSandbox::printedPages(
     const std::string& document) {
-  std::string command = std::string(kPython) + " '" + kPageReader + "' '" + document + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) throw std::runtime_error("DriverlessSandbox: cannot run the page reader");
-  std::string output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, n);
-  if (::pclose(pipe) != 0) {
-    throw std::runtime_error("DriverlessSandbox: the page reader cannot read " + document);
-  }
+  return readFile(document).starts_with("%PDF") ? pdfPages(document) : rasterPages(document);
+}
+
+std::vector<DriverlessSandbox::PrintedPage> DriverlessSandbox::rasterPages(
+    const std::string& document) {
   std::vector<PrintedPage> pages;
-  std::istringstream lines(output);
+  std::istringstream lines(output({kPython, kRasterReader, document}));
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("|")) {
-      if (pages.empty()) throw std::runtime_error("DriverlessSandbox: text before a page");
-      pages.back().lines.push_back(line.substr(1));
-      continue;
-    }
-    std::istringstream words(line);  // "page N WIDTHxHEIGHT [blank|marked]"
+    std::istringstream words(line);  // "page N WIDTHxHEIGHT blank|marked"
     std::string page, number, mark;
     PrintedPage printed;
     words >> page >> number >> printed.size >> mark;
     printed.blank = mark == "blank";
     pages.push_back(printed);
+  }
+  return pages;
+}
+
+// pdfinfo gives each page's size ("Page    1 size: 595.28 x 841.89 pts (A4)"), pdftotext the
+// text of each page in rows as laid out, the pages ended by form feeds.
+std::vector<DriverlessSandbox::PrintedPage> DriverlessSandbox::pdfPages(
+    const std::string& document) {
+  std::vector<PrintedPage> pages;
+  std::istringstream info(output({kPdfInfo, "-f", "1", "-l", "1000000", document}));
+  for (std::string line; std::getline(info, line);) {
+    std::istringstream words(line);
+    std::string page, number, size, width, by, height;
+    words >> page >> number >> size >> width >> by >> height;
+    if (page == "Page" && size == "size:")
+      pages.push_back({.size = width + "x" + height, .lines = {}});
+  }
+  // The normal size's column pitch, 12 characters an inch, keeps runs of spaces as they are.
+  const std::string text = output({kPdfToText, "-fixed", "6", "-enc", "UTF-8", document, "-"});
+  std::size_t start = 0;
+  for (PrintedPage& page : pages) {
+    const std::size_t end = std::min(text.find('\f', start), text.size());
+    std::istringstream rows(text.substr(start, end - start));
+    for (std::string row; std::getline(rows, row);) {
+      row.erase(row.find_last_not_of(' ') + 1);
+      page.lines.push_back(row);
+    }
+    while (!page.lines.empty() && page.lines.back().empty()) page.lines.pop_back();
+    withoutMargin(page.lines);
+    start = end + 1;
   }
   return pages;
 }
@@ -310,23 +379,22 @@ void DriverlessSandbox::startPrinter(const Options& options) {
   for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
     port_ = freePort();
     // -n localhost: the printer listens on both loopback addresses under that name.
-    std::vector<std::string> arguments{
-        kPrinter,
-        "-p",
-        std::to_string(port_),
-        "-n",
-        "localhost",
-        "-r",
-        "off",
-        "-c",
-        root_ + "/capture",
-        "-K",
-        root_ + "/ssl",
-        "-d",
-        root_ + "/spool",
-        "-f",
-        options.format == Format::Pdf ? "application/pdf" : "image/pwg-raster",
-        "-v"};
+    std::vector<std::string> arguments{kPrinter,
+                                       "-p",
+                                       std::to_string(port_),
+                                       "-n",
+                                       "localhost",
+                                       "-r",
+                                       "off",
+                                       "-c",
+                                       root_ + "/capture",
+                                       "-K",
+                                       root_ + "/ssl",
+                                       "-d",
+                                       root_ + "/spool",
+                                       "-f",
+                                       formatName(options.format),
+                                       "-v"};
     if (options.twoSidedDefault) arguments.push_back("-2");
     arguments.push_back("Eve " + std::to_string(port_));
     printer_ = spawn(arguments, {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + root_ + "/bus.sock"}, log);
@@ -370,6 +438,9 @@ void DriverlessSandbox::makeQueue(const Options& options) {
   }
   std::vector<std::string> defaults{"-p", kQueue, "-o", "PageSize=" + options.media};
   if (options.twoSidedDefault) defaults.insert(defaults.end(), {"-o", "Duplex=DuplexNoTumble"});
+  for (const std::string& option : options.queueDefaults) {
+    defaults.insert(defaults.end(), {"-o", option});
+  }
   administer(defaults);
   administer({"-d", kQueue});
 }

@@ -27,11 +27,13 @@ class DriverlessSandbox {
  public:
   static constexpr const char* kQueue = "eve";
 
-  enum class Format { Pdf, PwgRaster };
+  enum class Format { Pdf, PwgRaster, Urf };
   struct Options {
     Format format = Format::Pdf;   // the only document format the printer accepts
-    std::string media = "A4";      // the queue's default page size: "A4" or "Letter"
+    std::string media = "A4";      // the queue's default page size: "A4", "Letter", "Legal"
     bool twoSidedDefault = false;  // the printer can print both sides and the queue does so
+    // More of the queue's defaults, as lpadmin's -o takes them ("number-up-default=2").
+    std::vector<std::string> queueDefaults = {};
   };
 
   // A document as the printer received it.
@@ -41,6 +43,7 @@ class DriverlessSandbox {
     std::string sides;     // the sides the job asked for
     std::string format;    // the document's MIME type
     std::string document;  // path of the document's bytes
+    int pdfs = 0;          // how many PDF documents follow one another in it
   };
 
   // A job as the scheduler reports it.
@@ -52,7 +55,7 @@ class DriverlessSandbox {
   // One page of a received document.
   struct PrintedPage {
     std::string size;                // "595.28x841.89" in points (PDF), in pixels (raster)
-    std::vector<std::string> lines;  // PDF: the text rows from the document's top row down
+    std::vector<std::string> lines;  // PDF: the text rows as pdftotext lays them out
     bool blank = false;              // raster: no pixel marked
   };
 
@@ -76,10 +79,13 @@ class DriverlessSandbox {
   std::vector<ScheduledJob> scheduledJobs() const;
   // The bytes of each job the raw queue printed, in job order.
   std::vector<std::string> rawJobs() const { return cups_->capturedJobs(); }
-  // The pages of a received document as tests/support/pdf_pages.py reads them.
+  // The pages of a received document: a PDF's as pdfinfo and pdftotext read them, a PWG raster's
+  // as tests/support/raster_pages.py does.
   static std::vector<PrintedPage> printedPages(const std::string& document);
 
  private:
+  static std::vector<PrintedPage> pdfPages(const std::string& document);
+  static std::vector<PrintedPage> rasterPages(const std::string& document);
   void writeCaptureCommand() const;
   void writeBusConfiguration() const;
   void startBus();

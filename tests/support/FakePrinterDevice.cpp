@@ -33,11 +33,16 @@ PrinterWrite FakePrinterDevice::write(std::span<const std::uint8_t> run, TextEnc
   PrinterWrite written;
   for (std::uint8_t byte : run) {
     EXPECT_TRUE(isOpen) << "byte " << int{byte} << " written to a closed printer";
-    auto failure = failures_.find(attempts++);
-    if (failure != failures_.end()) written.condition = failure->second;
+    ++attempts;
+    auto failure = failures_.find(accepted_);
+    if (failure != failures_.end()) {
+      written.condition = failure->second;
+      failures_.erase(failure);
+    }
     if (!written.condition) written.condition = failEvery_;
     if (written.condition) return written;
     bytes.push_back(static_cast<char>(byte));
+    ++accepted_;
     ++written.accepted;
   }
   return written;
@@ -75,8 +80,8 @@ void FakePrinterDevice::close() {
   ++closes;
 }
 
-void FakePrinterDevice::failAttempt(std::size_t attempt, PrinterCondition condition) {
-  failures_[attempt] = condition;
+void FakePrinterDevice::failAtByte(std::size_t offset, PrinterCondition condition) {
+  failures_.emplace(offset, condition);
 }
 
 void FakePrinterDevice::failEveryWrite(std::optional<PrinterCondition> condition) {

@@ -27,9 +27,10 @@ class FakePrinterDevice : public PrinterDevice {
   void close() override;
 
   // Each byte of a run is one transfer attempt; a run stops at the first that fails.
-  // The transfer attempt number `attempt` (0-based, counting failed attempts too) reports
-  // `condition`; the byte is not recorded. Each call adds one failing attempt.
-  void failAttempt(std::size_t attempt, PrinterCondition condition);
+  // The first attempt to transfer the byte at `offset` of the printed stream (0-based: the
+  // count of bytes accepted before it) reports `condition`; the byte is not recorded, and the
+  // next attempt at the same offset transfers it. Each call adds one failing attempt.
+  void failAtByte(std::size_t offset, PrinterCondition condition);
   // Every transfer from now on reports `condition`, until cleared with std::nullopt.
   void failEveryWrite(std::optional<PrinterCondition> condition);
 
@@ -54,7 +55,8 @@ class FakePrinterDevice : public PrinterDevice {
   std::vector<std::string> jobs;  // the bytes of each job handed over (empty jobs are not kept)
 
  private:
-  std::map<std::size_t, PrinterCondition> failures_;
+  std::multimap<std::size_t, PrinterCondition> failures_;  // by offset in the printed stream
+  std::size_t accepted_ = 0;  // every byte accepted, cancelled jobs' bytes too
   std::optional<PrinterCondition> failEvery_;
   std::size_t jobStart_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <vterm.h>
 
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
 
 namespace leafturn::testing {
@@ -166,6 +167,19 @@ std::optional<int> PtyHarness::waitForExit(std::chrono::milliseconds patience) {
 
 bool PtyHarness::exitedWith(const std::optional<int>& status, int code) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+bool PtyHarness::killedBy(const std::optional<int>& status, int signal) {
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
+}
+
+std::vector<pid_t> PtyHarness::children() const {
+  const std::string path =
+      "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children";
+  std::ifstream list(path);
+  std::vector<pid_t> pids;
+  for (pid_t child; list >> child;) pids.push_back(child);
+  return pids;
 }
 
 termios PtyHarness::terminalModes() const {

@@ -73,6 +73,10 @@ class PtyHarness {
   std::chrono::microseconds cpuTime() const { return cpuTime_; }
   // The program ended normally with this exit status.
   static bool exitedWith(const std::optional<int>& status, int code);
+  // The program was ended by this signal.
+  static bool killedBy(const std::optional<int>& status, int signal);
+  // The processes the program has started, as a shell's children are found.
+  std::vector<pid_t> children() const;
   // The terminal's modes as they stand now (after the end: as the program left them).
   termios terminalModes() const;
   // What is not back as a shell expects it (line modes, keypad mode, a visible cursor), one

@@ -69,8 +69,8 @@ std::string HostNames::shownNameIn(const std::string& directory, const std::stri
   // An upper-case 8.3 name sorts before every name of its other cases, so it is plain.
   bool plain = fitsShortName(hostName) && upperCased(hostName) == hostName;
   if (!plain) {
-    if (std::optional<std::vector<std::string>> names = hostDirectoryNames(directory)) {
-      folder->update(std::move(*names));
+    if (std::optional<HostDirectory> reading = HostDirectory::read(directory)) {
+      folder->update(reading->names());
     }
   }
   folder->fix(hostName);
@@ -83,12 +83,14 @@ ShortNames* HostNames::folderOf(const std::string& directory) {
   return &folders_[{info.st_dev, info.st_ino}];
 }
 
-const ShortNames* HostNames::readDirectory(const std::string& directory) {
+const ShortNames* HostNames::readDirectory(const std::string& directory,
+                                           std::optional<HostDirectory>* kept) {
   ShortNames* folder = folderOf(directory);
   if (!folder) return nullptr;
-  std::optional<std::vector<std::string>> names = hostDirectoryNames(directory);
-  if (!names) return nullptr;
-  folder->update(std::move(*names));
+  std::optional<HostDirectory> reading = HostDirectory::read(directory);
+  if (!reading) return nullptr;
+  folder->update(reading->names());
+  if (kept != nullptr) *kept = std::move(reading);
   return folder;
 }
 
@@ -141,7 +143,7 @@ bool HostNames::entersAncestor(const CurrentFolder& current, std::size_t depth,
   std::string parent = depth == 0 ? "/" : current.ancestors[depth - 1];
   for (const std::string& spelling : {typed, shown}) {
     std::string path = joinedPath(parent, spelling);
-    if (entryAnswers(path)) return sameEntry(path, ancestor);
+    if (entryMayExist(path)) return sameEntry(path, ancestor);
   }
   return true;
 }
@@ -149,11 +151,11 @@ bool HostNames::entersAncestor(const CurrentFolder& current, std::size_t depth,
 HostResult<std::string> HostNames::resolveComponent(const std::string& directory,
                                                     const std::string& typed) {
   std::string exact = joinedPath(directory, typed);
-  if (entryAnswers(exact)) return {exact, std::nullopt};
+  if (entryMayExist(exact)) return {exact, std::nullopt};
   std::string upper = upperCased(typed);
   if (upper != typed) {
     std::string path = joinedPath(directory, upper);
-    if (entryAnswers(path)) return {path, std::nullopt};
+    if (entryMayExist(path)) return {path, std::nullopt};
   }
   const ShortNames* names = readDirectory(directory);
   if (!names) return HostResult<std::string>::failed(listingRefusal(errno));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devices/HostResult.h"
+#include "host/files/HostDirectory.h"
 #include "names/ShortNames.h"
 
 namespace leafturn::host {
@@ -39,9 +40,11 @@ class HostNames {
   // is there; AccessRefused when only a listing could tell and the directory refuses it.
   HostResult<std::string> resolveComponent(const std::string& directory, const std::string& typed);
 
-  // Reads the directory now, giving new names their 8.3 names; nothing (errno set) when it
+  // Reads the directory now, giving new names their 8.3 names, and hands the reading to `kept`
+  // when given, for a caller that needs the entries' types too; nothing (errno set) when it
   // cannot be read.
-  const ShortNames* readDirectory(const std::string& directory);
+  const ShortNames* readDirectory(const std::string& directory,
+                                  std::optional<HostDirectory>* kept = nullptr);
 
  private:
   // The working directory: for each depth its real path and its shown 8.3 name.

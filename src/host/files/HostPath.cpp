@@ -1,10 +1,8 @@
 #include "host/files/HostPath.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <memory>
 
 namespace leafturn::host {
 
@@ -26,18 +24,7 @@ std::optional<std::vector<std::string>> nameComponents(std::string_view fullName
   return components;
 }
 
-std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& directory) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-  if (!dir) return std::nullopt;
-  std::vector<std::string> names;
-  while (dirent* entry = readdir(dir.get())) {
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  return names;
-}
-
-bool entryAnswers(const std::string& path) {
+bool entryMayExist(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }

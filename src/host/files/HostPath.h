@@ -15,13 +15,9 @@ namespace leafturn::host {
 // out except the last; nothing when the name is not on drive C:.
 std::optional<std::vector<std::string>> nameComponents(std::string_view fullName);
 
-// The names in a host directory, "." and ".." left out; nothing (errno set) when it cannot be
-// read.
-std::optional<std::vector<std::string>> hostDirectoryNames(const std::string& directory);
-
 // True when the path names an entry, or when looking it up is refused for another reason than
 // its absence (a folder the user may not enter), so that opening it tells the refusal.
-bool entryAnswers(const std::string& path);
+bool entryMayExist(const std::string& path);
 
 // Joins a directory and a name with one "/".
 std::string joinedPath(const std::string& directory, const std::string& name);

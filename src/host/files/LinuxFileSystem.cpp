@@ -1,5 +1,6 @@
 #include "host/files/LinuxFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -17,25 +18,29 @@ namespace leafturn::host {
 
 namespace {
 
-std::uint8_t attributesOf(const std::string& path, const std::string& hostName) {
+// The attribute byte from the directory's own record of the entry; only an entry whose record
+// tells no type, or a symbolic link, is looked at.
+std::uint8_t attributesOf(const HostDirectory& reading, const std::string& hostName) {
   std::uint8_t hidden = hostName.front() == '.' ? DirectoryEntry::kHidden : 0;
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) return hidden | DirectoryEntry::kArchive;
-  if (S_ISDIR(info.st_mode)) return hidden | DirectoryEntry::kDirectory;
-  if (!S_ISREG(info.st_mode)) return hidden | DirectoryEntry::kSystem;
-  // A file marked unwritable is read-only even for root, whom access() lets write anything.
-  bool writable = access(path.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
-  std::uint8_t readOnly = writable ? 0 : DirectoryEntry::kReadOnly;
-  return hidden | readOnly | DirectoryEntry::kArchive;
+  switch (reading.typeOf(hostName)) {
+    case DT_DIR:
+      return hidden | DirectoryEntry::kDirectory;
+    case DT_REG:
+    case DT_UNKNOWN:  // gone, or a link that leads nowhere
+      return hidden | DirectoryEntry::kArchive;
+    default:
+      return hidden | DirectoryEntry::kSystem;
+  }
 }
 
 // The reported entries of a host directory, sorted by 8.3 name, "." and ".." first below the
 // root.
 std::vector<DirectoryEntry> listedEntries(const std::string& directory,
-                                          const ShortNames& shortNames) {
+                                          const ShortNames& shortNames,
+                                          const HostDirectory& reading) {
   std::vector<DirectoryEntry> entries;
   for (const NamedEntry& named : shortNames.entries()) {
-    std::uint8_t attributes = attributesOf(joinedPath(directory, named.hostName), named.hostName);
+    std::uint8_t attributes = attributesOf(reading, named.hostName);
     if ((attributes & DirectoryEntry::kNeverReported) == 0) {
       entries.push_back({named.shortName, attributes});
     }
@@ -102,8 +107,10 @@ HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName
   if (!opened.error) {
     struct stat info;
     fstat(opened.value, &info);
-    streams_.insert_or_assign(opened.value,
-                              Stream{S_ISCHR(info.st_mode), {opened.value, RawMode::Form::Bytes}});
+    const bool waited = wait_ != nullptr && !S_ISREG(info.st_mode);
+    if (waited) fcntl(opened.value, F_SETFL, fcntl(opened.value, F_GETFL) | O_NONBLOCK);
+    streams_.insert_or_assign(
+        opened.value, Stream{S_ISCHR(info.st_mode), waited, {opened.value, RawMode::Form::Bytes}});
   }
   return opened;
 }
@@ -116,9 +123,36 @@ void LinuxFileSystem::enterRawMode(FileHandle file) {
   streams_.at(file).mode.enter();
 }
 
+bool LinuxFileSystem::waitForData(FileHandle file) {
+  Stream& stream = streams_.at(file);
+  if (!stream.waited || stream.first) return true;
+  while (true) {
+    std::uint8_t byte = 0;
+    const ssize_t got = ::read(file, &byte, 1);
+    if (got >= 0 || (errno != EAGAIN && errno != EINTR)) {
+      stream.first = FirstByte{got, errno, byte};
+      return true;
+    }
+    if (!wait_->waitForData(file)) return false;
+  }
+}
+
+// The byte that ended the wait, then whatever else is there at once.
+HostResult<std::size_t> LinuxFileSystem::readWaited(Stream& stream, FileHandle file,
+                                                    std::span<std::uint8_t> buffer) {
+  const FirstByte first = stream.first.value_or(FirstByte{-1, EAGAIN});
+  stream.first.reset();
+  if (first.got < 0) return HostResult<std::size_t>::failed(hostErrorOf(first.error));
+  if (first.got == 0 || buffer.empty()) return {0, std::nullopt};
+  buffer[0] = first.byte;
+  const ssize_t more = ::read(file, buffer.data() + 1, buffer.size() - 1);
+  return {more > 0 ? 1 + static_cast<std::size_t>(more) : 1, std::nullopt};
+}
+
 HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
   Stream& stream = streams_.at(file);
   buffer = buffer.first(std::min(buffer.size(), kMaxRead));
+  if (stream.waited) return readWaited(stream, file, buffer);
   if (stream.device) {
     ssize_t got = readRetrying(file, buffer.data(), buffer.size());
     if (got < 0) return HostResult<std::size_t>::failed(hostErrorOf(errno));
@@ -144,14 +178,15 @@ HostResult<std::optional<DirectoryEntry>> LinuxFileSystem::findFirst(std::string
   if (parent.error == HostError::PathMissing) return {};
   if (parent.error) return HostResult<std::optional<DirectoryEntry>>::failed(*parent.error);
   const std::string& directory = parent.value.directory;
-  const ShortNames* names = names_.readDirectory(directory);
+  std::optional<HostDirectory> reading;
+  const ShortNames* names = names_.readDirectory(directory, &reading);
   if (!names) {
     HostError error = hostErrorOf(errno);
     if (error == HostError::NotFound || error == HostError::PathMissing) return {};
     return HostResult<std::optional<DirectoryEntry>>::failed(error);
   }
   std::string wanted = upperCased(parent.value.name);
-  for (DirectoryEntry& entry : listedEntries(directory, *names)) {
+  for (DirectoryEntry& entry : listedEntries(directory, *names, *reading)) {
     if (matchesShortName(entry.name, wanted)) found_.push_back(std::move(entry));
   }
   return findNext();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "devices/DataWait.h"
 #include "devices/HostFileSystem.h"
 #include "host/files/HostNames.h"
 #include "host/tty/RawMode.h"
@@ -21,6 +25,9 @@ class LinuxFileSystem final : public HostFileSystem {
   static constexpr int kDriveNumber = 3;
 
   LinuxFileSystem() = default;
+  // A file that may keep a read waiting is waited for through `wait`; without one, its reads
+  // simply block.
+  explicit LinuxFileSystem(DataWait& wait) : wait_(&wait) {}
   ~LinuxFileSystem() override;
   LinuxFileSystem(const LinuxFileSystem&) = delete;
   LinuxFileSystem& operator=(const LinuxFileSystem&) = delete;
@@ -30,6 +37,9 @@ class LinuxFileSystem final : public HostFileSystem {
   HostResult<FileHandle> openForReading(std::string_view fullName) override;
   bool isCharacterDevice(FileHandle file) override;
   void enterRawMode(FileHandle file) override;
+  // Waits through the given wait; the one byte read to tell that data came is kept for the next
+  // read. A poll alone cannot tell a FIFO that no writer has opened yet, whose read ends at once.
+  bool waitForData(FileHandle file) override;
   HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::optional<HostError> close(FileHandle file) override;
   HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view pattern) override;
@@ -37,13 +47,26 @@ class LinuxFileSystem final : public HostFileSystem {
   HostResult<FreeSpace> freeSpace(int drive) override;
 
  private:
+  // The outcome of the one-byte read that ended a wait for data, kept for the read that follows.
+  struct FirstByte {
+    ssize_t got = 0;  // 1, 0 at the end, -1 for a failure
+    int error = 0;
+    std::uint8_t byte = 0;
+  };
   // An open file: a character device is put in raw mode while it is read, and given its own
-  // mode back when it is closed.
+  // mode back when it is closed. A file that may keep a read waiting (anything but a regular
+  // file: a pipe, a FIFO, a device) is read without blocking when there is a wait to wait with.
   struct Stream {
     bool device = false;
+    bool waited = false;
     RawMode mode;
+    std::optional<FirstByte> first{};
   };
 
+  HostResult<std::size_t> readWaited(Stream& stream, FileHandle file,
+                                     std::span<std::uint8_t> buffer);
+
+  DataWait* wait_ = nullptr;
   HostNames names_;
   std::map<FileHandle, Stream> streams_;
   std::vector<DirectoryEntry> found_;

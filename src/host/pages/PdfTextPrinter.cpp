@@ -124,14 +124,3 @@ int PdfTextPrinter::columnsOf(char32_t character) {
 }
 
 }  // namespace leafturn::host
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps the fonts it has matched for the life of the process, also in the thread
-// Pango starts to load its configuration, and Cairo 1.16 loses a few buffers when it subsets a
-// CFF fallback font as the document ends: a leak check at the exit would blame the program.
-// Their stacks end inside the libraries (built without frame pointers), so only the library
-// names them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libcairo.so\n";
-}
-#endif

@@ -2,36 +2,53 @@
 
 #include <cups/cups.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <utility>
 
 #include "charset/Cp437.h"
+#include "host/printer/JobVerdict.h"
+#include "host/printer/RawDestination.h"
+#include "host/printer/StateReasons.h"
 
 namespace leafturn::host {
 
 namespace {
 
 constexpr const char* kDefaultTitle = "leafturn";
-constexpr const char* kRawModel = "Local Raw Printer";
 constexpr int kStopped = 5;  // printer-state "stopped"
 // One send to the scheduler per this many bytes held: measured fastest from end to end among
 // 16 KiB to 256 KiB (the scheduler already works on one piece while the next is gathered).
 constexpr std::size_t kHeldBytes = std::size_t{32} * 1024;
-// The text filter's layout for up to 66 lines of 80 columns on one side of an A4 or a Letter
-// sheet (it holds 74 or 70 lines), each job on one side of its sheets whatever the queue's
-// default.
-constexpr std::pair<const char*, const char*> kTextLayout[] = {
-    {"cpi", "12"},          {"lpi", "7"},          {"page-left", "36"},      {"page-right", "36"},
-    {"page-top", "36"},     {"page-bottom", "36"}, {"prettyprint", "false"}, {"wrap", "false"},
+// Every job, raw or laid out, is the pass's sheets alone: no banner sheet before it, no pages
+// merged onto one side, whatever the queue's defaults.
+constexpr std::pair<const char*, const char*> kEveryJob[] = {
+    {"job-sheets", "none"},
+    {"number-up", "1"},
+};
+// A laid-out job is one side of each sheet, whatever the queue's default.
+constexpr std::pair<const char*, const char*> kRenderedJob[] = {
     {"sides", "one-sided"},
 };
+// A cups_size_t is in hundredths of a millimetre.
+constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
+// How long a finished job is watched for a scheduler that aborts it (a refusal that comes after
+// the document was taken): a filter chain that cannot start fails at once, so a short look
+// tells, and the turn-over prompt is not held up.
+constexpr auto kVerdictWait = std::chrono::milliseconds(1500);
+// How long the cancels a silent scheduler did not take are tried again at the end.
+constexpr int kLastCancelConnectMs = 2000;
+constexpr double kLastCancelSilenceSeconds = 2.0;
+
 struct DestFree {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestFree>;
+struct DestInfoFree {
+  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
 
 // A job's options, freed with the job's creation.
 struct JobOptions {
@@ -62,25 +79,10 @@ const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
 
-bool endsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-// printer-state-reasons is a comma-separated list of keywords such as "media-empty-error".
-std::optional<PrinterCondition> reasonsCondition(std::string_view reasons) {
-  std::optional<PrinterCondition> condition;
-  while (!reasons.empty()) {
-    std::string_view reason = reasons.substr(0, reasons.find(','));
-    reasons.remove_prefix(std::min(reasons.size(), reason.size() + 1));
-    for (std::string_view media : {"media-empty", "media-needed"}) {
-      if (reason.starts_with(media) &&
-          (reason.size() == media.size() || reason[media.size()] == '-')) {
-        return PrinterCondition::OutOfPaper;
-      }
-    }
-    if (endsWith(reason, "-error")) condition = PrinterCondition::WriteFault;
-  }
-  return condition;
+MediaSize pointsOf(const cups_size_t& size) {
+  if (size.width <= 0 || size.length <= 0) return MediaSize{};
+  return {.widthPoints = size.width * kPointsPerHundredthMm,
+          .heightPoints = size.length * kPointsPerHundredthMm};
 }
 
 bool succeeded(ipp_status_t status) {
@@ -101,32 +103,34 @@ bool CupsPrinter::open() {
   // Forget the scheduler address found before: a printer set up after a failed open is found
   // when the open is tried again.
   cupsSetServer(nullptr);
-  if (!connect()) return false;
+  if (!connect(timeouts_)) return false;
   DestPtr dest = namedDest(http_.get(), nullptr);
+  if (dest) raw_ = isRawDestination(http_.get(), *dest);
   disconnect();
   if (!dest) return false;
   destination_ = dest->name;
   return true;
 }
 
+// The kind is the destination's when it was opened, so a line is counted one way throughout.
 bool CupsPrinter::countsCharacters() const {
-  return false;
+  return !raw_;
 }
 
-int CupsPrinter::columnsOf(char32_t) const {
-  return 1;
+int CupsPrinter::columnsOf(char32_t character) const {
+  return raw_ ? 1 : PdfTextPrinter::columnsOf(character);
 }
 
-PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncoding) {
+PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
   if (job_ == 0) {
     if (auto condition = startJob()) return {0, condition};
   }
-  if (held_.size() + bytes.size() > kHeldBytes && !sendHeld()) return failedWrite();
   std::string_view run(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (raw_) {
-    held_.append(run);
+  if (pages_) {
+    if (!pages_->print(run, encoding)) return failedWrite();
   } else {
-    text_.add(run, held_);
+    if (held_.size() + run.size() > kHeldBytes && !sendHeld()) return failedWrite();
+    held_.append(run);
   }
   return {bytes.size(), std::nullopt};
 }
@@ -138,61 +142,100 @@ void CupsPrinter::nameJobs(std::string_view title) {
 
 std::optional<PrinterCondition> CupsPrinter::endJob() {
   if (job_ == 0) return std::nullopt;
-  if (!raw_) text_.finish(held_);
-  if (sendHeld()) {
-    finishJob();
-  } else {
+  const bool complete = pages_ ? pages_->finish() : sendHeld();
+  pages_.reset();
+  if (!complete) {
+    const PrinterCondition condition = failureCondition();
     cancelJob();
+    return condition;
   }
-  return std::nullopt;
+  return finishJob();
 }
 
-// Hands the job over; a job the scheduler does not take whole is cancelled.
-void CupsPrinter::finishJob() {
+// Hands the job over and watches it until the scheduler shows what it makes of it; a job it
+// does not take whole, or aborts, is cancelled.
+std::optional<PrinterCondition> CupsPrinter::finishJob() {
   if (!succeeded(cupsFinishDocument(http_.get(), destination_.c_str()))) {
+    const PrinterCondition condition =
+        refusedByScheduler() ? PrinterCondition::WriteFault : PrinterCondition::OtherFailure;
     cancelJob();
-    return;
+    return condition;
+  }
+  std::optional<PrinterCondition> verdict = jobVerdict(http_.get(), job_, kVerdictWait);
+  if (verdict) {
+    cancelJob();
+    return verdict;
   }
   disconnect();
   job_ = 0;
   jobBytes_ = 0;
+  return std::nullopt;
 }
 
-// Sends what the job holds in one piece.
+bool CupsPrinter::send(std::string_view bytes) {
+  sendStatus_ = cupsWriteRequestData(http_.get(), bytes.data(), bytes.size());
+  sendFailed_ = sendStatus_ != HTTP_STATUS_CONTINUE || silent_;
+  if (sendFailed_) return false;
+  jobBytes_ += bytes.size();
+  return true;
+}
+
+// Sends what a raw job holds in one piece.
 bool CupsPrinter::sendHeld() {
   if (held_.empty()) return true;
-  if (cupsWriteRequestData(http_.get(), held_.data(), held_.size()) != HTTP_STATUS_CONTINUE ||
-      silent_) {
-    return false;
-  }
-  jobBytes_ += held_.size();
+  if (!send(held_)) return false;
   held_.clear();
   return true;
 }
 
-// Hands over what the scheduler already took, unless it has stopped answering; an empty job is
-// not left behind.
+// A send the scheduler answered (it refused the document before taking it whole) is a printer
+// that is not on line; a connection that broke or went silent is an I/O failure.
+PrinterCondition CupsPrinter::sendCondition() const {
+  return sendStatus_ != HTTP_STATUS_ERROR && !silent_ ? PrinterCondition::WriteFault
+                                                      : PrinterCondition::OtherFailure;
+}
+
+// A job whose page layout failed (no font, a Cairo or Pango failure) is a printer that is not on
+// line; otherwise the send's own condition.
+PrinterCondition CupsPrinter::failureCondition() const {
+  return sendFailed_ ? sendCondition() : PrinterCondition::WriteFault;
+}
+
+// A refused or laid-out job is cancelled (a cut PDF prints nothing). Otherwise what the scheduler
+// already took of a raw job is handed over, unless it has stopped answering; an empty job is not
+// left behind.
 PrinterWrite CupsPrinter::failedWrite() {
+  const PrinterCondition condition = failureCondition();
   held_.clear();
-  text_.reset();
-  if (jobBytes_ > 0 && !silent_) {
+  if (!pages_ && condition == PrinterCondition::OtherFailure && jobBytes_ > 0 && !silent_) {
     finishJob();
   } else {
     cancelJob();
   }
-  return {0, PrinterCondition::OtherFailure};
+  return {0, condition};
 }
 
 void CupsPrinter::close() {
   endJob();
+  cancelLeftJobs();
   destination_.clear();
 }
 
-bool CupsPrinter::connect() {
+// The last chance for the cancels a silent scheduler did not take, bounded so that the program
+// still ends within a few seconds.
+void CupsPrinter::cancelLeftJobs() {
+  if (pendingCancels_.empty()) return;
+  if (connect({.connectMs = kLastCancelConnectMs, .silenceSeconds = kLastCancelSilenceSeconds})) {
+    pendingCancels_.retry(http_.get());
+  }
+  disconnect();
+}
+
+bool CupsPrinter::connect(CupsTimeouts timeouts) {
   http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                           timeouts_.connectMs, nullptr));
+                           timeouts.connectMs, nullptr));
   silent_ = false;
-  if (http_) httpSetTimeout(http_.get(), timeouts_.silenceSeconds, giveUp, &silent_);
+  if (http_) httpSetTimeout(http_.get(), timeouts.silenceSeconds, giveUp, &silent_);
   return http_ != nullptr;
 }
 
@@ -200,60 +243,131 @@ void CupsPrinter::disconnect() {
   http_.reset();
 }
 
+// Whether the last request failed by the scheduler's own answer, not by silence or a broken
+// connection (libcups gives those as its own server errors).
+bool CupsPrinter::refusedByScheduler() const {
+  const ipp_status_t status = cupsLastError();
+  return !silent_ && status != IPP_STATUS_ERROR_INTERNAL &&
+         status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
+
 std::optional<PrinterCondition> CupsPrinter::startJob() {
-  if (!connect()) return PrinterCondition::Refused;
-  std::optional<PrinterCondition> condition = destinationCondition();
+  if (!connect(timeouts_)) return PrinterCondition::Refused;
+  // Jobs a silent scheduler left half received go first, now that it may answer again.
+  pendingCancels_.retry(http_.get());
+  std::optional<PrinterCondition> condition =
+      silent_ ? PrinterCondition::Refused : destinationCondition();
   if (!condition) {
     JobOptions options;
+    for (auto [name, value] : kEveryJob) options.add(name, value);
     if (!raw_) {
-      for (auto [name, value] : kTextLayout) options.add(name, value);
+      for (auto [name, value] : kRenderedJob) options.add(name, value);
     }
     job_ = cupsCreateJob(http_.get(), destination_.c_str(), jobTitle(), options.count,
                          options.options);
     if (job_ != 0) return startDocument();
-    condition = cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? PrinterCondition::NotReady
-                                                                       : PrinterCondition::Refused;
+    condition = creationCondition();
   }
   disconnect();
   return condition;
 }
 
+// A queue that rejects jobs is not ready; any other refusal is a printer that is not on line.
+PrinterCondition CupsPrinter::creationCondition() const {
+  if (cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return PrinterCondition::NotReady;
+  return refusedByScheduler() ? PrinterCondition::WriteFault : PrinterCondition::Refused;
+}
+
+// A rendering job's pages are laid out from its first byte; the page layout and its fonts are
+// set up only then, so a program that never prints there never waits for them.
 std::optional<PrinterCondition> CupsPrinter::startDocument() {
-  if (cupsStartDocument(http_.get(), destination_.c_str(), job_, jobTitle(),
-                        raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
+  sendFailed_ = false;
+  if (cupsStartDocument(http_.get(), destination_.c_str(), job_, jobTitle(), documentFormat(), 1) !=
+      HTTP_STATUS_CONTINUE) {
+    const PrinterCondition condition =
+        refusedByScheduler() ? PrinterCondition::WriteFault : PrinterCondition::Refused;
     cancelJob();
-    return PrinterCondition::Refused;
+    return condition;
+  }
+  if (!raw_) {
+    pages_ = std::make_unique<PdfTextPrinter>(
+        media_, [this](std::string_view bytes) { return send(bytes); });
   }
   return std::nullopt;
+}
+
+const char* CupsPrinter::documentFormat() const {
+  return raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF;
 }
 
 const char* CupsPrinter::jobTitle() const {
   return title_.empty() ? kDefaultTitle : title_.c_str();
 }
 
-// The destination's kind and state as the scheduler reports them now, before a job is created.
-// A stopped queue would hold the job and print it later, so it counts as a printer off line.
+// The destination's state as the scheduler reports it now, before a job is created, and for a
+// queue that lays out pages, its default media. A stopped queue would hold the job and print it
+// later, so it counts as a printer off line; so does a queue that has no way to turn the
+// document into what its printer takes.
 std::optional<PrinterCondition> CupsPrinter::destinationCondition() {
   DestPtr dest = namedDest(http_.get(), destination_.c_str());
   if (!dest) return PrinterCondition::Refused;
-  const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
-  raw_ = model && std::string_view(model) == kRawModel;
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
   if (state && std::atoi(state) == kStopped) return PrinterCondition::WriteFault;
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   if (accepting && std::string_view(accepting) == "false") return PrinterCondition::NotReady;
   const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
-  return reasons ? reasonsCondition(reasons) : std::nullopt;
+  if (auto condition = reasons ? conditionOfReasons(reasons) : std::nullopt) return condition;
+  if (raw_) return std::nullopt;
+  std::unique_ptr<cups_dinfo_t, DestInfoFree> info(cupsCopyDestInfo(http_.get(), dest.get()));
+  if (!takesDocumentFormat(*dest, info.get())) return PrinterCondition::WriteFault;
+  media_ = defaultMedia(*dest, info.get());
+  return std::nullopt;
 }
 
-// The job's own connection may be broken by now, so the cancel goes over a fresh one.
+// Whether the queue lists the document's format among those it can print; a queue that does
+// not say is left to refuse the document itself.
+bool CupsPrinter::takesDocumentFormat(cups_dest_t& dest, cups_dinfo_t* info) {
+  if (!info) return true;
+  ipp_attribute_t* formats = cupsFindDestSupported(http_.get(), &dest, info, "document-format");
+  return !formats || ippContainsString(formats, documentFormat());
+}
+
+// The user's own media option for the queue, else the queue's media-default.
+const char* CupsPrinter::defaultMediaName(cups_dest_t& dest, cups_dinfo_t* info) {
+  if (const char* chosen = cupsGetOption("media", dest.num_options, dest.options)) return chosen;
+  ipp_attribute_t* queueDefault =
+      info ? cupsFindDestDefault(http_.get(), &dest, info, "media") : nullptr;
+  return queueDefault ? ippGetString(queueDefault, 0, nullptr) : nullptr;
+}
+
+// The sheet the queue prints on when a job names none (A4, Letter, Legal ...), found by its
+// name: libcups' own lookup matches a PPD's sizes by their dimensions, and a PPD's A4 rounded to
+// whole points falls back to Letter there. A4 when the queue says nothing.
+MediaSize CupsPrinter::defaultMedia(cups_dest_t& dest, cups_dinfo_t* info) {
+  const char* name = defaultMediaName(dest, info);
+  pwg_media_t* named = name ? pwgMediaForPWG(name) : nullptr;
+  if (!named && name) named = pwgMediaForLegacy(name);
+  cups_size_t size{};
+  if (named) {
+    size.width = named->width;
+    size.length = named->length;
+  } else if (!info || !cupsGetDestMediaDefault(http_.get(), &dest, info, 0, &size)) {
+    return MediaSize{};
+  }
+  return pointsOf(size);
+}
+
+// The job's own connection may be broken by now, so the cancel goes over a fresh one; a
+// scheduler that has gone silent gets it when it answers again.
 void CupsPrinter::cancelJob() {
   held_.clear();
-  text_.reset();
+  pages_.reset();
   if (job_ == 0) return;
+  const bool silent = silent_;
   disconnect();
-  if (connect()) cupsCancelJob2(http_.get(), destination_.c_str(), job_, 0);
+  pendingCancels_.add(destination_, job_);
+  if (!silent && connect(timeouts_)) pendingCancels_.retry(http_.get());
   disconnect();
   job_ = 0;
   jobBytes_ = 0;

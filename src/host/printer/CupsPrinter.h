@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cups/cups.h>
 #include <cups/http.h>
 
 #include <cstddef>
@@ -7,24 +8,21 @@
 #include <string>
 
 #include "devices/PrinterDevice.h"
-#include "host/printer/PlainTextEncoder.h"
+#include "host/pages/PdfTextPrinter.h"
+#include "host/printer/CupsTimeouts.h"
+#include "host/printer/PendingCancels.h"
 
 namespace leafturn::host {
 
 // The CUPS scheduler's default destination: a job opens at the first byte after a job boundary
-// and is handed over at the next boundary. A raw queue gets the bytes unchanged; any other queue
-// (a driver's or a driverless printer's) gets them as a UTF-8 text document laid out one program
-// page per sheet side. The bytes are held and sent in large pieces; what is held goes out at
-// every job boundary and before a condition is reported. libcups never writes to the terminal or
-// asks for a password here; its failures become printer conditions. Each job has its own
-// connection, which gives up when the scheduler takes or sends nothing for a while.
-// How long a job's connection waits for a scheduler that takes or sends nothing. libcups alone
-// waits for ever on a scheduler that stops reading a job; no healthy scheduler is silent this
-// long.
-struct CupsTimeouts {
-  int connectMs = 10000;
-  double silenceSeconds = 10.0;
-};
+// and is handed over at the next boundary. A raw destination gets the bytes unchanged, held and
+// sent in large pieces; what is held goes out at every job boundary and before a condition is
+// reported. Any other queue (a driver's or a driverless printer's) gets one PDF document per job,
+// laid out here one program page per sheet side on the queue's default media, each page sent as
+// soon as it is finished; such a device counts the characters of a UTF-8 line. libcups never
+// writes to the terminal or asks for a password here; its failures become printer conditions.
+// Each job has its own connection, which gives up when the scheduler takes or sends nothing for
+// a while.
 
 class CupsPrinter final : public PrinterDevice {
  public:
@@ -43,15 +41,25 @@ class CupsPrinter final : public PrinterDevice {
   void close() override;
 
  private:
-  bool connect();
+  bool connect(CupsTimeouts timeouts);
   void disconnect();
+  bool refusedByScheduler() const;
   std::optional<PrinterCondition> startJob();
+  PrinterCondition creationCondition() const;
   std::optional<PrinterCondition> startDocument();
   std::optional<PrinterCondition> destinationCondition();
+  bool takesDocumentFormat(cups_dest_t& dest, cups_dinfo_t* info);
+  const char* defaultMediaName(cups_dest_t& dest, cups_dinfo_t* info);
+  MediaSize defaultMedia(cups_dest_t& dest, cups_dinfo_t* info);
+  const char* documentFormat() const;
   const char* jobTitle() const;
+  bool send(std::string_view bytes);
   bool sendHeld();
-  void finishJob();
+  PrinterCondition sendCondition() const;
+  PrinterCondition failureCondition() const;
+  std::optional<PrinterCondition> finishJob();
   PrinterWrite failedWrite();
+  void cancelLeftJobs();
 
   struct HttpClose {
     void operator()(http_t* http) const { httpClose(http); }
@@ -64,9 +72,13 @@ class CupsPrinter final : public PrinterDevice {
   bool raw_ = true;    // the destination prints the bytes as they are
   std::string title_;  // UTF-8
   int job_ = 0;
-  std::size_t jobBytes_ = 0;  // bytes of the job the scheduler has taken
-  std::string held_;          // bytes of the job not yet sent
-  PlainTextEncoder text_;
+  std::size_t jobBytes_ = 0;                         // bytes of the job the scheduler has taken
+  http_status_t sendStatus_ = HTTP_STATUS_CONTINUE;  // what the scheduler said to the last send
+  bool sendFailed_ = false;                          // a send of the open job failed
+  PendingCancels pendingCancels_;
+  std::string held_;                       // bytes of a raw job not yet sent
+  MediaSize media_;                        // a rendering queue's default sheet
+  std::unique_ptr<PdfTextPrinter> pages_;  // the open job's document, when laid out here
 };
 
 }  // namespace leafturn::host

@@ -18,14 +18,17 @@ bool isCharacterDevice(const std::string& path) {
 }  // namespace
 
 LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort,
-                                       CupsTimeouts cups)
-    : parallelPort_(std::move(parallelPort)), usbPort_(std::move(usbPort)), cups_(cups) {}
+                                       CupsTimeouts cups, std::string cupsModule)
+    : parallelPort_(std::move(parallelPort)),
+      usbPort_(std::move(usbPort)),
+      cups_(cups),
+      cupsModule_(std::move(cupsModule)) {}
 
 // The user's chosen CUPS destination stands for the port redirected to a network printer,
 // which takes precedence over the port itself.
 bool LinuxPrinterDevice::open() {
-  std::unique_ptr<PrinterDevice> candidate = std::make_unique<CupsPrinter>(cups_);
-  if (!candidate->open()) {
+  std::unique_ptr<PrinterDevice> candidate = cupsModule_.makePrinter(cups_);
+  if (!candidate || !candidate->open()) {
     candidate = choosePort();
     if (!candidate || !candidate->open()) return false;
   }

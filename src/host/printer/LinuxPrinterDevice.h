@@ -4,7 +4,8 @@
 #include <string>
 
 #include "devices/PrinterDevice.h"
-#include "host/printer/CupsPrinter.h"
+#include "host/printer/CupsPrinterModule.h"
+#include "host/printer/CupsTimeouts.h"
 
 namespace leafturn::host {
 
@@ -14,7 +15,8 @@ namespace leafturn::host {
 class LinuxPrinterDevice final : public PrinterDevice {
  public:
   explicit LinuxPrinterDevice(std::string parallelPort = "/dev/lp0",
-                              std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {});
+                              std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {},
+                              std::string cupsModule = CupsPrinterModule::installedPath());
 
   bool open() override;
   bool countsCharacters() const override;
@@ -31,6 +33,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   std::string parallelPort_;
   std::string usbPort_;
   CupsTimeouts cups_;
+  CupsPrinterModule cupsModule_;
   std::unique_ptr<PrinterDevice> chosen_;
 };
 

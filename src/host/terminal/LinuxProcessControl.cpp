@@ -19,7 +19,7 @@ void LinuxProcessControl::pauseBriefly() {
 
 // No refresh comes by itself during a pass, so a redraw the terminal needs is made here.
 void LinuxProcessControl::actOnSignals() {
-  if (session_.lookBetweenLines() && screen_ != nullptr) screen_->repaint();
+  if (session_.actOnSignals() && screen_ != nullptr) screen_->repaint();
 }
 
 }  // namespace leafturn::host

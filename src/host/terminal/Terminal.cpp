@@ -22,12 +22,14 @@ Terminal::Terminal()
       session_(capabilities_, STDIN_FILENO, STDOUT_FILENO),
       glyphs_(TerminalGlyphs::forLocale(capabilities_)),
       output_(STDOUT_FILENO, session_),
-      terminalScreen_(session_.outputIsTerminal()
+      terminalScreen_(session_.outputIsTerminal() && capabilities_.has(Capability::CursorAddress)
                           ? std::make_unique<TerminalScreen>(capabilities_, glyphs_, output_,
                                                              session_.size(), &session_)
                           : nullptr),
-      transcript_(terminalScreen_ ? nullptr
-                                  : std::make_unique<TranscriptScreen>(output_, &session_)),
+      transcript_(terminalScreen_
+                      ? nullptr
+                      : std::make_unique<TranscriptScreen>(
+                            output_, &session_, session_.outputIsTerminal() ? &glyphs_ : nullptr)),
       processControl_(session_, terminalScreen_.get()) {}
 
 ScreenDevice& Terminal::screen() {

@@ -17,7 +17,8 @@ namespace leafturn::host {
 
 // The program's terminal on standard input and output, set up in the order its parts need:
 // capabilities and key sequences from one terminfo entry, the session (raw mode, signals),
-// the glyphs, the screen (a transcript when the output is not a terminal), the way out.
+// the glyphs, the screen (a transcript when the output is not a terminal, or is one that cannot
+// place the cursor: `dumb`, an unknown or unset TERM), the way out.
 class Terminal {
  public:
   Terminal();
@@ -28,6 +29,8 @@ class Terminal {
   const KeySequences& keySequences() const { return keySequences_; }
   ScreenDevice& screen();
   ProcessControl& processControl() { return processControl_; }
+  // The wait for a file's data that gives way to the keyboard and the signals.
+  DataWait& dataWait() { return processControl_; }
   // The orderly end: a transcript gets its unfinished last row, the terminal is put back; the
   // exit status.
   int finish(int status);

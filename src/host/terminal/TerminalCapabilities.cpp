@@ -10,14 +10,27 @@ namespace {
 
 // terminfo names, in the order of Capability.
 constexpr std::array<const char*, kCapabilityCount> kNames = {
-    "clear", "cup", "csr", "ind",  "indn", "bel", "smkx",  "rmkx",  "civis", "cnorm",
-    "cvvis", "Ss",  "Se",  "sgr0", "sc",   "rc",  "smacs", "rmacs", "acsc",  "enacs",
+    "clear", "cup",  "csr", "ind",  "indn", "bel",  "smkx",  "rmkx",  "civis", "cnorm",
+    "cvvis", "Ss",   "Se",  "sgr0", "sc",   "rc",   "smacs", "rmacs", "acsc",  "enacs",
+    "cub1",  "cuf1", "cub", "cuf",  "hpa",  "dch1", "dch",   "ich1",  "ich",
 };
 
 // Strings with parameters keep their delay marks until they are formatted.
 bool hasParameters(Capability capability) {
-  return capability == Capability::CursorAddress || capability == Capability::ChangeScrollRegion ||
-         capability == Capability::ParmIndex || capability == Capability::SetCursorStyle;
+  switch (capability) {
+    case Capability::CursorAddress:
+    case Capability::ChangeScrollRegion:
+    case Capability::ParmIndex:
+    case Capability::SetCursorStyle:
+    case Capability::ParmLeftCursor:
+    case Capability::ParmRightCursor:
+    case Capability::ColumnAddress:
+    case Capability::ParmDeleteCharacter:
+    case Capability::ParmInsertCharacter:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // A byte that a terminal acts on instead of showing: C0, DEL and C1.
@@ -29,7 +42,8 @@ bool isControl(char c) {
 }  // namespace
 
 TerminalCapabilities TerminalCapabilities::fromTerminfo(const TerminfoEntry& entry, int fd) {
-  if (entry.string("cup").empty()) return ansi();
+  // No sequence at all where the screen cannot be drawn: the program writes a transcript there.
+  if (entry.string("cup").empty()) return TerminalCapabilities(Table{});
   Table table;
   for (std::size_t i = 0; i < kCapabilityCount; ++i) table[i] = entry.string(kNames[i]);
   return TerminalCapabilities(std::move(table), TerminalPadding::fromTerminfo(entry, fd));
@@ -59,6 +73,10 @@ TerminalCapabilities::Table TerminalCapabilities::ansiTable() {
   set(Capability::CursorInvisible, "\x1b[?25l");
   set(Capability::CursorNormal, "\x1b[?25h");
   set(Capability::ExitAttributes, "\x1b[m");
+  set(Capability::CursorLeft, "\b");
+  set(Capability::CursorRight, "\x1b[C");
+  set(Capability::ParmLeftCursor, "\x1b[%p1%dD");
+  set(Capability::ParmRightCursor, "\x1b[%p1%dC");
   set(Capability::SaveCursor,
       "\x1b"
       "7");
@@ -76,6 +94,38 @@ std::string TerminalCapabilities::format(Capability capability, int first, int s
 
 std::string TerminalCapabilities::moveTo(int row, int column) const {
   return format(Capability::CursorAddress, row - 1, column - 1);
+}
+
+std::string TerminalCapabilities::moveLeft(int count) const {
+  return shorterOf(Capability::CursorLeft, Capability::ParmLeftCursor, count);
+}
+
+std::string TerminalCapabilities::moveRight(int count) const {
+  return shorterOf(Capability::CursorRight, Capability::ParmRightCursor, count);
+}
+
+std::string TerminalCapabilities::moveToColumn(int column) const {
+  return format(Capability::ColumnAddress, column - 1);
+}
+
+std::string TerminalCapabilities::deleteCharacter() const {
+  return shorterOf(Capability::DeleteCharacter, Capability::ParmDeleteCharacter, 1);
+}
+
+std::string TerminalCapabilities::insertCharacter() const {
+  return shorterOf(Capability::InsertCharacter, Capability::ParmInsertCharacter, 1);
+}
+
+// `single` sent `count` times, or `counted` with the count.
+std::string TerminalCapabilities::shorterOf(Capability single, Capability counted,
+                                            int count) const {
+  std::string withCount = format(counted, count);
+  const bool repeat =
+      has(single) && (withCount.empty() || get(single).size() * count <= withCount.size());
+  if (!repeat) return withCount;
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += get(single);
+  return repeated;
 }
 
 std::string TerminalCapabilities::scrollRegion(int top, int bottom) const {

@@ -11,28 +11,37 @@ namespace leafturn::host {
 
 // The terminal abilities the screen uses, each named after its terminfo capability.
 enum class Capability {
-  ClearScreen,         // clear
-  CursorAddress,       // cup
-  ChangeScrollRegion,  // csr
-  ScrollForward,       // ind
-  ParmIndex,           // indn
-  Bell,                // bel
-  KeypadXmit,          // smkx
-  KeypadLocal,         // rmkx
-  CursorInvisible,     // civis
-  CursorNormal,        // cnorm
-  CursorVisible,       // cvvis
-  SetCursorStyle,      // Ss
-  ResetCursorStyle,    // Se
-  ExitAttributes,      // sgr0
-  SaveCursor,          // sc
-  RestoreCursor,       // rc
-  EnterAltCharset,     // smacs
-  ExitAltCharset,      // rmacs
-  AltCharsetPairs,     // acsc
-  EnableAltCharset,    // enacs
+  ClearScreen,          // clear
+  CursorAddress,        // cup
+  ChangeScrollRegion,   // csr
+  ScrollForward,        // ind
+  ParmIndex,            // indn
+  Bell,                 // bel
+  KeypadXmit,           // smkx
+  KeypadLocal,          // rmkx
+  CursorInvisible,      // civis
+  CursorNormal,         // cnorm
+  CursorVisible,        // cvvis
+  SetCursorStyle,       // Ss
+  ResetCursorStyle,     // Se
+  ExitAttributes,       // sgr0
+  SaveCursor,           // sc
+  RestoreCursor,        // rc
+  EnterAltCharset,      // smacs
+  ExitAltCharset,       // rmacs
+  AltCharsetPairs,      // acsc
+  EnableAltCharset,     // enacs
+  CursorLeft,           // cub1
+  CursorRight,          // cuf1
+  ParmLeftCursor,       // cub
+  ParmRightCursor,      // cuf
+  ColumnAddress,        // hpa
+  DeleteCharacter,      // dch1
+  ParmDeleteCharacter,  // dch
+  InsertCharacter,      // ich1
+  ParmInsertCharacter,  // ich
 };
-inline constexpr std::size_t kCapabilityCount = 20;
+inline constexpr std::size_t kCapabilityCount = 29;
 
 // The capability table of the terminal, read once from terminfo; an absent capability is empty.
 // Every string is ready to send: its delay marks are already turned into padding.
@@ -42,8 +51,8 @@ class TerminalCapabilities {
 
   // `table` as terminfo has it, delay marks included.
   explicit TerminalCapabilities(Table table, TerminalPadding padding = {});
-  // The abilities of `entry`, for the terminal on `fd`; the ANSI set without an entry, or when
-  // the entry cannot address the cursor.
+  // The abilities of `entry`, for the terminal on `fd`; none without an entry, or when the entry
+  // cannot address the cursor (a screen is then no use: the program writes a transcript).
   static TerminalCapabilities fromTerminfo(const TerminfoEntry& entry, int fd);
   // The sequences of the ANSI standard terminal, without keypad mode or line drawing.
   static TerminalCapabilities ansi() { return TerminalCapabilities(ansiTable()); }
@@ -57,6 +66,16 @@ class TerminalCapabilities {
 
   // Rows and columns counted from 1.
   std::string moveTo(int row, int column) const;
+  // The cursor `count` columns left or right on its row: the one-column move repeated or the
+  // move with a count, whichever is shorter; empty when the terminal has neither.
+  std::string moveLeft(int count) const;
+  std::string moveRight(int count) const;
+  // The cursor to `column` of its row; empty without hpa.
+  std::string moveToColumn(int column) const;
+  // Deletes the character under the cursor, the rest of the row moving left; inserts a blank
+  // there, the rest moving right. Empty when the terminal can do neither by itself.
+  std::string deleteCharacter() const;
+  std::string insertCharacter() const;
   // Empty when the terminal has no scrolling region.
   std::string scrollRegion(int top, int bottom) const;
   // Scrolls the region up by `count` rows; the cursor must stand on its bottom row.
@@ -72,6 +91,7 @@ class TerminalCapabilities {
 
  private:
   std::string format(Capability capability, int first, int second = 0) const;
+  std::string shorterOf(Capability single, Capability counted, int count) const;
 
   Table table_;
   TerminalPadding padding_;

@@ -134,6 +134,7 @@ void TerminalScreen::paintDifferences() {
 void TerminalScreen::paintRow(int terminalRow) {
   const ScreenRow& wanted = image_[terminalRow + rowOffset_ - 1];
   ScreenRow& shown = shown_[terminalRow + rowOffset_ - 1];
+  shiftTail(terminalRow, wanted, shown);
   for (int column = 1; column <= visibleColumns(); ++column) {
     const int cell = column + columnOffset_ - 1;
     if (glyphs_.sameLook(wanted[cell], shown[cell])) continue;
@@ -143,6 +144,57 @@ void TerminalScreen::paintRow(int terminalRow) {
     putGlyph(wanted[cell]);
     shown[cell] = wanted[cell];
   }
+}
+
+// When the cells of a row from its first change on are mostly the cells shown there moved by one
+// (a character deleted from an answer or put into it), the terminal moves them itself.
+void TerminalScreen::shiftTail(int terminalRow, const ScreenRow& wanted, ScreenRow& shown) {
+  const int columns = visibleColumns();
+  const auto cell = [this](int column) { return column + columnOffset_ - 1; };
+  int first = 1;
+  while (first <= columns && glyphs_.sameLook(wanted[cell(first)], shown[cell(first)])) ++first;
+  if (first >= columns) return;
+
+  ScreenRow deleted = shown;
+  std::copy(shown.begin() + cell(first) + 1, shown.begin() + cell(columns) + 1,
+            deleted.begin() + cell(first));
+  deleted[cell(columns)] = kBlank;
+  ScreenRow inserted = shown;
+  std::copy_backward(shown.begin() + cell(first), shown.begin() + cell(columns),
+                     inserted.begin() + cell(columns) + 1);
+  inserted[cell(first)] = kBlank;
+
+  std::size_t cheapest = paintCost(wanted, shown, first);
+  const ScreenRow* chosen = nullptr;
+  std::string shift;
+  const auto consider = [&](std::string sequence, const ScreenRow& result) {
+    if (sequence.empty()) return;
+    const std::size_t cost = sequence.size() + paintCost(wanted, result, first);
+    if (cost >= cheapest) return;
+    cheapest = cost;
+    chosen = &result;
+    shift = std::move(sequence);
+  };
+  consider(capabilities_.deleteCharacter(), deleted);
+  // A terminal wider than the screen would keep the last cell beyond it.
+  if (size_.columns <= columns || shown[cell(columns)] == kBlank) {
+    consider(capabilities_.insertCharacter(), inserted);
+  }
+  if (chosen == nullptr) return;
+  if (penRow_ != terminalRow || penColumn_ != first) moveTo(terminalRow, first);
+  pending_ += shift;
+  shown = *chosen;
+}
+
+// The bytes of the glyphs that differ from column `first` of a terminal row on.
+std::size_t TerminalScreen::paintCost(const ScreenRow& wanted, const ScreenRow& shown,
+                                      int first) const {
+  std::size_t cost = 0;
+  for (int column = first; column <= visibleColumns(); ++column) {
+    const int cell = column + columnOffset_ - 1;
+    if (!glyphs_.sameLook(wanted[cell], shown[cell])) cost += glyphs_[wanted[cell]].text.size();
+  }
+  return cost;
 }
 
 // Rewrites the unchanged cells between the terminal's cursor and the next changed cell on the
@@ -156,7 +208,7 @@ bool TerminalScreen::bridgeTo(int terminalRow, int terminalColumn) {
     if (glyph.alternate != alternate_) return false;
     cost += glyph.text.size();
   }
-  if (cost >= capabilities_.moveTo(terminalRow, terminalColumn).size()) return false;
+  if (cost >= motionTo(terminalRow, terminalColumn).size()) return false;
   while (penColumn_ < terminalColumn) putGlyph(wanted[penColumn_ + columnOffset_ - 1]);
   return true;
 }
@@ -184,8 +236,22 @@ void TerminalScreen::placeCursor() {
   shownShape_ = cursor_.shape;
 }
 
+// The shortest way there from the terminal's cursor: on its own row a move by columns or to a
+// column, the cursor address otherwise.
+std::string TerminalScreen::motionTo(int terminalRow, int terminalColumn) const {
+  std::string best = capabilities_.moveTo(terminalRow, terminalColumn);
+  if (penRow_ != terminalRow || penColumn_ == 0) return best;
+  const auto consider = [&best](std::string motion) {
+    if (!motion.empty() && motion.size() < best.size()) best = std::move(motion);
+  };
+  if (terminalColumn < penColumn_) consider(capabilities_.moveLeft(penColumn_ - terminalColumn));
+  if (terminalColumn > penColumn_) consider(capabilities_.moveRight(terminalColumn - penColumn_));
+  consider(capabilities_.moveToColumn(terminalColumn));
+  return best;
+}
+
 void TerminalScreen::moveTo(int terminalRow, int terminalColumn) {
-  pending_ += capabilities_.moveTo(terminalRow, terminalColumn);
+  pending_ += motionTo(terminalRow, terminalColumn);
   penRow_ = terminalRow;
   penColumn_ = terminalColumn;
 }

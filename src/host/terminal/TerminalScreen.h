@@ -17,9 +17,11 @@ class TerminalGlyphs;
 class TerminalOutput;
 
 // Shows the console model on a terminal by difference: it keeps what the terminal shows and sends
-// only the cells that changed, in one write per refresh; a scroll of the text window is done by
-// the terminal's scrolling region. A terminal smaller than 80x25 shows the part that holds the
-// cursor; a larger one shows the screen at its top left.
+// only the cells that changed, in one write per refresh, moving the cursor the shortest way the
+// terminal has; a scroll of the text window is done by the terminal's scrolling region, and a
+// row's tail moved by one cell by the terminal's own delete or insert of a character. A terminal
+// smaller than 80x25 shows the part that holds the cursor; a larger one shows the screen at its top
+// left.
 class TerminalScreen final : public ScreenDevice, public TerminalSession::Observer {
  public:
   // `session` (may be null) is asked about signals that arrived before each refresh and tells
@@ -53,8 +55,11 @@ class TerminalScreen final : public ScreenDevice, public TerminalSession::Observ
   void scrollRows(int top, int bottom, int count);
   void paintDifferences();
   void paintRow(int terminalRow);
+  void shiftTail(int terminalRow, const ScreenRow& wanted, ScreenRow& shown);
+  std::size_t paintCost(const ScreenRow& wanted, const ScreenRow& shown, int first) const;
   bool bridgeTo(int terminalRow, int terminalColumn);
   void placeCursor();
+  std::string motionTo(int terminalRow, int terminalColumn) const;
   void moveTo(int terminalRow, int terminalColumn);
   void putGlyph(std::uint8_t byte);
   void setAlternate(bool on);

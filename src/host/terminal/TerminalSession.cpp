@@ -34,10 +34,8 @@ struct SignalState {
   std::atomic<int> restoreCurrent{0};
   std::atomic<bool> taken{false};
   volatile std::sig_atomic_t waiting = 0;
-  // A pass looks between its lines: an ending signal is left to it until the next key wait.
-  volatile std::sig_atomic_t watched = 0;
   volatile std::sig_atomic_t interrupted = 0;
-  volatile std::sig_atomic_t ended = 0;
+  volatile std::sig_atomic_t ended = 0;  // the ending signal that arrived, 0 for none
   volatile std::sig_atomic_t continued = 0;
   volatile std::sig_atomic_t resumed = 0;  // continued after a stop of our own
   volatile std::sig_atomic_t resized = 0;
@@ -74,21 +72,37 @@ void wake() {
   errno = savedErrno;
 }
 
-// Only flags are set while someone looks for them: a key wait, or a pass between its lines (a
-// second signal before the pass has looked ends at once: it is stuck somewhere). Anywhere else
-// nothing is open that needs more than the restore, which is safe in a handler.
+void install(int signal, void (*handler)(int), int flags = 0) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+// The signal's default action, now: the handler's own signal is blocked until it returns.
+[[noreturn]] void endBySignal(int signal) {
+  install(signal, SIG_DFL);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, signal);
+  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // the status a shell would show, should the raise ever return
+}
+
+// Only flags are set: every wait, and a pass between its lines, looks at them and ends the
+// session, so that the open print job is cancelled first. A second ending signal before anyone
+// has looked means the program is stuck where nothing looks (a scheduler that does not answer):
+// the terminal is put back and the signal ends the process at once, as it would have by default.
 void onEnd(int signal) {
-  if (state.waiting) {
-    if (signal == SIGINT) {
-      state.interrupted = 1;
-    } else {
-      state.ended = 1;
-    }
-  } else if (state.watched && !state.ended) {
-    state.ended = 1;
+  if (state.waiting && signal == SIGINT) {
+    state.interrupted = 1;
+  } else if (state.ended == 0) {
+    state.ended = signal;
   } else {
     restoreNow();
-    _exit(0);
+    endBySignal(signal);
   }
   wake();
 }
@@ -98,14 +112,6 @@ void onCrash(int signal) {
   // The handler was reset on entry; the signal stays blocked until the handler returns, and then
   // its default action ends the process.
   raise(signal);
-}
-
-void install(int signal, void (*handler)(int), int flags = 0) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signal, &action, nullptr);
 }
 
 void onStop(int) {
@@ -166,12 +172,14 @@ int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 
 // Leaves the waiting state on every way out of a wait.
 struct WaitingScope {
-  WaitingScope() {
-    state.waiting = 1;
-    state.watched = 0;
-  }
+  WaitingScope() { state.waiting = 1; }
   ~WaitingScope() { state.waiting = 0; }
 };
+
+// The session ends; by the ending signal, when one arrived, else by `otherwise` (0: none).
+[[noreturn]] void endSession(int otherwise = 0) {
+  throw SessionEnded{.status = 0, .message = {}, .signal = state.ended ? state.ended : otherwise};
+}
 
 }  // namespace
 
@@ -180,9 +188,8 @@ TerminalSession::TerminalSession(const TerminalCapabilities& capabilities, int i
     : capabilities_(capabilities), inputFd_(inputFd), outputFd_(outputFd) {
   state.rawMode = RawMode(inputFd, RawMode::Form::Keys);
   state.taken = false;
-  for (volatile std::sig_atomic_t* flag :
-       {&state.waiting, &state.watched, &state.interrupted, &state.ended, &state.continued,
-        &state.resumed, &state.resized}) {
+  for (volatile std::sig_atomic_t* flag : {&state.waiting, &state.interrupted, &state.ended,
+                                           &state.continued, &state.resumed, &state.resized}) {
     *flag = 0;
   }
   state.outputFd = outputFd;
@@ -256,7 +263,7 @@ TerminalSession::Wait TerminalSession::waitForInput(int fd, int timeoutMs) {
       state.interrupted = 0;
       return Wait::Interrupt;
     }
-    if (state.ended) throw SessionEnded{};
+    if (state.ended) endSession();
     pollfd fds[2] = {{fd, POLLIN, 0}, {state.wakeRead, POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeoutMs < 0 ? -1 : millisecondsLeft(deadline));
     if (ready < 0) continue;
@@ -270,14 +277,17 @@ void TerminalSession::discardInput() {
   if (terminal_) tcflush(inputFd_, TCIFLUSH);
 }
 
+// The kernel marks the terminal hung up before it sends SIGHUP, so a read or write may see the
+// hang-up first: the end is the same either way.
 void TerminalSession::hangUp() {
-  throw SessionEnded{};
+  endSession(SIGHUP);
 }
 
 void TerminalSession::outputFailed(int error) {
   pollfd output{outputFd_, POLLOUT, 0};
   const bool hungUp = ::poll(&output, 1, 0) == 1 && (output.revents & POLLHUP) != 0;
-  if (hungUp || state.ended) throw SessionEnded{};
+  if (hungUp) hangUp();
+  if (state.ended) endSession();
   throw SessionEnded{
       1, std::string("leafturn: cannot write to the terminal: ") + std::strerror(error)};
 }
@@ -292,13 +302,18 @@ void TerminalSession::restore() {
 
 bool TerminalSession::actOnSignals() {
   const bool changed = takeSignals();
-  if (state.ended) throw SessionEnded{};
+  if (state.ended) endSession();
   return changed;
 }
 
-bool TerminalSession::lookBetweenLines() {
-  state.watched = 1;
-  return actOnSignals();
+// Not a key wait: a SIGINT from outside ends the program here, as during the rest of a pass.
+bool TerminalSession::waitForData(int fd) {
+  if (state.ended || state.continued || state.resized) return false;
+  pollfd fds[3] = {
+      {fd, POLLIN, 0}, {state.wakeRead, POLLIN, 0}, {terminal_ ? inputFd_ : -1, POLLIN, 0}};
+  if (::poll(fds, 3, -1) < 0) return errno != EINTR;
+  if (fds[1].revents != 0) drainWakePipe();
+  return fds[0].revents != 0;
 }
 
 bool TerminalSession::takeSignals() {

@@ -34,13 +34,14 @@ class TerminalSession {
   // Blocks until `fd` is readable or `timeoutMs` passes (-1: no limit). While it waits it acts on
   // the signals that arrived: SIGTSTP (restore, stop, on SIGCONT raw again and a full redraw),
   // SIGWINCH (new size, redraw), an ending signal (throws SessionEnded). Interrupt: a SIGINT
-  // arrived. A hung-up `fd` counts as readable: the read that follows reports it.
+  // arrived (outside a key wait SIGINT is an ending signal like the others). A hung-up `fd` counts
+  // as readable: the read that follows reports it.
   Wait waitForInput(int fd, int timeoutMs);
   void discardInput();  // tcflush of the terminal's pending input
-  // The terminal went away: throws SessionEnded, status 0.
+  // The terminal went away: throws SessionEnded, which ends by SIGHUP, as a hang-up does.
   [[noreturn]] void hangUp();
   // A write to the standard output failed with `error`: throws SessionEnded, status 1 with a
-  // message for the standard error, or status 0 when the terminal has hung up.
+  // message for the standard error, or by SIGHUP when the terminal has hung up.
   [[noreturn]] void outputFailed(int error);
   bool isTerminal() const;  // stdin and stdout are a terminal
 
@@ -50,11 +51,12 @@ class TerminalSession {
 
   // Acts on SIGCONT (raw mode again, what was typed meanwhile dropped) and SIGWINCH (new size) if
   // they arrived, telling the observer; true when the screen must be drawn afresh. An ending
-  // signal that arrived throws SessionEnded.
+  // signal that arrived throws SessionEnded, which names it.
   bool actOnSignals();
-  // The same between two lines of a pass; until the next wait, an ending signal is left for the
-  // next look instead of ending the process in its handler.
-  bool lookBetweenLines();
+  // Blocks until `fd` has data, its end or a failure to report (true), or until a key is typed on
+  // the terminal or a signal arrives (false: act on the signals and look at the keys, then wait
+  // again). Acts on nothing itself.
+  bool waitForData(int fd);
   void setObserver(Observer* observer) { observer_ = observer; }
   TerminalSize size() const { return size_; }
   // Standard output is a terminal: escape sequences may be sent.

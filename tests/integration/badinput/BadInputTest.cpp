@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "dialogue/ScreenTexts.h"
 #include "host/files/LinuxFileSystem.h"
 #include "integration/faultmatrix/InjectedFaultFileSystem.h"
+#include "support/CaseName.h"
 #include "support/TempTree.h"
 #include "textio/BreakRequested.h"
 #include "unit/dialogue/DialogueRig.h"
@@ -184,53 +186,64 @@ TEST(BadInput, AFileTruncatedWhileItIsReadEndsThePassWhereTheFileNowEnds) {
   EXPECT_EQ(device.bytes, kFormFeedLine);
 }
 
+struct FullLengthCase {
+  const char* name;
+  std::string typed;
+  std::string printed;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const FullLengthCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 // Names of 255 typed bytes, the entry's limit. ".." components keep the qualified name short.
-TEST(BadInput, FileNamesOfTheFullEntryLength) {
+std::vector<FullLengthCase> fullLengthNames() {
   std::string up;
   for (int i = 0; i < 36; ++i) up += "SUB\\..\\";
   const std::string existing = up + "DOC";
   const std::string missing = up + "NOF";
   const std::string tooLong(255, 'A');
-  ASSERT_EQ(existing.size(), 255u);
-
-  struct {
-    const char* what;
-    std::string typed;
-    std::string printed;
-    std::vector<std::string> rows;
-  } cases[] = {
-      {.what = "an existing file",
+  return {
+      {.name = "an existing file",
        .typed = existing,
        .printed = printed("hello") + kFormFeedLine + kFormFeedLine,
        .rows = {answered(kAnotherDocument, "n")}},
       // The name does not fit behind the six blanks, so it starts a new row and wraps.
-      {.what = "a missing file",
+      {.name = "a missing file",
        .typed = missing,
        .printed = "",
        .rows = {"", missing.substr(0, 80), missing.substr(80, 80), missing.substr(160, 80),
                 missing.substr(240) + std::string(kDoesNotExist) + "?", "",
                 answered(kDirectoryQuestion, "n")}},
       // The 256th byte beeps; the 255 that stay qualify to more than 128 bytes.
-      {.what = "a name too long once qualified",
+      {.name = "a name too long once qualified",
        .typed = tooLong + "A",
        .printed = "",
        .rows = {"?", "", answered(kDirectoryQuestion, "n")}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TreeRig r;
-    r.tree.write("DOC", "hello\r\n");
-    r.rig.answer({"n"});
-    r.rig.keys.typeSlowly(c.typed + "\r");
-    r.rig.answer(c.printed.empty() ? std::initializer_list<std::string_view>{"", "n", ""}
-                                   : kPrintItAll);
-    EXPECT_EQ(r.rig.run(), 0);
-    EXPECT_FALSE(r.rig.stoppedByFault());
-    EXPECT_TRUE(showedInOrder(r.rig.transcript(), c.rows));
-    EXPECT_EQ(r.rig.device.bytes, c.printed);
-    EXPECT_EQ(r.rig.screen.bells, c.typed.size() > 255 ? 1 : 0);
-  }
 }
+
+class FullLengthName : public ::testing::TestWithParam<FullLengthCase> {};
+
+TEST_P(FullLengthName, TypedIntoTheFileNameQuestion) {
+  const FullLengthCase& c = GetParam();
+  ASSERT_GE(c.typed.size(), 255u) << "a name of the entry's full length";
+  TreeRig r;
+  r.tree.write("DOC", "hello\r\n");
+  r.rig.answer({"n"});
+  r.rig.keys.typeSlowly(c.typed + "\r");
+  r.rig.answer(c.printed.empty() ? std::initializer_list<std::string_view>{"", "n", ""}
+                                 : kPrintItAll);
+  EXPECT_EQ(r.rig.run(), 0);
+  EXPECT_FALSE(r.rig.stoppedByFault());
+  EXPECT_TRUE(showedInOrder(r.rig.transcript(), c.rows));
+  EXPECT_EQ(r.rig.device.bytes, c.printed);
+  EXPECT_EQ(r.rig.screen.bells, c.typed.size() > 255 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, FullLengthName, ::testing::ValuesIn(fullLengthNames()),
+                         CaseNamed());
 
 // What the entry becomes for each character code typed between "AB", Left and "C": from the
 // cursor on the B, a typed character overwrites the B and the C follows it.
@@ -266,39 +279,48 @@ Typed afterKey(std::uint8_t code) {
   return {std::string("A") + static_cast<char>(code) + "C"};
 }
 
+// "Code0x41" for the character code 0x41.
+std::string codeName(const ::testing::TestParamInfo<int>& info) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Code0x%02X", static_cast<unsigned>(info.param));
+  return name;
+}
+
+class CharacterCode : public ::testing::TestWithParam<int> {};
+
 // Every character code typed into an entry: it stands on the screen as its glyph, or the key
 // does what its key table says. Ctrl-C is the break key.
-TEST(BadInput, EveryCharacterCodeTypedIntoAnEntry) {
-  for (int code = 0x01; code <= 0xFF; ++code) {
-    SCOPED_TRACE(::testing::Message() << "code 0x" << std::hex << code);
-    FakeScreenDevice screen;
-    FakeKeyboard keys;
-    Console console(screen);
-    KeyboardInput input(console, keys);
-    keys.typeSlowly("AB")
-        .press(ExtendedKey::Left)
-        .typeSlowly(std::string(1, static_cast<char>(code)) + "C\r");
-    if (code == ',') keys.type("ok\r");  // the refused entry is asked again
-    if (code == 0x03) {
-      EXPECT_THROW(input.readText("", InputForm{}), BreakRequested);
-      EXPECT_EQ(console.rowText(1).substr(0, 9), "AB*Break*");
-      continue;
-    }
-    const Typed expected = afterKey(static_cast<std::uint8_t>(code));
-    const std::string answer = input.readText("", InputForm{});
-    const std::string row = console.rowText(1);
-    EXPECT_EQ(row.substr(0, expected.entry.size()), expected.entry);
-    EXPECT_EQ(row.find_last_not_of(' ') + 1, expected.entry.find_last_not_of(' ') + 1);
-    EXPECT_EQ(screen.bells, expected.bells);
-    if (code == ',') {
-      EXPECT_TRUE(console.rowText(3).starts_with("Redo from start"));
-      EXPECT_EQ(answer, "ok");
-    } else {
-      // Blanks are trimmed from the item; a double quote inside it is an ordinary byte.
-      EXPECT_EQ(answer, expected.entry.substr(0, expected.entry.find_last_not_of(' ') + 1));
-    }
+TEST_P(CharacterCode, TypedIntoAnEntryStandsAsItsGlyphOrEditsAsItsKeySays) {
+  const int code = GetParam();
+  FakeScreenDevice screen;
+  FakeKeyboard keys;
+  Console console(screen);
+  KeyboardInput input(console, keys);
+  keys.typeSlowly("AB")
+      .press(ExtendedKey::Left)
+      .typeSlowly(std::string(1, static_cast<char>(code)) + "C\r");
+  if (code == ',') keys.type("ok\r");  // the refused entry is asked again
+  if (code == 0x03) {
+    EXPECT_THROW(input.readText("", InputForm{}), BreakRequested);
+    EXPECT_EQ(console.rowText(1).substr(0, 9), "AB*Break*");
+    return;
+  }
+  const Typed expected = afterKey(static_cast<std::uint8_t>(code));
+  const std::string answer = input.readText("", InputForm{});
+  const std::string row = console.rowText(1);
+  EXPECT_EQ(row.substr(0, expected.entry.size()), expected.entry);
+  EXPECT_EQ(row.find_last_not_of(' ') + 1, expected.entry.find_last_not_of(' ') + 1);
+  EXPECT_EQ(screen.bells, expected.bells);
+  if (code == ',') {
+    EXPECT_TRUE(console.rowText(3).starts_with("Redo from start"));
+    EXPECT_EQ(answer, "ok");
+  } else {
+    // Blanks are trimmed from the item; a double quote inside it is an ordinary byte.
+    EXPECT_EQ(answer, expected.entry.substr(0, expected.entry.find_last_not_of(' ') + 1));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCode, CharacterCode, ::testing::Range(0x01, 0x100), codeName);
 
 }  // namespace
 }  // namespace leafturn::testing

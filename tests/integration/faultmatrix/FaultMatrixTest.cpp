@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InjectedFaultFileSystem.h"
 #include "dialogue/PagePrinter.h"
 #include "dialogue/ScreenTexts.h"
 #include "support/AsUnprivilegedUser.h"
+#include "support/CaseName.h"
 #include "support/TempTree.h"
 #include "textio/Fault.h"
 #include "unit/dialogue/DialogueRig.h"
@@ -25,21 +28,22 @@ namespace {
 
 using namespace texts;
 
-// The steps of a document at which a fault can arise.
-enum class Step { Listing, Open, OddPass, SecondOpen, EvenPass, Nowhere };
+// The steps of a document at which a fault can arise: the listing of a typed path, the open
+// after the file name, the odd pass, the reopening after the turn-over wait and the even pass.
+enum class Step { Listing, Open, OddPass, Reopening, EvenPass, Nowhere };
 
 const char* stepName(Step step) {
   switch (step) {
     case Step::Listing:
-      return "T5.5 listing";
+      return "listing";
     case Step::Open:
-      return "T9 open";
+      return "open";
     case Step::OddPass:
-      return "R3 odd pass";
-    case Step::SecondOpen:
-      return "R7 second open";
+      return "odd pass";
+    case Step::Reopening:
+      return "reopening";
     case Step::EvenPass:
-      return "R8 even pass";
+      return "even pass";
     case Step::Nowhere:
       break;
   }
@@ -112,7 +116,7 @@ struct Case {
   const char* name;
   Step step;
   FaultCode code;
-  std::string typed;          // the drive or directory to list at T5.5, else the file name
+  std::string typed;          // the drive or directory to list, else the file name
   Arrange arrange = nullptr;  // before the run
   Arrange betweenPasses = nullptr;
   std::string printed = {};   // what the printer receives over the whole run
@@ -123,9 +127,9 @@ struct Case {
 // The printer bytes of DOC.TXT at three lines a page, no page numbers.
 const std::string kOdd = printedLines(1, 3) + kFormFeedLine + printedLines(7, 8) + kFormFeedLine;
 const std::string kEven = printedLines(4, 6) + kFormFeedLine + kFormFeedLine;
-// Attempts 0 to 25 are the odd pass; attempt 30 is the "L" of L5 in the even pass.
-constexpr std::size_t kSecondLineOfOddPass = 4;
-constexpr std::size_t kSecondLineOfEvenPass = 30;
+// The bytes of the printed stream at which the second line of each pass starts.
+const std::size_t kSecondLineOfOddPass = printed("L1").size();
+const std::size_t kSecondLineOfEvenPass = kOdd.size() + printed("L4").size();
 const std::string kLongLine = std::string(40000, 'x');
 const std::string kRoomyLine = std::string(2000, 'x');
 constexpr std::size_t kSmallStringSpace = 1024;
@@ -147,7 +151,7 @@ std::pair<Step, FaultCode> firstFault(const Case& c) {
     pages.printOddPages(settings);
     rig.files.close(1);
     if (c.betweenPasses) c.betweenPasses(s);
-    step = Step::SecondOpen;
+    step = Step::Reopening;
     rig.files.open(c.typed, 1);
     step = Step::EvenPass;
     pages.printEvenPages(settings);
@@ -219,13 +223,9 @@ void checkCase(const Case& c) {
   checkDialogue(c);
 }
 
-// These refusals need an ordinary user's access rights.
-void checkUnprivileged(const Case& c) {
-  asUnprivilegedUser([&c] { checkCase(c); });
-}
-
-Arrange printerFails(std::size_t attempt, PrinterCondition condition) {
-  return [=](Situation& s) { s.rig.device.failAttempt(attempt, condition); };
+// The printer fails once at byte `offset` of the printed stream.
+Arrange printerFailsAt(std::size_t offset, PrinterCondition condition) {
+  return [=](Situation& s) { s.rig.device.failAtByte(offset, condition); };
 }
 
 Arrange searchFails(HostError error) {
@@ -281,15 +281,15 @@ constexpr PrinterFault kGeneralPrinterFaults[] = {
      .code = FaultCode::DeviceIOError},
 };
 
-// Each of them striking the transfer attempt `attempt` of the pass at `step`.
-void addGeneralPrinterFaults(std::vector<Case>& cases, Step step, std::size_t attempt,
+// Each of them striking byte `offset` of the printed stream in the pass at `step`.
+void addGeneralPrinterFaults(std::vector<Case>& cases, Step step, std::size_t offset,
                              const std::string& printedBefore) {
   for (const PrinterFault& fault : kGeneralPrinterFaults) {
     cases.push_back({.name = fault.name,
                      .step = step,
                      .code = fault.code,
                      .typed = "DOC.TXT",
-                     .arrange = printerFails(attempt, fault.condition),
+                     .arrange = printerFailsAt(offset, fault.condition),
                      .printed = printedBefore});
   }
 }
@@ -300,7 +300,7 @@ std::vector<Case> faultMatrix() {
   const std::string firstLine = printed("L1");
   const std::string evenStart = kOdd + printed("L4");
   std::vector<Case> cases = {
-      // T5.5: the listing of the typed path followed by "*.*".
+      // The listing of the typed path followed by "*.*".
       {.name = "missing directory",
        .step = Listing,
        .code = FileNotFound,
@@ -340,7 +340,7 @@ std::vector<Case> faultMatrix() {
        .typed = "C:\\",
        .arrange = searchFails(HostError::DeviceError)},
 
-      // T9: the open after the file name.
+      // The open after the file name.
       {.name = "missing file", .step = Open, .code = FileNotFound, .typed = "MISSING.TXT"},
       {.name = "missing directory", .step = Open, .code = PathNotFound, .typed = "NODIR\\X.TXT"},
       {.name = "a directory opened as a file",
@@ -384,12 +384,12 @@ std::vector<Case> faultMatrix() {
        .typed = "DOC.TXT",
        .arrange = openFails(0, HostError::DeviceError)},
 
-      // R3: the odd pass. A printer fault strikes the second line, so the first one stays sent.
+      // The odd pass. A printer fault strikes the second line, so the first one stays sent.
       {.name = "printer write fault",
        .step = OddPass,
        .code = DeviceFault,
        .typed = "DOC.TXT",
-       .arrange = printerFails(kSecondLineOfOddPass, PrinterCondition::WriteFault),
+       .arrange = printerFailsAt(kSecondLineOfOddPass, PrinterCondition::WriteFault),
        .printed = firstLine + printedLines(3, 5) + kFormFeedLine + kFormFeedLine + kEven},
       {.name = "no printer",
        .step = OddPass,
@@ -440,15 +440,15 @@ std::vector<Case> faultMatrix() {
        .arrange = readFails(1, HostError::AccessRefused),
        .printed = printedLines(1, 3) + kFormFeedLine + printedLines(7, 8)},
 
-      // R7: the file opened again after the turn-over wait, changed meanwhile.
+      // The reopening of the file after the turn-over wait, changed meanwhile.
       {.name = "file removed",
-       .step = SecondOpen,
+       .step = Reopening,
        .code = FileNotFound,
        .typed = "DOC.TXT",
        .betweenPasses = [](Situation& s) { std::filesystem::remove(s.tree.path("DOC.TXT")); },
        .printed = kOdd},
       {.name = "its directory removed",
-       .step = SecondOpen,
+       .step = Reopening,
        .code = PathNotFound,
        .typed = "SUB\\DOC.TXT",
        .arrange =
@@ -459,7 +459,7 @@ std::vector<Case> faultMatrix() {
        .betweenPasses = [](Situation& s) { s.removeDirectory("SUB"); },
        .printed = kOdd},
       {.name = "replaced by a directory",
-       .step = SecondOpen,
+       .step = Reopening,
        .code = PathFileAccessError,
        .typed = "DOC.TXT",
        .betweenPasses =
@@ -469,13 +469,13 @@ std::vector<Case> faultMatrix() {
            },
        .printed = kOdd},
       {.name = "write lease held by another opener",
-       .step = SecondOpen,
+       .step = Reopening,
        .code = PermissionDenied,
        .typed = "DOC.TXT",
        .betweenPasses = [](Situation& s) { s.holdLease("DOC.TXT"); },
        .printed = kOdd},
       {.name = "made unreadable",
-       .step = SecondOpen,
+       .step = Reopening,
        .code = PathFileAccessError,
        .typed = "DOC.TXT",
        .betweenPasses = [](Situation& s) { s.tree.lock("DOC.TXT"); },
@@ -483,7 +483,7 @@ std::vector<Case> faultMatrix() {
        .unprivileged = true},
       // The alias keeps naming the file of the odd pages, not the one that took its number.
       {.name = "the file behind its alias removed, another one put beside",
-       .step = SecondOpen,
+       .step = Reopening,
        .code = FileNotFound,
        .typed = "REPORT~1.TXT",
        .arrange = [](Situation& s) { s.tree.write("report_2026_b.txt", textLines(8)); },
@@ -494,30 +494,30 @@ std::vector<Case> faultMatrix() {
            },
        .printed = kOdd},
       {.name = "drive not ready",
-       .step = SecondOpen,
+       .step = Reopening,
        .code = DiskNotReady,
        .typed = "DOC.TXT",
        .arrange = openFails(1, HostError::NotReady),
        .printed = kOdd},
       {.name = "unknown medium",
-       .step = SecondOpen,
+       .step = Reopening,
        .code = DiskMediaError,
        .typed = "DOC.TXT",
        .arrange = openFails(1, HostError::UnknownMedium),
        .printed = kOdd},
       {.name = "drive's device error",
-       .step = SecondOpen,
+       .step = Reopening,
        .code = DeviceIOError,
        .typed = "DOC.TXT",
        .arrange = openFails(1, HostError::DeviceError),
        .printed = kOdd},
 
-      // R8: the even pass. A printer fault strikes its second printed line.
+      // The even pass. A printer fault strikes its second printed line.
       {.name = "printer write fault",
        .step = EvenPass,
        .code = DeviceFault,
        .typed = "DOC.TXT",
-       .arrange = printerFails(kSecondLineOfEvenPass, PrinterCondition::WriteFault),
+       .arrange = printerFailsAt(kSecondLineOfEvenPass, PrinterCondition::WriteFault),
        .printed = evenStart + printedLines(6, 8) + kFormFeedLine + kFormFeedLine + kEven},
       {.name = "line over 32767 bytes",
        .step = EvenPass,
@@ -569,23 +569,44 @@ std::vector<Case> faultMatrix() {
   return cases;
 }
 
-TEST(FaultMatrix, EveryFaultFromItsSourceAtEveryStepShowsItsMessageAndResumesWhereItShould) {
-  for (const Case& c : faultMatrix()) {
-    if (c.unprivileged) continue;
-    SCOPED_TRACE(std::string(stepName(c.step)) + ", " + c.name + ", code " +
-                 std::to_string(static_cast<int>(c.code)));
-    checkCase(c);
+std::vector<Case> casesRun(bool unprivileged) {
+  std::vector<Case> cases;
+  for (Case& c : faultMatrix()) {
+    if (c.unprivileged == unprivileged) cases.push_back(std::move(c));
   }
+  return cases;
 }
 
-TEST(FaultMatrix, RefusalsOfAnUnprivilegedUser) {
-  for (const Case& c : faultMatrix()) {
-    if (!c.unprivileged) continue;
-    SCOPED_TRACE(std::string(stepName(c.step)) + ", " + c.name + ", code " +
-                 std::to_string(static_cast<int>(c.code)));
-    checkUnprivileged(c);
+// "odd pass" and "printer write fault" give OddPass_PrinterWriteFault.
+struct StepAndCaseNamed {
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return caseName(stepName(info.param.step)) + "_" + caseName(info.param.name);
   }
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << stepName(c.step) << ", " << c.name << ", code " << static_cast<int>(c.code);
 }
+
+class FaultMatrix : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FaultMatrix, TheFaultShowsItsMessageAndTheDialogueResumesWhereItShould) {
+  checkCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, FaultMatrix, ::testing::ValuesIn(casesRun(false)),
+                         StepAndCaseNamed());
+
+// These refusals need an ordinary user's access rights.
+class UnprivilegedFaultMatrix : public ::testing::TestWithParam<Case> {};
+
+TEST_P(UnprivilegedFaultMatrix, TheRefusalShowsItsMessageAndTheDialogueResumesWhereItShould) {
+  const Case& c = GetParam();
+  asUnprivilegedUser([&c] { checkCase(c); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, UnprivilegedFaultMatrix, ::testing::ValuesIn(casesRun(true)),
+                         StepAndCaseNamed());
 
 }  // namespace
 }  // namespace leafturn::testing

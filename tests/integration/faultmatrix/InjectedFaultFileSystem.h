@@ -25,6 +25,7 @@ class InjectedFaultFileSystem final : public HostFileSystem {
   }
   bool isCharacterDevice(FileHandle file) override { return host_.isCharacterDevice(file); }
   void enterRawMode(FileHandle file) override { host_.enterRawMode(file); }
+  bool waitForData(FileHandle file) override { return host_.waitForData(file); }
   HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override {
     if (readError && reads_++ >= readsBeforeError) {
       return HostResult<std::size_t>::failed(*readError);

@@ -67,20 +67,26 @@ TEST(CommandLineTest, TheHelpSaysWhatTheProgramIsAndWhereTheManualIs) {
 }
 
 // Every argument that is not one of the two options is refused, the first such one named, even
-// beside a known option; operands, abbreviations, short forms and "--" included.
+// beside a known option; operands, abbreviations, short forms and "--" included. What begins with
+// '-' is an unrecognized option, anything else an unexpected argument.
 TEST(CommandLineTest, AnyOtherArgumentIsRefusedOnStandardErrorWithStatusTwo) {
   const struct {
     std::vector<const char*> arguments;
     std::string named;
+    std::string refusal = "unrecognized option";
   } cases[] = {
-      {.arguments = {"notes.txt"}, .named = "notes.txt"},
+      {.arguments = {"notes.txt"}, .named = "notes.txt", .refusal = "unexpected argument"},
+      {.arguments = {"-"}, .named = "-"},
       {.arguments = {"-h"}, .named = "-h"},
       {.arguments = {"-V"}, .named = "-V"},
       {.arguments = {"--hel"}, .named = "--hel"},
       {.arguments = {"--HELP"}, .named = "--HELP"},
       {.arguments = {"--help=x"}, .named = "--help=x"},
       {.arguments = {"--"}, .named = "--"},
-      {.arguments = {""}, .named = ""},
+      {.arguments = {""}, .named = "", .refusal = "unexpected argument"},
+      {.arguments = {"--help", "notes.txt", "-x"},
+       .named = "notes.txt",
+       .refusal = "unexpected argument"},
       {.arguments = {"--help", "--bogus"}, .named = "--bogus"},
       {.arguments = {"-x", "--version", "-y"}, .named = "-x"},
   };
@@ -88,7 +94,7 @@ TEST(CommandLineTest, AnyOtherArgumentIsRefusedOnStandardErrorWithStatusTwo) {
     const Outcome outcome = run(c.arguments);
     EXPECT_EQ(outcome.status, 2) << c.named;
     EXPECT_EQ(outcome.out, "") << c.named;
-    EXPECT_EQ(outcome.err, "leafturn: unrecognized option '" + c.named +
+    EXPECT_EQ(outcome.err, "leafturn: " + c.refusal + " '" + c.named +
                                "'\n"
                                "Try 'leafturn --help' for more information.\n");
   }

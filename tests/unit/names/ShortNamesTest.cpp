@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace leafturn::host {
+namespace leafturn {
 namespace {
 
 std::vector<std::pair<std::string, std::string>> presented(std::vector<std::string> hostNames) {
@@ -125,4 +125,4 @@ TEST(ShortNames, ANameFixedWithoutReadingKeepsItsName) {
 }
 
 }  // namespace
-}  // namespace leafturn::host
+}  // namespace leafturn

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
 #include "support/FakePrinterDevice.h"
 #include "textio/Fault.h"
@@ -75,9 +78,13 @@ struct PassCase {
   std::string even;
 };
 
-TEST_F(PagePrinterTest, EdgeCases) {
+void PrintTo(const PassCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<PassCase> edgeCases() {
   const std::string line81(81, 'x');
-  const PassCase cases[] = {
+  return {
       {.name = "empty file",
        .contents = "",
        .linesPerPage = 3,
@@ -155,14 +162,18 @@ TEST_F(PagePrinterTest, EdgeCases) {
        .odd = concat({printed(std::string(80, 'x')), printed("x"), kFormFeedLine, kFormFeedLine}),
        .even = concat({printed("L2"), kFormFeedLine, kFormFeedLine})},
   };
-  for (const PassCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    device.bytes.clear();
-    const auto [odd, even] = printBoth(c.contents, c.linesPerPage, c.numbers);
-    EXPECT_EQ(odd, c.odd);
-    EXPECT_EQ(even, c.even);
-  }
 }
+
+class EdgeCase : public PagePrinterTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(EdgeCase, BothPassesPrintTheirPages) {
+  const PassCase& c = GetParam();
+  const auto [odd, even] = printBoth(c.contents, c.linesPerPage, c.numbers);
+  EXPECT_EQ(odd, c.odd);
+  EXPECT_EQ(even, c.even);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, EdgeCase, ::testing::ValuesIn(edgeCases()), CaseNamed());
 
 // 40000 lines on a page that never fills take the line count past 32767.
 TEST_F(PagePrinterTest, LineCountWrapsWithoutChangingTheOutput) {
@@ -192,7 +203,7 @@ TEST_F(PagePrinterTest, OddPassStartsPageOneAtTheFilePosition) {
 TEST_F(PagePrinterTest, PrinterFaultAbandonsThePassWithTheLineReadAndPartlySent) {
   fs.addFile("C:\\DOC.TXT", textLines(4));
   files.open("DOC.TXT", 1);
-  device.failAttempt(5, PrinterCondition::WriteFault);  // the "2" of L2
+  device.failAtByte(5, PrinterCondition::WriteFault);  // the "2" of L2
   try {
     pages.printOddPages(JobSettings{"DOC.TXT", 2, "N"});
     FAIL() << "no fault";

@@ -74,7 +74,7 @@ class LinuxFileSystemTest : public ::testing::Test {
   std::string firstLine(const std::string& name) {
     TextFileReader reader(host);
     reader.open(name, 1);
-    return reader.readLine(1);
+    return std::string(reader.readLine(1));
   }
 
   std::optional<FaultCode> openFault(const std::string& name) {
@@ -124,6 +124,21 @@ TEST_F(LinuxFileSystemTest, ASubdirectoryListsDotEntriesFirstAndPatternsFilter) 
   EXPECT_EQ(listing(here + "NOSUCH\\*.*"), std::vector<DirectoryEntry>{});
 }
 
+// The type of an entry comes from its directory record; a symbolic link is followed, so a link
+// to a directory lists as one and a link to a file, or to nothing, as a file; a link to a FIFO
+// is left out like the FIFO.
+TEST_F(LinuxFileSystemTest, LinksListAsWhatTheyLeadTo) {
+  fs::create_directory(root / "links");
+  fs::create_directory_symlink(root / "Documents", root / "links/todir");
+  fs::create_symlink(root / "README.TXT", root / "links/tofile");
+  fs::create_symlink(root / "nowhere", root / "links/dangling");
+  fs::create_symlink(root / "pipe", root / "links/topipe");
+  std::string here = "C:\\" + *host.currentDirectory(3) + "\\";
+  EXPECT_EQ(listing(here + "LINKS\\*.*"),
+            (std::vector<DirectoryEntry>{
+                {".", 16}, {"..", 16}, {"DANGLING", 32}, {"TODIR", 16}, {"TOFILE", 32}}));
+}
+
 TEST_F(LinuxFileSystemTest, AttributesOfReadOnlyFilesAndDirectories) {
   fs::create_directory(root / "locked");
   write("locked/ro.txt", "x");
@@ -131,7 +146,8 @@ TEST_F(LinuxFileSystemTest, AttributesOfReadOnlyFilesAndDirectories) {
   chmod((root / "locked").c_str(), 0555);
   std::string here = "C:\\" + *host.currentDirectory(3) + "\\";
   EXPECT_EQ(listing(here + "LOCKED*.*"), (std::vector<DirectoryEntry>{{"LOCKED", 16}}));
-  EXPECT_EQ(listing(here + "LOCKED\\RO.TXT"), (std::vector<DirectoryEntry>{{"RO.TXT", 33}}));
+  // The read-only bit would show nowhere, so it is not looked for.
+  EXPECT_EQ(listing(here + "LOCKED\\RO.TXT"), (std::vector<DirectoryEntry>{{"RO.TXT", 32}}));
   chmod((root / "locked").c_str(), 0755);
 }
 
@@ -239,6 +255,54 @@ TEST_F(LinuxFileSystemTest, AFileTheUserMayNotReadIs75) {
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop to user 'nobody' here";
   EXPECT_EQ(WEXITSTATUS(status), 0)
       << "expected fault 75 for " << names[std::max(WEXITSTATUS(status) - 10, 0)];
+}
+
+// A wait that counts its calls and gives way each time, as to a key typed.
+class GivingWay final : public DataWait {
+ public:
+  bool waitForData(int) override {
+    ++calls;
+    return false;
+  }
+  int calls = 0;
+};
+
+// A FIFO is waited for through the wait given, never in a blocking read; what arrives is read in
+// order; a FIFO that no writer has opened, a closed writer and a disk file need no wait.
+TEST_F(LinuxFileSystemTest, AFifoIsWaitedForThroughTheGivenWait) {
+  GivingWay wait;
+  LinuxFileSystem waiting(wait);
+  const std::string name = "C:\\" + *waiting.currentDirectory(3) + "\\PIPE";
+  auto unwritten = waiting.openForReading(name);
+  ASSERT_FALSE(unwritten.error);
+  std::vector<std::uint8_t> buffer(HostFileSystem::kMaxRead);
+  EXPECT_TRUE(waiting.waitForData(unwritten.value)) << "no writer: the end, at once";
+  EXPECT_EQ(waiting.read(unwritten.value, buffer).value, 0u);
+  waiting.close(unwritten.value);
+  EXPECT_EQ(wait.calls, 0);
+
+  const int writer = ::open((root / "pipe").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  auto fifo = waiting.openForReading(name);
+  ASSERT_FALSE(fifo.error);
+  EXPECT_FALSE(waiting.waitForData(fifo.value)) << "nothing there: the wait gave way";
+  EXPECT_EQ(wait.calls, 1);
+  ASSERT_EQ(::write(writer, "abc", 3), 3);
+  EXPECT_TRUE(waiting.waitForData(fifo.value));
+  EXPECT_TRUE(waiting.waitForData(fifo.value)) << "asked again before the read";
+  auto got = waiting.read(fifo.value, buffer);
+  ASSERT_FALSE(got.error);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + got.value), "abc");
+  ::close(writer);
+  EXPECT_TRUE(waiting.waitForData(fifo.value));
+  EXPECT_EQ(waiting.read(fifo.value, buffer).value, 0u);
+  waiting.close(fifo.value);
+
+  auto disk = waiting.openForReading(name.substr(0, name.size() - 4) + "README.TXT");
+  ASSERT_FALSE(disk.error);
+  EXPECT_TRUE(waiting.waitForData(disk.value));
+  waiting.close(disk.value);
+  EXPECT_EQ(wait.calls, 1);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(LinuxPrinterDeviceTest, PicksTheFirstCharacterDeviceAndPassesEveryByteUnc
 
   for (auto [parallel, usb] : {std::pair{port.path(), missing_}, {regularFile_, port.path()}}) {
     SCOPED_TRACE(parallel + " / " + usb);
-    LinuxPrinterDevice device(parallel, usb);
+    LinuxPrinterDevice device(parallel, usb, {}, LEAFTURN_CUPS_MODULE);
     PrinterChannel channel(device);
     testing::FakePrinterDevice expectedDevice;
     PrinterChannel expected(expectedDevice);
@@ -102,7 +102,7 @@ TEST_F(LinuxPrinterDeviceTest, PicksTheFirstCharacterDeviceAndPassesEveryByteUnc
 
 TEST_F(LinuxPrinterDeviceTest, NoPortAndNoSchedulerCannotBeOpenedAgainAndAgain) {
   for (auto [parallel, usb] : {std::pair{missing_, missing_}, {regularFile_, regularFile_}}) {
-    LinuxPrinterDevice device(parallel, usb);
+    LinuxPrinterDevice device(parallel, usb, {}, LEAFTURN_CUPS_MODULE);
     PrinterChannel channel(device);
     EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
     EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);

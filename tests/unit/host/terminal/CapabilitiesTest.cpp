@@ -35,6 +35,67 @@ TEST(TerminalCapabilitiesTest, MissingCapabilitiesFallBackOrStayEmpty) {
   EXPECT_EQ(bare.cursorStyle(1), "") << "no cursor shape without Ss";
   EXPECT_EQ(bare.resetCursorStyle(), "");
   EXPECT_EQ(bare.lineDrawing('q'), 0) << "no line drawing without smacs";
+  EXPECT_EQ(bare.moveLeft(2), "") << "no move along the row without cub1 or cub";
+  EXPECT_EQ(bare.moveToColumn(3), "");
+  EXPECT_EQ(bare.deleteCharacter(), "");
+}
+
+// The moves along a row and the shifts of its tail, as each terminal's own entry has them: the
+// shorter of the one-column move repeated and the move with a count, nothing where the entry has
+// neither.
+TEST(TerminalCapabilitiesTest, MovesAlongARowAndShiftsTakeTheShortestForm) {
+  const struct {
+    const char* term;
+    std::string left1, left4, left10, right1, right2, column15, deleted, inserted;
+  } cases[] = {
+      {.term = "xterm-256color",
+       .left1 = "\b",
+       .left4 = "\b\b\b\b",
+       .left10 = "\x1b[10D",
+       .right1 = "\x1b[C",
+       .right2 = "\x1b[2C",
+       .column15 = "\x1b[15G",
+       .deleted = "\x1b[P",
+       .inserted = "\x1b[1@"},
+      {.term = "linux",
+       .left1 = "\b",
+       .left4 = "\b\b\b\b",
+       .left10 = "\x1b[10D",
+       .right1 = "\x1b[C",
+       .right2 = "\x1b[2C",
+       .column15 = "\x1b[15G",
+       .deleted = "\x1b[P",
+       .inserted = "\x1b[@"},
+      {.term = "vt220",
+       .left1 = "\b",
+       .left4 = "\b\b\b\b",
+       .left10 = "\x1b[10D",
+       .right1 = "\x1b[C",
+       .right2 = "\x1b[2C",
+       .column15 = "",
+       .deleted = "\x1b[P",
+       .inserted = "\x1b[1@"},
+  };
+  const char* saved = getenv("TERM");
+  const std::string previous = saved == nullptr ? "" : saved;
+  for (const auto& c : cases) {
+    setenv("TERM", c.term, 1);
+    const TerminalCapabilities terminal =
+        TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
+    EXPECT_EQ(terminal.moveLeft(1), c.left1) << c.term;
+    EXPECT_EQ(terminal.moveLeft(4), c.left4) << c.term;
+    EXPECT_EQ(terminal.moveLeft(10), c.left10) << c.term;
+    EXPECT_EQ(terminal.moveRight(1), c.right1) << c.term;
+    EXPECT_EQ(terminal.moveRight(2), c.right2) << c.term;
+    EXPECT_EQ(terminal.moveToColumn(15), c.column15) << c.term;
+    EXPECT_EQ(terminal.deleteCharacter(), c.deleted) << c.term;
+    EXPECT_EQ(terminal.insertCharacter(), c.inserted) << c.term;
+  }
+  if (saved == nullptr) {
+    unsetenv("TERM");
+  } else {
+    setenv("TERM", previous.c_str(), 1);
+  }
 }
 
 TEST(TerminalCapabilitiesTest, ReadsTheTerminfoEntryOfTerm) {
@@ -46,6 +107,9 @@ TEST(TerminalCapabilitiesTest, ReadsTheTerminfoEntryOfTerm) {
   setenv("TERM", "no-such-terminal-anywhere", 1);
   const TerminalCapabilities unknown =
       TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
+  setenv("TERM", "dumb", 1);
+  const TerminalCapabilities dumb =
+      TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
   if (saved == nullptr) {
     unsetenv("TERM");
   } else {
@@ -56,8 +120,15 @@ TEST(TerminalCapabilitiesTest, ReadsTheTerminfoEntryOfTerm) {
     const auto capability = static_cast<Capability>(i);
     EXPECT_EQ(xterm.get(capability), expected.get(capability)) << "capability " << i;
   }
-  EXPECT_EQ(unknown.moveTo(2, 3), "\x1b[2;3H") << "the ANSI set";
-  EXPECT_FALSE(unknown.has(Capability::KeypadXmit));
+  // Without cursor addressing there is no screen to draw, so not one sequence is sent: not even
+  // those the description has (dumb's bell), and none of the ANSI set.
+  for (std::size_t i = 0; i < host::kCapabilityCount; ++i) {
+    const auto capability = static_cast<Capability>(i);
+    EXPECT_FALSE(unknown.has(capability)) << "unknown TERM, capability " << i;
+    EXPECT_FALSE(dumb.has(capability)) << "dumb, capability " << i;
+  }
+  EXPECT_EQ(unknown.moveTo(2, 3), "");
+  EXPECT_EQ(dumb.scrollRegion(1, 25), "");
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ inline host::TerminalCapabilities xtermCapabilities() {
   set(Capability::EnterAltCharset, "\x1b(0");
   set(Capability::ExitAltCharset, "\x1b(B");
   set(Capability::AltCharsetPairs, "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+  set(Capability::ColumnAddress, "\x1b[%i%p1%dG");
+  set(Capability::DeleteCharacter, "\x1b[P");
+  set(Capability::ParmDeleteCharacter, "\x1b[%p1%dP");
+  set(Capability::ParmInsertCharacter, "\x1b[%p1%d@");
   return host::TerminalCapabilities(std::move(table));
 }
 

@@ -129,8 +129,56 @@ TEST_F(TerminalScreenTest, ShortGapsAreRewrittenInsteadOfAddressed) {
   show(image, {5, 1, CursorShape::Hidden});
   put(image, 5, 1, "A");
   put(image, 5, 4, "D");
-  EXPECT_EQ(show(image, {5, 1, CursorShape::Hidden}), "AbcD\x1b[5;1H");
+  EXPECT_EQ(show(image, {5, 1, CursorShape::Hidden}), "AbcD\b\b\b\b");
   expectShown(image);
+}
+
+// The editing keys in a 40-byte answer after "? " on the last row, from the cursor on its 21st
+// byte (column 23): each change costs the bytes of the shortest moves and shifts xterm has.
+TEST_F(TerminalScreenTest, EditingKeysCostTheShortestSequence) {
+  const std::string answer = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  const struct {
+    const char* key;
+    std::string after;  // the answer afterwards
+    int from;           // the cursor's column before and after
+    int to;
+    std::string sent;
+  } cases[] = {
+      {.key = "Left", .after = answer, .from = 23, .to = 22, .sent = "\b"},
+      {.key = "Right", .after = answer, .from = 23, .to = 24, .sent = "\x1b[C"},
+      {.key = "Home", .after = answer, .from = 23, .to = 3, .sent = "\x1b[3G"},
+      {.key = "End", .after = answer, .from = 23, .to = 43, .sent = "\x1b[20C"},
+      {.key = "Backspace at the end",
+       .after = answer.substr(0, 39),
+       .from = 43,
+       .to = 42,
+       .sent = "\b \b"},
+      {.key = "Backspace inside",
+       .after = answer.substr(0, 19) + answer.substr(20),
+       .from = 23,
+       .to = 22,
+       .sent = "\b\x1b[P"},
+      {.key = "Del inside",
+       .after = answer.substr(0, 20) + answer.substr(21),
+       .from = 23,
+       .to = 23,
+       .sent = "\x1b[P"},
+      {.key = "a byte put in",
+       .after = answer.substr(0, 20) + "#" + answer.substr(20),
+       .from = 23,
+       .to = 24,
+       .sent = "\x1b[1@#"},
+  };
+  for (const auto& c : cases) {
+    ScreenImage image = blankImage();
+    put(image, 25, 1, "? " + answer);
+    show(image, {25, c.from, CursorShape::Underline});
+    image[24].fill(' ');
+    put(image, 25, 1, "? " + c.after);
+    EXPECT_EQ(show(image, {25, c.to, CursorShape::Underline}), c.sent) << c.key;
+    expectShown(image);
+    EXPECT_EQ(emulator.cursorColumn(), c.to) << c.key;
+  }
 }
 
 TEST_F(TerminalScreenTest, AWindowScrollUsesTheScrollingRegion) {
@@ -261,6 +309,46 @@ TEST_P(RandomScreenTest, TheTerminalAlwaysShowsTheModel) {
   }
 }
 
+// Bytes deleted from and put into random rows, the rest of the row moving, with other changes
+// beside them: the terminal shows the model whatever its width.
+TEST_P(RandomScreenTest, ShiftedTailsLeaveTheTerminalShowingTheModel) {
+  std::mt19937 random(GetParam().rows * 7 + GetParam().columns);
+  ScreenImage image = blankImage();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      if (random() % 3 != 0) image[row - 1][column - 1] = static_cast<std::uint8_t>(random() % 256);
+    }
+  }
+  CursorState cursor{25, 1, CursorShape::Underline};
+  for (int step = 0; step < 300; ++step) {
+    ScreenRow& row = image[random() % 25];
+    const int at = random() % 80;
+    if (random() % 2 == 0) {
+      std::copy(row.begin() + at + 1, row.end(), row.begin() + at);
+      row.back() = static_cast<std::uint8_t>(random() % 2 == 0 ? ' ' : random() % 256);
+    } else {
+      std::copy_backward(row.begin() + at, row.end() - 1, row.end());
+      row[at] = static_cast<std::uint8_t>(random() % 256);
+    }
+    if (random() % 4 == 0)
+      image[random() % 25][random() % 80] = static_cast<std::uint8_t>(random());
+    cursor.row = 1 + random() % 25;
+    cursor.column = 1 + random() % 80;
+    show(image, cursor);
+    const int first = std::max(1, cursor.row - emulator.rows() + 1);
+    const int leftmost = std::max(0, cursor.column - emulator.columns());
+    if (leftmost == 0) expectShown(image, first);
+    if (emulator.columns() > kScreenColumns) {
+      for (int r = 1; r <= emulator.rows(); ++r) {
+        ASSERT_EQ(emulator.cellText(r, kScreenColumns + 1), " ") << "step " << step;
+      }
+    }
+    ASSERT_EQ(emulator.cursorRow(), cursor.row - first + 1) << "step " << step;
+    ASSERT_EQ(emulator.cursorColumn(), cursor.column - leftmost) << "step " << step;
+    if (HasFatalFailure()) return;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, RandomScreenTest,
                          ::testing::Values(TerminalSize{.rows = 25, .columns = 80},
                                            TerminalSize{.rows = 24, .columns = 80},
@@ -349,6 +437,48 @@ TEST_F(TranscriptTest, EndsWithTheUnfinishedRowOfTheCursor) {
     show(image, c.cursor);
     screen.finish();
     EXPECT_EQ(output.writes, c.writes) << c.cursor.row << "," << c.cursor.column;
+  }
+}
+
+// On a terminal that cannot place the cursor, the cursor's line shows as it grows; a change
+// within it is the line written again after a carriage return, blanks over what it lost. A line
+// completed writes only what the terminal's line still lacks.
+TEST(LiveTranscriptTest, ShowsTheCursorsLineAsItGrowsAndWritesItAgainAfterAnEdit) {
+  RecordingOutput output;
+  const host::TerminalGlyphs glyphs = host::TerminalGlyphs::utf8();
+  host::TranscriptScreen screen(output, nullptr, &glyphs);
+  EXPECT_TRUE(screen.isConsole()) << "someone is at the terminal";
+  const struct {
+    std::string row;
+    int column;  // 0: the row is completed
+    std::string written;
+  } steps[] = {
+      {.row = "Name? ", .column = 7, .written = "Name? "},
+      {.row = "Name? ab", .column = 9, .written = "ab"},
+      {.row = "Name? ab", .column = 9, .written = ""},
+      {.row = "Name? a", .column = 8, .written = "\rName? a \rName? a"},
+      {.row = "Name? a", .column = 0, .written = "\n"},
+      {.row = "Next? ", .column = 7, .written = "Next? "},
+      {.row = "Next?", .column = 0, .written = "\n"},
+      {.row = "\xC4\xC4 x", .column = 5, .written = "\xE2\x94\x80\xE2\x94\x80 x"},
+      {.row = "Other", .column = 0, .written = "\rOther\n"},
+      {.row = "Gone", .column = 5, .written = "Gone"},
+      {.row = "Go", .column = 0, .written = "\rGo  \n"},
+  };
+  for (const auto& step : steps) {
+    output.writes.clear();
+    std::string row = step.row;
+    row.resize(80, ' ');
+    if (step.column == 0) {
+      screen.lineCompleted(row);
+    } else {
+      ScreenImage image = blankImage();
+      put(image, 8, 1, row);
+      screen.show(image, {8, step.column, CursorShape::Underline});
+    }
+    std::string written;
+    for (const std::string& bytes : output.writes) written += bytes;
+    EXPECT_EQ(written, step.written) << step.row << " at " << step.column;
   }
 }
 

@@ -47,13 +47,18 @@ class SessionChild {
       screen.show(image, {3, 4, CursorShape::Underline});
       const char ready = '!';
       [[maybe_unused]] ssize_t ignored = write(slave_, &ready, 1);
-      // As the program's entry does: a session cut short ends with its status.
+      // As the program's entry does: a session cut short ends with its status, or by its
+      // signal.
       int code = 0;
       try {
         code = body(session, slave_);
       } catch (const SessionEnded& ended) {
         session.restore();
         code = ended.status;
+        if (ended.signal != 0) {
+          std::signal(ended.signal, SIG_DFL);
+          raise(ended.signal);
+        }
       }
       _exit(code);
     }
@@ -120,8 +125,12 @@ int waitForKey(TerminalSession& session, int terminal) {
   return 5;
 }
 
-int busyOutsideAWait(TerminalSession&, int) {
-  while (true) pause();
+// Busy outside any wait, looking at the signals now and then as a pass does between its lines.
+int busyOutsideAWait(TerminalSession& session, int) {
+  while (true) {
+    usleep(1000);
+    session.actOnSignals();
+  }
 }
 
 TEST(TerminalSessionTest, TheTerminalIsRawWhileTheSessionHoldsIt) {
@@ -139,7 +148,7 @@ struct SignalCase {
   const char* name;
   int signal;
   bool inAWait;
-  int exitCode;  // -1: killed by the signal itself
+  int exitCode;  // -1: killed by the signal itself, once the terminal is back
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) {
@@ -158,7 +167,7 @@ TEST_P(SessionSignalTest, EveryWayOutRestoresTheTerminal) {
   const int status = child.wait();
   if (c.exitCode < 0) {
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), c.signal) << "the crash keeps its default action";
+    EXPECT_EQ(WTERMSIG(status), c.signal) << "the signal keeps its default action";
   } else {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
@@ -172,10 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{
             .name = "IntInAWaitInterrupts", .signal = SIGINT, .inAWait = true, .exitCode = 3},
         SignalCase{
-            .name = "IntOutsideAWaitEnds", .signal = SIGINT, .inAWait = false, .exitCode = 0},
-        SignalCase{.name = "TermInAWait", .signal = SIGTERM, .inAWait = true, .exitCode = 0},
-        SignalCase{.name = "TermOutsideAWait", .signal = SIGTERM, .inAWait = false, .exitCode = 0},
-        SignalCase{.name = "HupInAWait", .signal = SIGHUP, .inAWait = true, .exitCode = 0},
+            .name = "IntOutsideAWaitEnds", .signal = SIGINT, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "TermInAWait", .signal = SIGTERM, .inAWait = true, .exitCode = -1},
+        SignalCase{.name = "TermOutsideAWait", .signal = SIGTERM, .inAWait = false, .exitCode = -1},
+        SignalCase{.name = "HupInAWait", .signal = SIGHUP, .inAWait = true, .exitCode = -1},
+        SignalCase{.name = "QuitInAWait", .signal = SIGQUIT, .inAWait = true, .exitCode = -1},
+        SignalCase{.name = "Usr1OutsideAWait", .signal = SIGUSR1, .inAWait = false, .exitCode = -1},
         SignalCase{.name = "Segv", .signal = SIGSEGV, .inAWait = false, .exitCode = -1},
         SignalCase{.name = "Abrt", .signal = SIGABRT, .inAWait = false, .exitCode = -1},
         SignalCase{.name = "Bus", .signal = SIGBUS, .inAWait = false, .exitCode = -1},
@@ -206,19 +217,18 @@ TEST(TerminalSessionTest, StopRestoresAndContinueTakesTheTerminalBackAndRedraws)
 }
 
 // A pass that looks between its lines gets the ending signal at its next look, so that it can
-// cancel its print job first; one that stops looking is ended by a second signal.
+// cancel its print job first; one that stops looking is ended by a second signal, by that signal.
 TEST(TerminalSessionTest, AnEndingSignalDuringAPassIsLeftToItsNextLook) {
   constexpr int kLooked = 7;
   SessionChild looking([](TerminalSession& session, int) {
-    session.lookBetweenLines();
     try {
       while (true) {
         usleep(1000);
-        session.lookBetweenLines();
+        session.actOnSignals();
       }
-    } catch (const SessionEnded&) {
+    } catch (const SessionEnded& ended) {
       session.restore();
-      return kLooked;
+      return ended.signal == SIGTERM ? kLooked : 0;
     }
   });
   usleep(50000);
@@ -228,8 +238,7 @@ TEST(TerminalSessionTest, AnEndingSignalDuringAPassIsLeftToItsNextLook) {
   EXPECT_EQ(WEXITSTATUS(status), kLooked) << "ended at the look, not in the handler";
   EXPECT_FALSE(looking.raw());
 
-  SessionChild stuck([](TerminalSession& session, int) {
-    session.lookBetweenLines();
+  SessionChild stuck([](TerminalSession&, int) {
     while (true) pause();
     return 0;
   });
@@ -239,8 +248,8 @@ TEST(TerminalSessionTest, AnEndingSignalDuringAPassIsLeftToItsNextLook) {
   EXPECT_TRUE(stuck.raw()) << "the first signal waits for a look";
   kill(stuck.pid_, SIGTERM);
   const int stuckStatus = stuck.wait();
-  ASSERT_TRUE(WIFEXITED(stuckStatus));
-  EXPECT_EQ(WEXITSTATUS(stuckStatus), 0);
+  ASSERT_TRUE(WIFSIGNALED(stuckStatus));
+  EXPECT_EQ(WTERMSIG(stuckStatus), SIGTERM);
   EXPECT_FALSE(stuck.raw());
 }
 
@@ -248,7 +257,7 @@ TEST(TerminalSessionTest, WhatIsTypedWhileStoppedIsDropped) {
   SessionChild child([](TerminalSession& session, int terminal) {
     // Stopped, typed at and continued during this sleep; it looks only afterwards.
     usleep(300000);
-    session.lookBetweenLines();
+    session.actOnSignals();
     return session.waitForInput(terminal, 0) == TerminalSession::Wait::Timeout ? 6 : 9;
   });
   kill(child.pid_, SIGTSTP);
@@ -281,6 +290,65 @@ TEST(TerminalSessionTest, AWaitEndsAfterItsTimeout) {
   });
   EXPECT_EQ(WEXITSTATUS(child.wait()), 6);
 }
+
+// The wait for a file's data (a pipe here) gives way to a key on the terminal and to any signal,
+// so that neither waits for the data; an ending signal then ends the session at the look.
+struct DataWaitCase {
+  const char* name;
+  bool data;          // the pipe holds a byte before the wait
+  const char* typed;  // typed on the terminal during the wait
+  int signal;         // sent during the wait
+  int exitCode;       // 1: the data is ready, 2: the wait gave way; -1: killed by `signal`
+};
+
+void PrintTo(const DataWaitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DataWaitTest : public ::testing::TestWithParam<DataWaitCase> {};
+
+TEST_P(DataWaitTest, GivesWayToKeysAndSignals) {
+  const DataWaitCase& c = GetParam();
+  SessionChild child([&c](TerminalSession& session, int) {
+    int fds[2];
+    if (pipe(fds) != 0) return 9;
+    if (c.data) [[maybe_unused]]
+      ssize_t ignored = write(fds[1], "x", 1);
+    if (session.waitForData(fds[0])) return 1;
+    session.actOnSignals();
+    return 2;
+  });
+  usleep(50000);
+  if (c.typed[0] != '\0') child.type(c.typed);
+  if (c.signal != 0) kill(child.pid_, c.signal);
+  const int status = child.wait();
+  if (c.exitCode < 0) {
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    EXPECT_FALSE(child.raw());
+  } else {
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, DataWaitTest,
+    ::testing::Values(
+        DataWaitCase{.name = "DataReady", .data = true, .typed = "", .signal = 0, .exitCode = 1},
+        DataWaitCase{.name = "KeyTyped", .data = false, .typed = "k", .signal = 0, .exitCode = 2},
+        DataWaitCase{
+            .name = "CtrlCTyped", .data = false, .typed = "\x03", .signal = 0, .exitCode = 2},
+        DataWaitCase{
+            .name = "Resized", .data = false, .typed = "", .signal = SIGWINCH, .exitCode = 2},
+        DataWaitCase{.name = "Term", .data = false, .typed = "", .signal = SIGTERM, .exitCode = -1},
+        DataWaitCase{.name = "Hup", .data = false, .typed = "", .signal = SIGHUP, .exitCode = -1},
+        DataWaitCase{.name = "IntFromOutside",
+                     .data = false,
+                     .typed = "",
+                     .signal = SIGINT,
+                     .exitCode = -1}),
+    CaseNamed());
 
 }  // namespace
 }  // namespace leafturn::testing

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/FakeHostFileSystem.h"
@@ -18,12 +19,22 @@ struct Outcome {
   std::optional<FaultCode> fault;
 };
 
-// Reads the file the way the dialogue does: atEnd before every readLine.
-Outcome readAll(FakeHostFileSystem& host, TextFileReader& reader) {
+// How a loop reads: the way the dialogue does, atEnd before every readLine, or by nextLine alone.
+enum class Form { AtEndThenReadLine, NextLine };
+
+Outcome readAll(FakeHostFileSystem& host, TextFileReader& reader,
+                Form form = Form::AtEndThenReadLine) {
   Outcome outcome;
   reader.open("C:\\T.TXT", 1);
   try {
-    while (!reader.atEnd(1)) outcome.lines.push_back(reader.readLine(1));
+    if (form == Form::NextLine) {
+      while (std::optional<std::string_view> line = reader.nextLine(1)) {
+        outcome.lines.emplace_back(*line);
+      }
+      EXPECT_TRUE(reader.atEnd(1));
+    } else {
+      while (!reader.atEnd(1)) outcome.lines.emplace_back(reader.readLine(1));
+    }
   } catch (const Fault& fault) {
     outcome.fault = fault.code();
   }
@@ -112,16 +123,20 @@ TEST(LineSplitting, EveryLineRule) {
        .lines = expectedLfLines(600),
        .fault = FaultCode::IllegalFunctionCall},
   };
-  // Whole loads, and loads that the host cuts short to 512 bytes each.
-  for (bool shortLoads : {false, true}) {
-    for (const SplitCase& c : cases) {
-      FakeHostFileSystem host;
-      host.addFile("C:\\T.TXT", c.bytes);
-      if (shortLoads) host.readSizes.assign(c.bytes.size() / 512 + 1, 512);
-      TextFileReader reader(host);
-      Outcome outcome = readAll(host, reader);
-      EXPECT_EQ(outcome.lines, c.lines) << c.label << (shortLoads ? ", 512-byte loads" : "");
-      EXPECT_EQ(outcome.fault, c.fault) << c.label << (shortLoads ? ", 512-byte loads" : "");
+  // Whole loads, and loads that the host cuts short to 512 bytes each; both reading loops.
+  for (Form form : {Form::AtEndThenReadLine, Form::NextLine}) {
+    for (bool shortLoads : {false, true}) {
+      for (const SplitCase& c : cases) {
+        FakeHostFileSystem host;
+        host.addFile("C:\\T.TXT", c.bytes);
+        if (shortLoads) host.readSizes.assign(c.bytes.size() / 512 + 1, 512);
+        TextFileReader reader(host);
+        Outcome outcome = readAll(host, reader, form);
+        const std::string where = std::string(c.label) + (shortLoads ? ", 512-byte loads" : "") +
+                                  (form == Form::NextLine ? ", nextLine" : ", readLine");
+        EXPECT_EQ(outcome.lines, c.lines) << where;
+        EXPECT_EQ(outcome.fault, c.fault) << where;
+      }
     }
   }
 }

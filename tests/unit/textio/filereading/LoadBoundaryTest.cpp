@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/FakeHostFileSystem.h"
@@ -13,8 +14,8 @@ namespace {
 
 using testing::FakeHostFileSystem;
 
-// Which readLine a reading loop calls.
-enum class Form { Returned, Reused };
+// How a loop reads: atEnd before every readLine, or nextLine alone.
+enum class Form { AtEndThenReadLine, NextLine };
 
 struct Outcome {
   std::vector<std::string> lines;
@@ -31,15 +32,13 @@ Outcome readAll(const std::string& bytes, Form form, std::size_t stringSpace,
   TextFileReader reader(host, stringSpace);
   reader.open("T.TXT", 1);
   Outcome outcome;
-  std::string line = "left over";
   try {
-    while (!reader.atEnd(1)) {
-      if (form == Form::Returned) {
-        outcome.lines.push_back(reader.readLine(1));
-      } else {
-        reader.readLine(1, line);
-        outcome.lines.push_back(line);
+    if (form == Form::NextLine) {
+      while (std::optional<std::string_view> line = reader.nextLine(1)) {
+        outcome.lines.emplace_back(*line);
       }
+    } else {
+      while (!reader.atEnd(1)) outcome.lines.emplace_back(reader.readLine(1));
     }
   } catch (const Fault& fault) {
     outcome.fault = fault.code();
@@ -128,12 +127,12 @@ TEST(LoadBoundary, EveryLineEndSplitsTheSameAtAnyPlaceAroundTheEndOfALoad) {
         Outcome expected{std::vector<std::string>(before.size() / 64, std::string(62, 'f')),
                          std::nullopt};
         for (const std::string& line : end.lines(text)) expected.lines.push_back(line);
-        for (Form form : {Form::Returned, Form::Reused}) {
+        for (Form form : {Form::AtEndThenReadLine, Form::NextLine}) {
           EXPECT_EQ(readAll(before + text + end.end + "B\r\n", form,
                             TextFileReader::kDefaultStringSpace, boundary.loads),
                     expected)
               << end.label << " after " << length << " bytes, at the end of " << boundary.label
-              << ", " << (form == Form::Returned ? "returned" : "reused");
+              << ", " << (form == Form::NextLine ? "nextLine" : "readLine");
         }
       }
     }
@@ -147,7 +146,7 @@ TEST(LoadBoundary, ALineWithinOneLoadStillMeetsTheStringSpace) {
   } cases[] = {{.length = 255, .fault = std::nullopt},
                {.length = 256, .fault = FaultCode::OutOfStringSpace}};
   for (const auto& c : cases) {
-    for (Form form : {Form::Returned, Form::Reused}) {
+    for (Form form : {Form::AtEndThenReadLine, Form::NextLine}) {
       Outcome outcome = readAll("ok\r\n" + std::string(c.length, 's') + "\r\nnext\r\n", form, 255);
       EXPECT_EQ(outcome.fault, c.fault) << c.length;
       EXPECT_EQ(outcome.lines.front(), "ok");
@@ -155,22 +154,27 @@ TEST(LoadBoundary, ALineWithinOneLoadStillMeetsTheStringSpace) {
   }
 }
 
-TEST(LoadBoundary, TheReusedLineIsEmptiedFirstAndKeepsItsStorage) {
+// Lines inside one load are views of the load buffer, one after the other with their line
+// ends between; a line across loads is whole all the same, and the end of the data is told by
+// nextLine itself and by readLine as fault 62.
+TEST(LoadBoundary, LinesInsideALoadAreSeenInPlace) {
   FakeHostFileSystem host;
   host.addFile("C:\\T.TXT", std::string(40, 'x') + "\r\n" + std::string(30, 'y') + "\r\n\r\nz");
+  host.readSizes = {75};
   TextFileReader reader(host);
   reader.open("T.TXT", 1);
-  std::string line(50, '-');
-  const char* storage = line.data();
-  const std::vector<std::string> expected = {std::string(40, 'x'), std::string(30, 'y'), "", "z"};
-  for (const std::string& want : expected) {
-    reader.readLine(1, line);
-    EXPECT_EQ(line, want);
-    EXPECT_EQ(line.data(), storage) << "the line's storage was replaced";
-  }
+  const std::string_view first = reader.readLine(1);
+  EXPECT_EQ(first, std::string(40, 'x'));
+  const char* next = first.data() + first.size() + 2;
+  const std::string_view second = *reader.nextLine(1);
+  EXPECT_EQ(second, std::string(30, 'y'));
+  EXPECT_EQ(second.data(), next) << "the line was copied";
+  EXPECT_EQ(reader.nextLine(1), std::optional<std::string_view>(""));  // its CR LF crosses the load
+  EXPECT_EQ(reader.nextLine(1), std::optional<std::string_view>("z"));
+  EXPECT_EQ(reader.nextLine(1), std::nullopt);
   EXPECT_TRUE(reader.atEnd(1));
   try {
-    reader.readLine(1, line);
+    reader.readLine(1);
     FAIL() << "no fault";
   } catch (const Fault& fault) {
     EXPECT_EQ(fault.code(), FaultCode::InputPastEndOfFile);

@@ -40,7 +40,7 @@ std::string writtenName(const ::testing::TestParamInfo<NumberCase>& info) {
 }
 
 TEST_P(NumberItem, WritesSignDigitsAndOneBlank) {
-  testing::RecordingChannel channel(OutputChannel::kUnlimitedWidth);
+  testing::RecordingChannel channel(80);
   channel.printItem(GetParam().value, ItemSeparator::Adjacent);
   EXPECT_EQ(channel.lines.at(0), GetParam().written);
   EXPECT_EQ(formatNumber(GetParam().value) + " ", GetParam().written);

@@ -57,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{.column = 80, .length = 1, .lineEnded = true}),
     fitName);
 
-TEST(FitRule, NeverEndsALineOnAnUnlimitedDevice) {
-  auto channel = channelAt(250, OutputChannel::kUnlimitedWidth);
+TEST(FitRule, NeverCutsAnItemLongerThanTheLine) {
+  auto channel = channelAt(50);
   channel.printItem(std::string(100, 'i'), ItemSeparator::Adjacent);
-  EXPECT_EQ(channel.lines.size(), 1u);
+  EXPECT_EQ(channel.lines, (Lines{std::string(50, 'x'), std::string(100, 'i')}));
 }
 
 TEST(FitRule, CountsTheTrailingBlankOfANumber) {
@@ -115,13 +115,15 @@ INSTANTIATE_TEST_SUITE_P(OnAnEightyColumnDevice, ZoneStep,
                                            ZoneCase{.column = 80, .blanks = -1, .nextColumn = 0}),
                          zoneName);
 
-TEST(ZoneStep, AlwaysReachesTheNextZoneOnAnUnlimitedDevice) {
-  auto channel = channelAt(70, OutputChannel::kUnlimitedWidth);
-  channel.printItem("", ItemSeparator::NextZone);
-  EXPECT_EQ(channel.column(), 84);
-  channel.printItem("", ItemSeparator::NextZone);
-  EXPECT_EQ(channel.column(), 98);
+TEST(ZoneStep, StepsFromZoneToZoneAlongOneLineUntilTheLastFullZone) {
+  testing::RecordingChannel channel(80);
+  for (int column : {14, 28, 42, 56}) {
+    channel.printItem("", ItemSeparator::NextZone);
+    EXPECT_EQ(channel.column(), column);
+  }
   EXPECT_EQ(channel.lines.size(), 1u);
+  channel.printItem("", ItemSeparator::NextZone);
+  EXPECT_EQ(channel.lines, (Lines{std::string(56, ' '), ""}));
 }
 
 TEST(ZoneStep, PutsANumberAfterItsSignInTheNextZone) {

@@ -89,7 +89,7 @@ TEST(PrinterChannelColumnsFault, AFaultInsideAUtf8LineKeepsTheColumnOfTheWholeCh
   FakePrinterDevice device;
   device.countsCharacterColumns = true;
   PrinterChannel channel(device);
-  device.failAttempt(5, PrinterCondition::WriteFault);  // the second byte of the third letter
+  device.failAtByte(5, PrinterCondition::WriteFault);  // the second byte of the third letter
   EXPECT_EQ(testing::faultOf([&] { channel.writeText(times(kCyrillicA, 4)); }),
             FaultCode::DeviceFault);
   EXPECT_EQ(channel.column(), 2);

@@ -34,7 +34,7 @@ class ConditionToCode : public PrinterChannelFault,
                         public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(ConditionToCode, FirstFailingTransferRaisesItsCodeAndWhatWasSentStaysSent) {
-  device.failAttempt(3, GetParam().condition);
+  device.failAtByte(3, GetParam().condition);
   EXPECT_EQ(faultOf([&] { channel.printItem("abcdef", ItemSeparator::LineEnd); }), GetParam().code);
   EXPECT_EQ(device.bytes, "abc");
   EXPECT_EQ(device.attempts, 4u) << "no retry and nothing after the failing byte";
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct KeptColumnCase {
   const char* name;
-  std::size_t failingAttempt;
+  std::size_t failingByte;
   int columnAfterFault;
   std::size_t bytesSent;
 };
@@ -84,7 +84,7 @@ class KeptColumn : public PrinterChannelFault,
 // 85 printable bytes: the automatic break after the 80th is a CR LF pair the byte must get
 // through before its column counts.
 TEST_P(KeptColumn, ColumnIsTheOneBeforeTheFailingByte) {
-  device.failAttempt(GetParam().failingAttempt, PrinterCondition::WriteFault);
+  device.failAtByte(GetParam().failingByte, PrinterCondition::WriteFault);
   EXPECT_EQ(faultOf([&] { channel.writeText(std::string(85, 'x')); }), FaultCode::DeviceFault);
   EXPECT_EQ(channel.column(), GetParam().columnAfterFault);
   EXPECT_EQ(device.bytes.size(), GetParam().bytesSent);
@@ -92,30 +92,30 @@ TEST_P(KeptColumn, ColumnIsTheOneBeforeTheFailingByte) {
 
 INSTANTIATE_TEST_SUITE_P(Points, KeptColumn,
                          ::testing::Values(KeptColumnCase{.name = "FirstByte",
-                                                          .failingAttempt = 0,
+                                                          .failingByte = 0,
                                                           .columnAfterFault = 0,
                                                           .bytesSent = 0},
                                            KeptColumnCase{.name = "EightiethByte",
-                                                          .failingAttempt = 79,
+                                                          .failingByte = 79,
                                                           .columnAfterFault = 79,
                                                           .bytesSent = 79},
                                            KeptColumnCase{.name = "CarriageReturnOfTheBreak",
-                                                          .failingAttempt = 80,
+                                                          .failingByte = 80,
                                                           .columnAfterFault = 79,
                                                           .bytesSent = 80},
                                            KeptColumnCase{.name = "LineFeedOfTheBreak",
-                                                          .failingAttempt = 81,
+                                                          .failingByte = 81,
                                                           .columnAfterFault = 79,
                                                           .bytesSent = 81},
                                            KeptColumnCase{.name = "FirstByteOfTheNextLine",
-                                                          .failingAttempt = 82,
+                                                          .failingByte = 82,
                                                           .columnAfterFault = 0,
                                                           .bytesSent = 82}),
                          testing::CaseNamed());
 
 TEST_F(PrinterChannelFault, FailedLineEndKeepsTheColumn) {
   channel.writeText("abc");
-  device.failAttempt(4, PrinterCondition::OutOfPaper);  // the LF after the CR
+  device.failAtByte(4, PrinterCondition::OutOfPaper);  // the LF after the CR
   EXPECT_EQ(faultOf([&] { channel.endLine(); }), FaultCode::OutOfPaper);
   EXPECT_EQ(channel.column(), 3);
   EXPECT_EQ(device.bytes, "abc\r");
@@ -135,7 +135,7 @@ class AfterAFault : public PrinterChannelFault, public ::testing::WithParamInter
 
 // A fault after 30 bytes leaves a partial line; the next item obeys the fit rule from column 30.
 TEST_P(AfterAFault, NextItemContinuesOrBreaksThePartialLine) {
-  device.failAttempt(30, PrinterCondition::NotReady);
+  device.failAtByte(30, PrinterCondition::NotReady);
   EXPECT_EQ(faultOf([&] { channel.printItem(std::string(40, 'a'), ItemSeparator::LineEnd); }),
             FaultCode::DeviceTimeout);
   channel.printItem(std::string(GetParam().length, 'b'), ItemSeparator::LineEnd);

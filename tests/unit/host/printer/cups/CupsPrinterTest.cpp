@@ -74,7 +74,7 @@ class CupsPrinting : public ::testing::Test {
   }
 
   static inline std::unique_ptr<CupsSandbox> sandbox;
-  host::LinuxPrinterDevice device{kNoPort, kNoPort};
+  host::LinuxPrinterDevice device{kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE};
   PrinterChannel channel{device};
   int jobsBefore = 0;
   std::size_t capturedBefore = 0;
@@ -151,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReasonsCase{.reasons = "media-empty-error", .code = FaultCode::OutOfPaper},
                       ReasonsCase{.reasons = "media-empty", .code = FaultCode::OutOfPaper},
                       ReasonsCase{.reasons = "cover-open-error,media-empty-warning",
-                                  .code = FaultCode::OutOfPaper},
+                                  .code = FaultCode::DeviceFault},
+                      ReasonsCase{.reasons = "media-empty-report", .code = std::nullopt},
+                      ReasonsCase{.reasons = "media-needed-warning,toner-low-report",
+                                  .code = std::nullopt},
                       ReasonsCase{.reasons = "cover-open-error", .code = FaultCode::DeviceFault},
                       ReasonsCase{.reasons = "toner-low-warning,other-error",
                                   .code = FaultCode::DeviceFault},
@@ -165,7 +168,7 @@ TEST(CupsDestination, NoDestinationRaises68AtEveryByte) {
   CupsSandbox empty;
   empty.removeQueue();
   empty.useInThisProcess();
-  host::LinuxPrinterDevice device(kNoPort, kNoPort);
+  host::LinuxPrinterDevice device(kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE);
   PrinterChannel channel(device);
   EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
   EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
@@ -177,7 +180,7 @@ TEST(CupsDestination, ASchedulerGoneInTheMiddleOfAJobRaises57) {
   if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
   auto gone = std::make_unique<CupsSandbox>();
   gone->useInThisProcess();
-  host::LinuxPrinterDevice device(kNoPort, kNoPort);
+  host::LinuxPrinterDevice device(kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE);
   PrinterChannel channel(device);
   channel.printItem("before", ItemSeparator::LineEnd);
   gone.reset();
@@ -206,7 +209,8 @@ class StalledScheduler : public ::testing::TestWithParam<StalledCase> {};
   int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(fd, STDERR_FILENO);
   // A short silence is as good as the program's own to show that the wait ends.
-  host::LinuxPrinterDevice device(kNoPort, kNoPort, {.connectMs = 2000, .silenceSeconds = 2.0});
+  host::LinuxPrinterDevice device(kNoPort, kNoPort, {.connectMs = 2000, .silenceSeconds = 2.0},
+                                  LEAFTURN_CUPS_MODULE);
   PrinterChannel channel(device);
   if (jobStartedFirst) channel.printItem("before", ItemSeparator::LineEnd);
   cups.pause();
@@ -261,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Stalls, StalledScheduler,
 
 TEST(CupsDestination, AnUnreachableSchedulerRaises68) {
   ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
-  host::LinuxPrinterDevice device(kNoPort, kNoPort);
+  host::LinuxPrinterDevice device(kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE);
   PrinterChannel channel(device);
   EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
   EXPECT_FALSE(channel.isOpen());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,6 +10,7 @@
 
 #include "host/printer/LinuxPrinterDevice.h"
 #include "support/CupsSandbox.h"
+#include "support/DriverlessSandbox.h"
 #include "support/FakePrinterDevice.h"
 #include "support/FaultOf.h"
 #include "textio/Fault.h"
@@ -40,11 +44,29 @@ std::string rawPass(int page) {
   return device.bytes;
 }
 
-// The same pass as the text document a rendering queue gets.
-std::string textPass(int page) {
-  return "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 \xC3\xA9t\xC3\xA9\r\n" +
-         std::string(79, '-') + "\xD0\x96\r\n\xD0\xB4\r\n\r\n" + std::string(28, ' ') +
-         std::string(" ") + std::to_string(page) + " \r\n\f";
+// The same pass as a rendering queue prints it: one sheet, its rows that hold text. The UTF-8
+// line breaks after its 80th character.
+std::vector<std::vector<std::string>> renderedPass(int page) {
+  return {{"\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 \xC3\xA9t\xC3\xA9",
+           std::string(79, '-') + "\xD0\x96", "\xD0\xB4", std::to_string(page)}};
+}
+
+// The rows with text of each page of a PDF document, without the spaces around them.
+std::vector<std::vector<std::string>> pagesOf(const std::string& pdf) {
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("leafturn-pdf-" + std::to_string(::getpid()) + ".pdf");
+  std::ofstream(path, std::ios::binary) << pdf;
+  std::vector<std::vector<std::string>> pages;
+  for (const auto& page : testing::DriverlessSandbox::printedPages(path)) {
+    std::vector<std::string> rows;
+    for (std::string row : page.lines) {
+      row.erase(0, row.find_first_not_of(' '));
+      if (!row.empty()) rows.push_back(row);
+    }
+    pages.push_back(rows);
+  }
+  std::filesystem::remove(path);
+  return pages;
 }
 
 // One scheduler with the raw queue and a queue with a driver; each test picks the default.
@@ -89,30 +111,24 @@ class CupsQueues : public ::testing::Test {
   }
 
   static inline std::unique_ptr<CupsSandbox> sandbox;
-  host::LinuxPrinterDevice device{kNoPort, kNoPort};
+  host::LinuxPrinterDevice device{kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE};
   PrinterChannel channel{device};
   std::size_t jobsBefore = 0;
 };
 
-TEST_F(CupsQueues, AQueueWithADriverGetsOneSidedUtf8TextLaidOutOnePagePerSide) {
+TEST_F(CupsQueues, AQueueWithADriverGetsOneSidedPdfLaidOutOnePagePerSide) {
+  if (auto why = testing::DriverlessSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
   auto attributes = printTwoPasses(CupsSandbox::kTextQueue);
-  EXPECT_EQ(newJobs(CupsSandbox::kTextQueue), (std::vector<std::string>{textPass(1), textPass(2)}));
-  const std::map<std::string, std::string> layout{
-      {"document-format-supplied", "text/plain"},
-      {"cpi", "12"},
-      {"lpi", "7"},
-      {"page-left", "36"},
-      {"page-right", "36"},
-      {"page-top", "36"},
-      {"page-bottom", "36"},
-      {"prettyprint", "false"},
-      {"wrap", "false"},
-      {"sides", "one-sided"},  // the queue's own default is two-sided
-  };
+  const std::vector<std::string> jobs = newJobs(CupsSandbox::kTextQueue);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(pagesOf(jobs[0]), renderedPass(1));
+  EXPECT_EQ(pagesOf(jobs[1]), renderedPass(2));
   for (const auto& job : attributes) {
-    for (const auto& [name, value] : layout) {
-      EXPECT_EQ(job.count(name) ? job.at(name) : "(none)", value) << name;
-    }
+    EXPECT_EQ(job.at("document-format-supplied"), "application/pdf");
+    EXPECT_EQ(job.count("sides") ? job.at("sides") : "(none)", "one-sided");  // the queue's
+                                                                              // is two-sided
+    EXPECT_EQ(job.count("cpi") + job.count("lpi") + job.count("wrap"), 0u)
+        << "the layout is the program's own";
   }
   EXPECT_EQ(attributes[0]["job-name"], kOddTitle);
   EXPECT_EQ(attributes[1]["job-name"], kEvenTitle);
@@ -127,6 +143,25 @@ TEST_F(CupsQueues, ARawQueueGetsTheBytesUnchangedWithoutOptionsUnderTheSameNames
   }
   EXPECT_EQ(attributes[0]["job-name"], kOddTitle);
   EXPECT_EQ(attributes[1]["job-name"], kEvenTitle);
+}
+
+// A banner or n-up default of the queue would add or merge sheets of a pass.
+TEST_F(CupsQueues, EveryJobAsksForNoBannerAndOnePagePerSide) {
+  for (const char* queue : {CupsSandbox::kQueue, CupsSandbox::kTextQueue}) {
+    SCOPED_TRACE(queue);
+    for (const auto& job : printTwoPasses(queue)) {
+      EXPECT_EQ(job.count("job-sheets") ? job.at("job-sheets") : "(none)", "none");
+      EXPECT_EQ(job.count("number-up") ? job.at("number-up") : "(none)", "1");
+    }
+  }
+}
+
+// A class is raw only when every member is: one member with a driver makes it lay out pages.
+TEST_F(CupsQueues, AClassWithADriverMemberGetsTheLaidOutDocument) {
+  sandbox->addClass("mixed", {CupsSandbox::kQueue, CupsSandbox::kTextQueue});
+  for (const auto& job : printTwoPasses("mixed")) {
+    EXPECT_EQ(job.at("document-format-supplied"), "application/pdf");
+  }
 }
 
 // A stopped queue would hold the job and print it after the turn-over: it is a printer that is
@@ -157,6 +192,7 @@ TEST_F(CupsQueues, MediaNeededRaises27) {
 
 // A job cut short leaves nothing held to be sent later and no job in the queue.
 TEST_F(CupsQueues, ACancelledJobLeavesNothingOnEitherKindOfQueue) {
+  if (auto why = testing::DriverlessSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
   for (const char* queue : {CupsSandbox::kQueue, CupsSandbox::kTextQueue}) {
     SCOPED_TRACE(queue);
     sandbox->makeDefault(queue);
@@ -165,7 +201,13 @@ TEST_F(CupsQueues, ACancelledJobLeavesNothingOnEitherKindOfQueue) {
     channel.cancelJob();
     channel.printItem("after", ItemSeparator::LineEnd);
     channel.close();
-    EXPECT_EQ(newJobs(queue), std::vector<std::string>{"after\r\n"});
+    const std::vector<std::string> jobs = newJobs(queue);
+    ASSERT_EQ(jobs.size(), 1u);
+    if (std::string(queue) == CupsSandbox::kQueue) {
+      EXPECT_EQ(jobs[0], "after\r\n");
+    } else {
+      EXPECT_EQ(pagesOf(jobs[0]), (std::vector<std::vector<std::string>>{{"after"}}));
+    }
   }
 }
 
@@ -174,11 +216,22 @@ TEST_F(CupsQueues, ACancelledJobLeavesNothingOnEitherKindOfQueue) {
 TEST_F(CupsQueues, TheDefaultDestinationComesBeforeThePorts) {
   sandbox->makeDefault(CupsSandbox::kQueue);
   jobsBefore = sandbox->capturedJobs(CupsSandbox::kQueue).size();
-  host::LinuxPrinterDevice withPorts("/dev/null", "/dev/null");
+  host::LinuxPrinterDevice withPorts("/dev/null", "/dev/null", {}, LEAFTURN_CUPS_MODULE);
   PrinterChannel printer(withPorts);
   printer.printItem("to the queue", ItemSeparator::LineEnd);
   printer.close();
   EXPECT_EQ(newJobs(CupsSandbox::kQueue), std::vector<std::string>{"to the queue\r\n"});
+}
+
+// A CUPS module that cannot be loaded (libcups missing) is as no scheduler: the port serves.
+TEST_F(CupsQueues, WithoutTheCupsModuleThePortServes) {
+  sandbox->makeDefault(CupsSandbox::kQueue);
+  jobsBefore = sandbox->capturedJobs(CupsSandbox::kQueue).size();
+  host::LinuxPrinterDevice withoutCups("/dev/null", kNoPort, {}, "/nonexistent/leafturn-cups.so");
+  PrinterChannel toThePort(withoutCups);
+  EXPECT_EQ(faultOf(toThePort, "to the port"), std::nullopt);
+  toThePort.close();
+  EXPECT_TRUE(newJobs(CupsSandbox::kQueue).empty());
 }
 
 TEST(CupsDestination, WithoutADestinationThePortServes) {
@@ -186,7 +239,7 @@ TEST(CupsDestination, WithoutADestinationThePortServes) {
   CupsSandbox empty;
   empty.removeQueue();
   empty.useInThisProcess();
-  host::LinuxPrinterDevice device("/dev/null", kNoPort);
+  host::LinuxPrinterDevice device("/dev/null", kNoPort, {}, LEAFTURN_CUPS_MODULE);
   PrinterChannel channel(device);
   EXPECT_EQ(faultOf(channel, "to the port"), std::nullopt);
   channel.close();

@@ -1,0 +1,231 @@
+#include <cups/ipp.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "support/CupsSandbox.h"
+#include "support/DriverlessSandbox.h"
+#include "support/PtyHarness.h"
+#include "support/TempFolder.h"
+
+namespace leafturn::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::string kDirectoryQuestion = "     Do you want a directory listing (Y/n)?.:";
+const std::string kFileNamePrompt = "     Drive:\\Path\\Filename.ext. <ENTER> exits:";
+const std::string kNotOnLine = "Your printer is not on-line ** PRESS <ENTER>";
+
+std::string lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "Line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// Answers every question up to the odd pass for the file `name`, 60 lines a page.
+::testing::AssertionResult startPrinting(PtyHarness& harness, const std::string& name) {
+  for (const auto& [row, text, answer] : {
+           std::tuple<int, std::string, std::string>{8, kDirectoryQuestion, "n"},
+           {11, kFileNamePrompt, name},
+           {14, "     printed page. Default is 60............:", ""},
+           {17, "     Do you want page numbers (Y/n).........:", ""},
+           {19, "     IS EVERYTHING OKAY (Y/n)...............:", ""},
+           {9, "                             Press RETURN to Continue", ""},
+       }) {
+    if (auto answered = harness.answerAt(row, text, answer); !answered) return answered;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Prints `name` whole: the odd pass, the turn-over, the even pass, and no other document.
+::testing::AssertionResult printWhole(PtyHarness& harness, const std::string& name) {
+  if (auto started = startPrinting(harness, name); !started) return started;
+  if (auto turned =
+          harness.answerAt(11, "                           Press any <key> to continue", "");
+      !turned) {
+    return turned;
+  }
+  if (auto another = harness.answerAt(
+          8, "                  Do you want to process another document(Y/n)?", "n");
+      !another) {
+    return another;
+  }
+  if (!PtyHarness::exitedWith(harness.waitForExit(), 0)) {
+    return ::testing::AssertionFailure() << harness.screen().screenText();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class CupsJobs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::unsetenv("PRINTER");
+    ::unsetenv("LPDEST");
+    if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    cups = std::make_unique<CupsSandbox>();
+  }
+
+  PtyOptions options(const std::vector<std::string>& environment) const {
+    return {.workingDirectory = folder.root().string(), .environment = environment};
+  }
+  PtyOptions options() const { return options(cups->environment()); }
+
+  TempFolder folder;
+  std::unique_ptr<CupsSandbox> cups;
+};
+
+// A queue in front of a printer that takes only image/urf has no filter for a text document:
+// the pass stops at its first line with the printer that is not on line, and nothing is queued.
+TEST_F(CupsJobs, AQueueThatCannotTakeThePassIsNotOnLine) {
+  if (auto why = DriverlessSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  DriverlessSandbox printer({.format = DriverlessSandbox::Format::Urf});
+  folder.write("DOC.TXT", lines(10));
+  PtyHarness harness(options(printer.environment()));
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitForText(kNotOnLine)) << harness.screen().screenText();
+  ASSERT_TRUE(printer.waitUntilIdle());
+  for (const auto& job : printer.scheduledJobs()) {
+    EXPECT_NE(job.state, IPP_JSTATE_COMPLETED) << job.name;
+  }
+  EXPECT_TRUE(printer.receivedJobs().empty());
+}
+
+// A job the scheduler takes and then aborts (its backend fails) is told at the turn-over.
+TEST_F(CupsJobs, AJobAbortedAfterItsDocumentIsNotOnLineAtTheTurnOver) {
+  cups->failJobs();
+  folder.write("DOC.TXT", lines(10));
+  PtyHarness harness(options());
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitForText(kNotOnLine)) << harness.screen().screenText();
+  EXPECT_NE(harness.screen().screenText().find("Turn PRINTED side up"), std::string::npos)
+      << harness.screen().screenText();
+  ASSERT_TRUE(cups->waitUntilIdle());
+  EXPECT_EQ(cups->capturedBytes(), "");
+}
+
+// One empty tray of several, reported by the printer as a warning, prints on.
+TEST_F(CupsJobs, AReportedEmptyTrayPrintsBothPasses) {
+  cups->setStateReasons("media-empty-report");
+  cups->reportFromBackend("media-empty-report");
+  folder.write("DOC.TXT", lines(70));
+  PtyHarness harness(options());
+  ASSERT_TRUE(printWhole(harness, "DOC.TXT"));
+  ASSERT_TRUE(cups->waitUntilIdle());
+  EXPECT_EQ(cups->capturedJobs().size(), 2u);
+}
+
+// A class of raw queues gets the bytes a raw queue gets.
+TEST_F(CupsJobs, AClassOfRawQueuesGetsTheRawBytes) {
+  folder.write("DOC.TXT", lines(70));
+  {
+    PtyHarness harness(options());
+    ASSERT_TRUE(printWhole(harness, "DOC.TXT"));
+  }
+  cups->addClass("rawclass", {CupsSandbox::kQueue});
+  cups->makeDefault("rawclass");
+  {
+    PtyHarness harness(options());
+    ASSERT_TRUE(printWhole(harness, "DOC.TXT"));
+  }
+  ASSERT_TRUE(cups->waitUntilIdle());
+  const std::vector<std::string> jobs = cups->capturedJobs();
+  ASSERT_EQ(jobs.size(), 4u);
+  EXPECT_EQ(jobs[2], jobs[0]);
+  EXPECT_EQ(jobs[3], jobs[1]);
+}
+
+// A queue that is not raw gets pages drawn in DejaVu Sans Mono; without the face no page can be
+// drawn, which is a printer that is not on line, and no job of the pass is printed.
+TEST_F(CupsJobs, APageThatCannotBeDrawnIsNotOnLine) {
+  cups->addTextQueue();
+  folder.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  folder.write("DOC.TXT", lines(10));
+  std::vector<std::string> environment = cups->environment();
+  environment.push_back(std::string("PRINTER=") + CupsSandbox::kTextQueue);
+  environment.push_back("FONTCONFIG_FILE=" + folder.path("fonts.conf").string());
+  PtyHarness harness(options(environment));
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitForText(kNotOnLine)) << harness.screen().screenText();
+  ASSERT_TRUE(cups->waitUntilIdle());
+  EXPECT_TRUE(cups->capturedJobs(CupsSandbox::kTextQueue).empty());
+}
+
+// A file that only grows while the test writes to it.
+class GrowingFile {
+ public:
+  explicit GrowingFile(const TempFolder& folder) {
+    const std::string path = folder.path("DOC.TXT").string();
+    ::mkfifo(path.c_str(), 0644);
+    // Read and write, so that opening does not wait for a reader; never inherited.
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  }
+  ~GrowingFile() {
+    stopFeeding();
+    ::close(fd_);
+  }
+  void feed(const std::string& bytes) const {
+    [[maybe_unused]] ssize_t ignored = ::write(fd_, bytes.data(), bytes.size());
+  }
+  // Keeps the reader supplied with lines until stopFeeding().
+  void keepFeeding() {
+    feeder_ = std::thread([this] {
+      const std::string line = std::string(79, 'x') + "\r\n";
+      while (feeding_) {
+        if (::write(fd_, line.data(), line.size()) < 0)
+          std::this_thread::sleep_for(milliseconds(5));
+      }
+    });
+  }
+  void stopFeeding() {
+    feeding_ = false;
+    if (feeder_.joinable()) feeder_.join();
+  }
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> feeding_{true};
+  std::thread feeder_;
+};
+
+// A scheduler stopped in the middle of a pass gives "? " after the silence; the job it held
+// half received is cancelled once it runs again, not left "job-incoming".
+TEST_F(CupsJobs, AJobCutByAStoppedSchedulerIsCancelledOnceItAnswers) {
+  GrowingFile file(folder);
+  file.feed(lines(2));
+  PtyHarness harness(options());
+  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(harness.waitUntil([&] { return cups->jobCount() == 1; }));
+  cups->pause();
+  file.keepFeeding();
+  const bool faulted =
+      harness.waitUntil([&] { return harness.row(12).starts_with("?"); }, std::chrono::seconds(60));
+  file.stopFeeding();
+  cups->resume();
+  ASSERT_TRUE(faulted) << harness.screen().screenText();
+  harness.type("\r");
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, ""));
+  std::optional<int> status;
+  for (int press = 0; press < 50 && !status; ++press) {
+    harness.type("x");
+    status = harness.waitForExit(milliseconds(200));
+  }
+  ASSERT_TRUE(PtyHarness::exitedWith(status, 0)) << harness.screen().screenText();
+  EXPECT_TRUE(cups->waitUntilIdle(std::chrono::seconds(5))) << "the cut job was left behind";
+  EXPECT_EQ(cups->capturedBytes(), "");
+}
+
+}  // namespace
+}  // namespace leafturn::testing
