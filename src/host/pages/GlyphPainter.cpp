@@ -81,6 +81,7 @@ GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* fon
       options_(vectorOptions()),
       layout_(pango_layout_new(context)),
       size_(size),
+      fallbackGlyphs_(layout_),
       basicGlyphs_(kBasicBelow, kNotLookedUp) {
   cairo_matrix_t fontMatrix;
   cairo_matrix_init_scale(&fontMatrix, size, size);
@@ -149,6 +150,7 @@ void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geom
                            static_cast<int>(glyphs_.size()), clusters_.data(),
                            static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
   }
+  fallbackGlyphs_.draw(cairo_);
   for (const Fallback& fallback : fallbacks_) drawFallback(fallback);
   cairo_restore(cairo_);
 }
@@ -189,6 +191,12 @@ void GlyphPainter::queueCell(const PrintedLine& line, int column, double baselin
   for (const CombiningMark& mark : line.marks()) marked = marked || mark.column == column;
   if (character == PrintedLine::kWideTail) return;
   const unsigned long glyph = marked ? kMissing : glyphOf(character);
+  const double left = column * PageGeometry::kColumnWidth;
+  if (glyph == kMissing && !marked &&
+      fallbackGlyphs_.queue(character, left, (wide ? 2 : 1) * PageGeometry::kColumnWidth,
+                            baseline)) {
+    return;
+  }
   if (glyph == kMissing) {
     Fallback fallback{.column = column, .columns = wide ? 2 : 1, .baseline = baseline, .text = {}};
     appendUtf8(character, fallback.text);
@@ -198,7 +206,7 @@ void GlyphPainter::queueCell(const PrintedLine& line, int column, double baselin
     fallbacks_.push_back(std::move(fallback));
     return;
   }
-  const cairo_glyph_t placed{glyph, column * PageGeometry::kColumnWidth, baseline};
+  const cairo_glyph_t placed{glyph, left, baseline};
   if (!isShared(glyph)) {
     plainGlyphs_.push_back(placed);
     return;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/pages/FallbackGlyphs.h"
 #include "host/pages/PageGeometry.h"
 #include "host/pages/TextCarriage.h"
 
@@ -15,8 +16,8 @@ namespace leafturn::host {
 
 // Draws printed sheets in DejaVu Sans Mono, every character in its own column. The glyphs of
 // the monospace face are looked up once per character and drawn a page at a time; a character
-// the face lacks, or one with combining marks, is laid out by Pango, whose fontconfig fallback
-// finds a face that has it.
+// the face lacks comes from the font Pango's fontconfig fallback finds for it, and one with
+// combining marks is laid out by Pango where it stands.
 class GlyphPainter {
  public:
   // The face's family, as fontconfig must find it.
@@ -57,6 +58,7 @@ class GlyphPainter {
   cairo_font_options_t* options_;
   PangoLayout* layout_;
   double size_;
+  FallbackGlyphs fallbackGlyphs_;
   std::vector<unsigned long> basicGlyphs_;
   std::unordered_map<char32_t, unsigned long> otherGlyphs_;
   std::vector<bool> shared_;
