@@ -4,7 +4,8 @@
 
 namespace leafturn::host {
 
-FallbackGlyphs::FallbackGlyphs(PangoLayout* layout) : layout_(layout) {}
+FallbackGlyphs::FallbackGlyphs(PangoLayout* layout, PangoFont* outlines)
+    : layout_(layout), outlines_(outlines) {}
 
 FallbackGlyphs::~FallbackGlyphs() {
   for (auto& [character, glyph] : known_) {
@@ -42,7 +43,30 @@ const FallbackGlyphs::Glyph& FallbackGlyphs::glyphOf(char32_t character) {
   if (found != known_.end()) return found->second;
   std::string text;
   appendUtf8(character, text);
-  return known_[character] = layOut(text);
+  Glyph glyph = fromOutlines(text);
+  return known_[character] = glyph.font != nullptr ? glyph : layOut(text);
+}
+
+// Pango takes an emoji from a colour font whenever one is installed, which Cairo draws as a
+// picture without its text; the outline font is asked first.
+FallbackGlyphs::Glyph FallbackGlyphs::fromOutlines(const std::string& text) {
+  if (outlines_ == nullptr) return {};
+  cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(outlines_));
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  const cairo_status_t status =
+      cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(), static_cast<int>(text.size()),
+                                       &glyphs, &count, nullptr, nullptr, nullptr);
+  Glyph glyph;
+  if (status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0) {
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(font, glyphs, 1, &extents);
+    glyph = {.font = PANGO_FONT(g_object_ref(outlines_)),
+             .index = glyphs[0].index,
+             .advance = extents.x_advance};
+  }
+  cairo_glyph_free(glyphs);
+  return glyph;
 }
 
 // The one glyph Pango shapes the text into, with the font it took it from; no font when it

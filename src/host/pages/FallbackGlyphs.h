@@ -14,8 +14,9 @@ namespace leafturn::host {
 // a page of ideographs costs no more layouts than it has different characters.
 class FallbackGlyphs {
  public:
-  // `layout` carries the monospace face's description; it stays the caller's.
-  explicit FallbackGlyphs(PangoLayout* layout);
+  // `layout` carries the monospace face's description; it stays the caller's, as does
+  // `outlines`, a font asked before Pango's fallback (none when it is null).
+  FallbackGlyphs(PangoLayout* layout, PangoFont* outlines);
   ~FallbackGlyphs();
   FallbackGlyphs(const FallbackGlyphs&) = delete;
   FallbackGlyphs& operator=(const FallbackGlyphs&) = delete;
@@ -40,10 +41,12 @@ class FallbackGlyphs {
   };
 
   const Glyph& glyphOf(char32_t character);
+  Glyph fromOutlines(const std::string& text);
   Glyph layOut(const std::string& text);
   FontRun& runOf(PangoFont* font);
 
   PangoLayout* layout_;
+  PangoFont* outlines_;
   std::unordered_map<char32_t, Glyph> known_;
   std::vector<FontRun> runs_;
 };

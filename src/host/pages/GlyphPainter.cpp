@@ -21,12 +21,25 @@ constexpr double kProbeSize = 10.0;
 // The baseline's depth in its line: the face's descenders stay inside the line below.
 constexpr double kBaselineDepth = PageGeometry::kLineHeight * 0.78;
 
-bool isTheFace(PangoFont* font) {
+bool isOfFamily(PangoFont* font, const char* wanted) {
   PangoFontDescription* described = pango_font_describe(font);
   const char* family = pango_font_description_get_family(described);
-  const bool same = family != nullptr && std::strcmp(family, GlyphPainter::kFamily) == 0;
+  const bool same = family != nullptr && std::strcmp(family, wanted) == 0;
   pango_font_description_free(described);
   return same;
+}
+
+// The font of `family` at `size`, when fontconfig has that family; null otherwise.
+PangoFont* loadFamily(PangoContext* context, const char* family, double size) {
+  PangoFontDescription* description = pango_font_description_from_string(family);
+  pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+  PangoFont* font = pango_context_load_font(context, description);
+  pango_font_description_free(description);
+  if (font != nullptr && !isOfFamily(font, family)) {
+    g_object_unref(font);
+    font = nullptr;
+  }
+  return font;
 }
 
 // The size at which the face's advance is exactly one column.
@@ -59,29 +72,29 @@ std::unique_ptr<GlyphPainter> GlyphPainter::create(cairo_t* cairo) {
   cairo_font_options_t* options = vectorOptions();
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
-  PangoFontDescription* description = pango_font_description_from_string(kFamily);
-  pango_font_description_set_absolute_size(description, kProbeSize * PANGO_SCALE);
-  PangoFont* font = pango_context_load_font(context, description);
-  pango_font_description_free(description);
-  const double size = font != nullptr && isTheFace(font) ? sizeForColumn(font) : 0;
+  PangoFont* font = loadFamily(context, kFamily, kProbeSize);
+  const double size = font != nullptr ? sizeForColumn(font) : 0;
   if (size <= 0) {
     if (font != nullptr) g_object_unref(font);
     g_object_unref(context);
     return nullptr;
   }
-  return std::unique_ptr<GlyphPainter>(new GlyphPainter(cairo, context, font, size));
+  PangoFont* outlines = loadFamily(context, kOutlineFamily, size);
+  return std::unique_ptr<GlyphPainter>(new GlyphPainter(cairo, context, font, outlines, size));
 }
 
-GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, double size)
+GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font,
+                           PangoFont* outlines, double size)
     : cairo_(cairo),
       context_(context),
       font_(font),
+      outlines_(outlines),
       face_(cairo_font_face_reference(cairo_scaled_font_get_font_face(
           pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))))),
       options_(vectorOptions()),
       layout_(pango_layout_new(context)),
       size_(size),
-      fallbackGlyphs_(layout_),
+      fallbackGlyphs_(layout_, outlines_),
       basicGlyphs_(kBasicBelow, kNotLookedUp) {
   cairo_matrix_t fontMatrix;
   cairo_matrix_init_scale(&fontMatrix, size, size);
@@ -101,6 +114,7 @@ GlyphPainter::~GlyphPainter() {
   cairo_font_options_destroy(options_);
   cairo_font_face_destroy(face_);
   g_object_unref(font_);
+  if (outlines_ != nullptr) g_object_unref(outlines_);
   g_object_unref(context_);
 }
 

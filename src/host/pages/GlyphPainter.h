@@ -22,6 +22,8 @@ class GlyphPainter {
  public:
   // The face's family, as fontconfig must find it.
   static constexpr const char* kFamily = "DejaVu Sans Mono";
+  // The family of outlines asked for a character the face lacks before fontconfig's fallback.
+  static constexpr const char* kOutlineFamily = "DejaVu Sans";
 
   // Null when the face is not installed or Pango cannot load it.
   static std::unique_ptr<GlyphPainter> create(cairo_t* cairo);
@@ -40,7 +42,8 @@ class GlyphPainter {
     std::string text;
   };
 
-  GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, double size);
+  GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, PangoFont* outlines,
+               double size);
   void queueLine(const PrintedLine& line, double baseline);
   void queueCell(const PrintedLine& line, int column, double baseline);
   void drawFallback(const Fallback& fallback);
@@ -53,6 +56,7 @@ class GlyphPainter {
   cairo_t* cairo_;
   PangoContext* context_;
   PangoFont* font_;
+  PangoFont* outlines_;
   cairo_font_face_t* face_;
   cairo_scaled_font_t* scaledFont_;
   cairo_font_options_t* options_;

@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
             .pages = {{"\u00FCber Stra\u00DFe \u03B1\u03B2\u03B3 \u0416\u0438\u0437\u043D\u044C",
                        "\u2554\u2550\u2550\u2557 \u2591\u2592\u2593\u2588"}}},
         PagesCase{.name = "a character the face lacks does not stop the page",
-                  .runs = {{"ideograph \u6F22 and more\r\nnext line\r\n"}},
-                  .pages = {{"ideograph \u6F22 and more", "next line"}}}),
+                  .runs = {{"ideograph \u6F22 and more\r\nemoji \U0001F600 too\r\n"}},
+                  .pages = {{"ideograph \u6F22 and more", "emoji \U0001F600 too"}}}),
     CaseNamed());
 
 TEST(PdfTextPrinterTest, GivesEveryPageTheQueuesMedia) {
