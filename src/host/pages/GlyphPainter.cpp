@@ -199,7 +199,7 @@ void GlyphPainter::useTheFace() {
 
 void GlyphPainter::queueCell(const PrintedLine& line, int column, double baseline) {
   const char32_t character = line.cells()[column];
-  const bool wide = static_cast<std::size_t>(column + 1) < line.cells().size() &&
+  const bool wide = static_cast<std::size_t>(column) + 1 < line.cells().size() &&
                     line.cells()[column + 1] == PrintedLine::kWideTail;
   bool marked = false;
   for (const CombiningMark& mark : line.marks()) marked = marked || mark.column == column;
