@@ -3,7 +3,7 @@
 filter, on the same bytes the printer channel sends (each line then CR LF, a form feed line
 every 60 lines). Runs alternate; reported are the medians of wall time, throughput and PDF size
 and their ratios (goals: throughput ratio >= 1, PDF at most half the filter's), then the peak
-memory (ru_maxrss of the child) over a 1 MB and the 200 MB file (goal: within a few MB).
+memory (maximum resident set of the child) over a 1 MB and the 200 MB file (goal: within a few MB).
 
 Usage: bench/render-vs-texttopdf.py [BUILD]   (BUILD: a build folder, default "build";
        RUNS_SMALL (default 7) and RUNS_LARGE (default 3) may be set in the environment.)
@@ -53,15 +53,18 @@ def channel_bytes(path, size):
 
 
 def run(command, output, env=None):
-    """Runs `command` with its standard output in `output`: wall seconds and peak KiB."""
-    start = time.perf_counter()
-    with open(output, "wb") as out:
-        child = subprocess.Popen(command, stdout=out, env=env)
-        _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"{command[0]} failed ({status})")
-    return seconds, usage.ru_maxrss
+    """Runs `command` with its standard output in `output`: wall seconds and peak KiB. The peak
+    comes from /usr/bin/time: a child forked from this interpreter would report the
+    interpreter's own size as its peak."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        start = time.perf_counter()
+        with open(output, "wb") as out:
+            status = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command,
+                                     stdout=out, env=env)
+        seconds = time.perf_counter() - start
+        if status != 0:
+            sys.exit(f"{command[0]} failed ({status})")
+        return seconds, int(peak.read().split()[-1])
 
 
 def ours(text, pdf):

@@ -4,7 +4,7 @@ set -eu
 packages="cmake ninja-build g++ make pkg-config googletest libgtest-dev libbenchmark-dev
 libvterm-dev libncurses-dev libcups2-dev cups-daemon cups-client clang clang-tidy libclang-rt-14-dev
 lintian cups-filters cups-ipp-utils fonts-dejavu-core python3-fonttools dbus-daemon strace
-libcairo2-dev libpango1.0-dev poppler-utils fonts-noto-color-emoji fonts-noto-cjk"
+libcairo2-dev libpango1.0-dev poppler-utils fonts-noto-cjk"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"

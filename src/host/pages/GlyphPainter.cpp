@@ -1,5 +1,10 @@
 #include "host/pages/GlyphPainter.h"
 
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
 #include <cstring>
 
 #include "host/pages/AppendUtf8.h"
@@ -16,12 +21,25 @@ constexpr double kProbeSize = 10.0;
 // The baseline's depth in its line: the face's descenders stay inside the line below.
 constexpr double kBaselineDepth = PageGeometry::kLineHeight * 0.78;
 
-bool isTheFace(PangoFont* font) {
+bool isOfFamily(PangoFont* font, const char* wanted) {
   PangoFontDescription* described = pango_font_describe(font);
   const char* family = pango_font_description_get_family(described);
-  const bool same = family != nullptr && std::strcmp(family, GlyphPainter::kFamily) == 0;
+  const bool same = family != nullptr && std::strcmp(family, wanted) == 0;
   pango_font_description_free(described);
   return same;
+}
+
+// The font of `family` at `size`, when fontconfig has that family; null otherwise.
+PangoFont* loadFamily(PangoContext* context, const char* family, double size) {
+  PangoFontDescription* description = pango_font_description_from_string(family);
+  pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+  PangoFont* font = pango_context_load_font(context, description);
+  pango_font_description_free(description);
+  if (font != nullptr && !isOfFamily(font, family)) {
+    g_object_unref(font);
+    font = nullptr;
+  }
+  return font;
 }
 
 // The size at which the face's advance is exactly one column.
@@ -54,34 +72,36 @@ std::unique_ptr<GlyphPainter> GlyphPainter::create(cairo_t* cairo) {
   cairo_font_options_t* options = vectorOptions();
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
-  PangoFontDescription* description = pango_font_description_from_string(kFamily);
-  pango_font_description_set_absolute_size(description, kProbeSize * PANGO_SCALE);
-  PangoFont* font = pango_context_load_font(context, description);
-  pango_font_description_free(description);
-  const double size = font != nullptr && isTheFace(font) ? sizeForColumn(font) : 0;
+  PangoFont* font = loadFamily(context, kFamily, kProbeSize);
+  const double size = font != nullptr ? sizeForColumn(font) : 0;
   if (size <= 0) {
     if (font != nullptr) g_object_unref(font);
     g_object_unref(context);
     return nullptr;
   }
-  return std::unique_ptr<GlyphPainter>(new GlyphPainter(cairo, context, font, size));
+  PangoFont* outlines = loadFamily(context, kOutlineFamily, size);
+  return std::unique_ptr<GlyphPainter>(new GlyphPainter(cairo, context, font, outlines, size));
 }
 
-GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, double size)
+GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font,
+                           PangoFont* outlines, double size)
     : cairo_(cairo),
       context_(context),
       font_(font),
+      outlines_(outlines),
       face_(cairo_font_face_reference(cairo_scaled_font_get_font_face(
           pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))))),
       options_(vectorOptions()),
       layout_(pango_layout_new(context)),
       size_(size),
+      fallbackGlyphs_(layout_, outlines_),
       basicGlyphs_(kBasicBelow, kNotLookedUp) {
   cairo_matrix_t fontMatrix;
   cairo_matrix_init_scale(&fontMatrix, size, size);
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
   scaledFont_ = cairo_scaled_font_create(face_, &fontMatrix, &identity, options_);
+  findSharedGlyphs();
   PangoFontDescription* description = pango_font_description_from_string(kFamily);
   pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
   pango_layout_set_font_description(layout_, description);
@@ -94,13 +114,35 @@ GlyphPainter::~GlyphPainter() {
   cairo_font_options_destroy(options_);
   cairo_font_face_destroy(face_);
   g_object_unref(font_);
+  if (outlines_ != nullptr) g_object_unref(outlines_);
   g_object_unref(context_);
 }
 
 // The glyphs of the face go out as one string for the whole page, each positioned by its
 // column and carrying its character, so the document's text is the sheet's; the characters
 // Pango lays out follow one by one.
+// The glyphs that the face's character map gives more than one character: Cairo takes the text
+// of any other glyph from that map, so only these need their character beside them.
+void GlyphPainter::findSharedGlyphs() {
+  FT_Face face = cairo_ft_scaled_font_lock_face(scaledFont_);
+  if (face == nullptr) return;
+  std::vector<std::uint8_t> characters(static_cast<std::size_t>(face->num_glyphs), 0);
+  FT_UInt glyph = 0;
+  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
+       code = FT_Get_Next_Char(face, code, &glyph)) {
+    if (glyph < characters.size() && characters[glyph] < 2) ++characters[glyph];
+  }
+  cairo_ft_scaled_font_unlock_face(scaledFont_);
+  shared_.assign(characters.size(), false);
+  for (std::size_t g = 0; g < characters.size(); ++g) shared_[g] = characters[g] > 1;
+}
+
+bool GlyphPainter::isShared(unsigned long glyph) const {
+  return glyph >= shared_.size() || shared_[glyph];
+}
+
 void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geometry) {
+  plainGlyphs_.clear();
   glyphs_.clear();
   clusters_.clear();
   text_.clear();
@@ -113,19 +155,39 @@ void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geom
   cairo_translate(cairo_, geometry.left, geometry.top);
   cairo_scale(cairo_, geometry.scale, geometry.scale);
   cairo_set_source_rgb(cairo_, 0, 0, 0);
+  useTheFace();
+  if (!plainGlyphs_.empty()) {
+    cairo_show_glyphs(cairo_, plainGlyphs_.data(), static_cast<int>(plainGlyphs_.size()));
+  }
   if (!glyphs_.empty()) {
-    useTheFace();
     cairo_show_text_glyphs(cairo_, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
                            static_cast<int>(glyphs_.size()), clusters_.data(),
                            static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
   }
+  fallbackGlyphs_.draw(cairo_);
   for (const Fallback& fallback : fallbacks_) drawFallback(fallback);
   cairo_restore(cairo_);
 }
 
 void GlyphPainter::queueLine(const PrintedLine& line, double baseline) {
-  for (std::size_t column = 0; column < line.cells().size(); ++column) {
-    queueCell(line, static_cast<int>(column), baseline);
+  const std::u32string& cells = line.cells();
+  for (std::size_t column = 0; column < cells.size(); ++column) {
+    // Most cells hold a character of ASCII without marks, one byte of text to one glyph.
+    const char32_t character = cells[column];
+    const unsigned long glyph = character < 0x80 ? glyphOf(character) : kMissing;
+    if (glyph == kMissing || !line.marks().empty()) {
+      queueCell(line, static_cast<int>(column), baseline);
+      continue;
+    }
+    const cairo_glyph_t placed{glyph, static_cast<double>(column) * PageGeometry::kColumnWidth,
+                               baseline};
+    if (!isShared(glyph)) {
+      plainGlyphs_.push_back(placed);
+      continue;
+    }
+    glyphs_.push_back(placed);
+    text_.push_back(static_cast<char>(character));
+    clusters_.push_back({1, 1});
   }
 }
 
@@ -137,12 +199,18 @@ void GlyphPainter::useTheFace() {
 
 void GlyphPainter::queueCell(const PrintedLine& line, int column, double baseline) {
   const char32_t character = line.cells()[column];
-  const bool wide = static_cast<std::size_t>(column + 1) < line.cells().size() &&
+  const bool wide = static_cast<std::size_t>(column) + 1 < line.cells().size() &&
                     line.cells()[column + 1] == PrintedLine::kWideTail;
   bool marked = false;
   for (const CombiningMark& mark : line.marks()) marked = marked || mark.column == column;
   if (character == PrintedLine::kWideTail) return;
   const unsigned long glyph = marked ? kMissing : glyphOf(character);
+  const double left = column * PageGeometry::kColumnWidth;
+  if (glyph == kMissing && !marked &&
+      fallbackGlyphs_.queue(character, left, (wide ? 2 : 1) * PageGeometry::kColumnWidth,
+                            baseline)) {
+    return;
+  }
   if (glyph == kMissing) {
     Fallback fallback{.column = column, .columns = wide ? 2 : 1, .baseline = baseline, .text = {}};
     appendUtf8(character, fallback.text);
@@ -152,7 +220,12 @@ void GlyphPainter::queueCell(const PrintedLine& line, int column, double baselin
     fallbacks_.push_back(std::move(fallback));
     return;
   }
-  glyphs_.push_back({glyph, column * PageGeometry::kColumnWidth, baseline});
+  const cairo_glyph_t placed{glyph, left, baseline};
+  if (!isShared(glyph)) {
+    plainGlyphs_.push_back(placed);
+    return;
+  }
+  glyphs_.push_back(placed);
   const std::size_t before = text_.size();
   appendUtf8(character, text_);
   clusters_.push_back({static_cast<int>(text_.size() - before), 1});

@@ -46,7 +46,7 @@ void PrintedLine::blankOut(int column) {
   if (cells_[column] == kWideTail) {
     cells_[column - 1] = kBlank;
     dropMarks(column - 1);
-  } else if (static_cast<std::size_t>(column + 1) < cells_.size() &&
+  } else if (static_cast<std::size_t>(column) + 1 < cells_.size() &&
              cells_[column + 1] == kWideTail) {
     cells_[column + 1] = kBlank;
   }

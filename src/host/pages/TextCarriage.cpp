@@ -98,6 +98,12 @@ std::size_t TextCarriage::utf8Prefix(std::string_view bytes) const {
 
 bool TextCarriage::printByte(std::uint8_t byte) {
   if (byte < 32) return control(byte);
+  // A letter, digit or sign of ASCII that fits the line goes straight on it.
+  if (byte > 32 && byte < 127 && column_ < kColumns) {
+    if (sheet_.lines.size() <= row_) sheet_.lines.resize(row_ + 1);
+    sheet_.lines[row_].place(column_++, byte, 1);
+    return true;
+  }
   printCharacter(cp437Character(byte));
   return true;
 }

@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
             .pages = {{"\u00FCber Stra\u00DFe \u03B1\u03B2\u03B3 \u0416\u0438\u0437\u043D\u044C",
                        "\u2554\u2550\u2550\u2557 \u2591\u2592\u2593\u2588"}}},
         PagesCase{.name = "a character the face lacks does not stop the page",
-                  .runs = {{"ideograph \u6F22 and more\r\nnext line\r\n"}},
-                  .pages = {{"ideograph \u6F22 and more", "next line"}}}),
+                  .runs = {{"ideograph \u6F22 and more\r\nemoji \U0001F600 too\r\n"}},
+                  .pages = {{"ideograph \u6F22 and more", "emoji \U0001F600 too"}}}),
     CaseNamed());
 
 TEST(PdfTextPrinterTest, GivesEveryPageTheQueuesMedia) {
@@ -347,6 +347,35 @@ TEST(PdfTextPrinterDeathTest, FailsWithoutTheMonospaceFace) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+struct ColumnsCase {
+  std::string name;
+  char32_t character = 0;
+  int columns = 1;
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PdfTextPrinterColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(PdfTextPrinterColumnsTest, CountsAsWcwidthUnderUtf8) {
+  EXPECT_EQ(PdfTextPrinter::columnsOf(GetParam().character), GetParam().columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, PdfTextPrinterColumnsTest,
+    ::testing::Values(ColumnsCase{.name = "ASCII letter", .character = U'a', .columns = 1},
+                      ColumnsCase{.name = "umlaut", .character = U'\u00FC', .columns = 1},
+                      ColumnsCase{.name = "box drawing", .character = U'\u2550', .columns = 1},
+                      ColumnsCase{.name = "ideograph", .character = U'\u6F22', .columns = 2},
+                      ColumnsCase{.name = "fullwidth letter", .character = U'\uFF21', .columns = 2},
+                      ColumnsCase{.name = "emoji", .character = U'\U0001F600', .columns = 2},
+                      ColumnsCase{.name = "combining acute", .character = U'\u0301', .columns = 0},
+                      ColumnsCase{.name = "unassigned", .character = U'\u0378', .columns = 1},
+                      ColumnsCase{.name = "C1 control", .character = U'\u0085', .columns = 1}),
+    CaseNamed());
 
 struct BadInputCase {
   std::string name;
