@@ -1,7 +1,7 @@
 // leafturn: prints a text file as odd pages, then even pages, for double-sided output by hand.
-#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <memory>
 

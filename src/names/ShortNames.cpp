@@ -49,7 +49,7 @@ void ShortNames::update(std::vector<std::string> hostNames) {
   std::sort(hostNames.begin(), hostNames.end());
   std::vector<std::string> newNames;
   for (const std::string& host : hostNames) {
-    if (!shortOf_.count(host)) newNames.push_back(host);
+    if (!shortOf_.contains(host)) newNames.push_back(host);
   }
   assign(std::move(newNames));
   present_.clear();
@@ -60,7 +60,7 @@ void ShortNames::update(std::vector<std::string> hostNames) {
 }
 
 void ShortNames::fix(const std::string& hostName) {
-  if (!shortOf_.count(hostName)) assign({hostName});
+  if (!shortOf_.contains(hostName)) assign({hostName});
 }
 
 // Plain names are placed before any alias, so an alias never hides a plain name of the same
@@ -69,7 +69,7 @@ void ShortNames::assign(std::vector<std::string> newNames) {
   std::vector<std::string> aliased;
   for (std::string& host : newNames) {
     std::string upper = upperCased(host);
-    if (fitsShortName(host) && !hostOf_.count(upper)) {
+    if (fitsShortName(host) && !hostOf_.contains(upper)) {
       hostOf_[upper] = host;
       shortOf_[std::move(host)] = std::move(upper);
     } else {
@@ -98,7 +98,7 @@ std::string ShortNames::newAlias(std::string_view host) {
     std::string tail = std::to_string(++n);
     alias = base.substr(0, kNameBytes - 1 - tail.size());
     alias.append("~").append(tail).append(extension);
-  } while (hostOf_.count(alias));
+  } while (hostOf_.contains(alias));
   return alias;
 }
 

@@ -27,11 +27,9 @@ constexpr std::size_t kDiskLoad = HostFileSystem::kMaxRead;
 bool isDeviceName(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return false;
   const std::string head = upperCased(name.substr(0, 4));
-  for (std::string_view device :
-       {"KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"}) {
-    if (head == device) return true;
-  }
-  return false;
+  constexpr std::string_view kDevices[] = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
+                                           "LPT1", "LPT2", "LPT3", "PIPE"};
+  return std::ranges::any_of(kDevices, [&head](std::string_view device) { return head == device; });
 }
 
 // The bytes a line run stops at: NUL, LF, CR, and 0x1A on a disk file.
@@ -284,8 +282,7 @@ std::string_view TextFileReader::crLfLinesInLoad(int fileNumber, std::size_t mos
     file.passLineEnd(scan, stop, 2);
     ++count;
   }
-  return std::string_view(reinterpret_cast<const char*>(file.buffer.get() + begin),
-                          file.position - begin);
+  return {reinterpret_cast<const char*>(file.buffer.get() + begin), file.position - begin};
 }
 
 std::size_t TextFileReader::skipInLoad(int fileNumber, std::size_t most) {

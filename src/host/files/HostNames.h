@@ -56,7 +56,8 @@ class HostNames {
 
   const CurrentFolder* currentFolder();
   std::pair<std::string, std::size_t> startOf(const std::vector<std::string>& components);
-  bool entersAncestor(const CurrentFolder& current, std::size_t depth, const std::string& typed);
+  static bool entersAncestor(const CurrentFolder& current, std::size_t depth,
+                             const std::string& typed);
   std::string shownNameIn(const std::string& directory, const std::string& hostName);
   ShortNames* folderOf(const std::string& directory);
 

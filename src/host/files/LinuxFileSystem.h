@@ -63,8 +63,8 @@ class LinuxFileSystem final : public HostFileSystem {
     std::optional<FirstByte> first{};
   };
 
-  HostResult<std::size_t> readWaited(Stream& stream, FileHandle file,
-                                     std::span<std::uint8_t> buffer);
+  static HostResult<std::size_t> readWaited(Stream& stream, FileHandle file,
+                                            std::span<std::uint8_t> buffer);
 
   DataWait* wait_ = nullptr;
   HostNames names_;

@@ -1,7 +1,7 @@
 #include "host/pages/CharacterColumns.h"
 
-#include <locale.h>
-#include <wchar.h>
+#include <clocale>
+#include <cwchar>
 
 #include <array>
 #include <cstdint>

@@ -48,10 +48,8 @@ bool TextCarriage::finish() {
 }
 
 bool TextCarriage::printCp437(std::string_view bytes) {
-  for (const char byte : bytes) {
-    if (!printByte(static_cast<std::uint8_t>(byte))) return false;
-  }
-  return true;
+  return std::ranges::all_of(
+      bytes, [this](char byte) { return printByte(static_cast<std::uint8_t>(byte)); });
 }
 
 // A character cut by the end of the run is finished by the next UTF-8 run; a byte that begins
@@ -87,7 +85,7 @@ bool TextCarriage::printUtf8(std::string_view bytes) {
 
 // How many bytes at the start of `bytes` belong to the UTF-8 sequence its lead begins, up to
 // its full length; 0 when the lead begins none.
-std::size_t TextCarriage::utf8Prefix(std::string_view bytes) const {
+std::size_t TextCarriage::utf8Prefix(std::string_view bytes) {
   const auto lead = static_cast<std::uint8_t>(bytes[0]);
   const std::size_t length = std::min(utf8SequenceLength(lead), bytes.size());
   if (length == 0) return 0;

@@ -38,7 +38,7 @@ class TextCarriage {
  private:
   bool printCp437(std::string_view bytes);
   bool printUtf8(std::string_view bytes);
-  std::size_t utf8Prefix(std::string_view bytes) const;
+  static std::size_t utf8Prefix(std::string_view bytes);
   bool printByte(std::uint8_t byte);
   bool control(std::uint8_t byte);
   void printCharacter(char32_t character);

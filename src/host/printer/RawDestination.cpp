@@ -1,5 +1,6 @@
 #include "host/printer/RawDestination.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -62,10 +63,8 @@ bool isRawDestination(http_t* http, const cups_dest_t& dest) {
   if (!isClass(dest)) return isRawQueue(dest);
   const std::vector<std::string> members = membersOf(http, dest.name);
   if (members.empty()) return false;
-  for (const std::string& member : members) {
-    if (!isRawMember(http, member)) return false;
-  }
-  return true;
+  return std::ranges::all_of(
+      members, [http](const std::string& member) { return isRawMember(http, member); });
 }
 
 }  // namespace leafturn::host

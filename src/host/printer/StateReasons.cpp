@@ -9,14 +9,11 @@ namespace {
 constexpr std::string_view kErrorSuffix = "-error";
 
 bool isPaperOut(std::string_view reason) {
-  for (std::string_view media : {"media-empty", "media-needed"}) {
-    if (reason == media) return true;
-    if (reason.size() == media.size() + kErrorSuffix.size() && reason.starts_with(media) &&
-        reason.ends_with(kErrorSuffix)) {
-      return true;
-    }
-  }
-  return false;
+  constexpr std::string_view kMedia[] = {"media-empty", "media-needed"};
+  return std::ranges::any_of(kMedia, [reason](std::string_view media) {
+    return reason == media || (reason.size() == media.size() + kErrorSuffix.size() &&
+                               reason.starts_with(media) && reason.ends_with(kErrorSuffix));
+  });
 }
 
 }  // namespace

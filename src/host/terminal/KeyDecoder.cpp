@@ -159,7 +159,7 @@ Result KeyDecoder::decodeEscape(std::string_view bytes, bool complete) const {
 }
 
 // Alt held down makes the terminal send Esc before the key.
-Result KeyDecoder::decodeAlt(std::string_view bytes, bool complete) const {
+Result KeyDecoder::decodeAlt(std::string_view bytes, bool complete) {
   const std::uint8_t second = byteAt(bytes, 1);
   if (second == kEsc) return found(Key::character(kEsc), 1);  // Esc pressed twice
   if (second == kCtrlC) return found(Key::breakKey(), 2);     // a break is never swallowed

@@ -32,7 +32,7 @@ class KeyDecoder {
 
  private:
   Result decodeEscape(std::string_view bytes, bool complete) const;
-  Result decodeAlt(std::string_view bytes, bool complete) const;
+  static Result decodeAlt(std::string_view bytes, bool complete);
 
   const KeySequences& sequences_;
 };

@@ -121,10 +121,10 @@ void TerminalScreen::scrollRows(int top, int bottom, int count) {
   pending_ += capabilities_.scrollUp(count);
   pending_ += capabilities_.scrollRegion(1, size_.rows);
   penRow_ = penColumn_ = 0;
-  const auto first = shown_.begin() + (top + rowOffset_ - 1);
-  const auto last = shown_.begin() + (bottom + rowOffset_);
+  auto* const first = shown_.begin() + (top + rowOffset_ - 1);
+  auto* const last = shown_.begin() + (bottom + rowOffset_);
   std::rotate(first, first + count, last);
-  for (auto row = last - count; row != last; ++row) row->fill(kBlank);
+  for (auto* row = last - count; row != last; ++row) row->fill(kBlank);
 }
 
 void TerminalScreen::paintDifferences() {

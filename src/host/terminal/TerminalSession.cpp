@@ -273,7 +273,7 @@ TerminalSession::Wait TerminalSession::waitForInput(int fd, int timeoutMs) {
   }
 }
 
-void TerminalSession::discardInput() {
+void TerminalSession::discardInput() const {
   if (terminal_) tcflush(inputFd_, TCIFLUSH);
 }
 
@@ -307,7 +307,7 @@ bool TerminalSession::actOnSignals() {
 }
 
 // Not a key wait: a SIGINT from outside ends the program here, as during the rest of a pass.
-bool TerminalSession::waitForData(int fd) {
+bool TerminalSession::waitForData(int fd) const {
   if (state.ended || state.continued || state.resized) return false;
   pollfd fds[3] = {
       {fd, POLLIN, 0}, {state.wakeRead, POLLIN, 0}, {terminal_ ? inputFd_ : -1, POLLIN, 0}};

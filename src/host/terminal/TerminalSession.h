@@ -37,7 +37,7 @@ class TerminalSession {
   // arrived (outside a key wait SIGINT is an ending signal like the others). A hung-up `fd` counts
   // as readable: the read that follows reports it.
   Wait waitForInput(int fd, int timeoutMs);
-  void discardInput();  // tcflush of the terminal's pending input
+  void discardInput() const;  // tcflush of the terminal's pending input
   // The terminal went away: throws SessionEnded, which ends by SIGHUP, as a hang-up does.
   [[noreturn]] void hangUp();
   // A write to the standard output failed with `error`: throws SessionEnded, status 1 with a
@@ -56,7 +56,7 @@ class TerminalSession {
   // Blocks until `fd` has data, its end or a failure to report (true), or until a key is typed on
   // the terminal or a signal arrives (false: act on the signals and look at the keys, then wait
   // again). Acts on nothing itself.
-  bool waitForData(int fd);
+  bool waitForData(int fd) const;
   void setObserver(Observer* observer) { observer_ = observer; }
   TerminalSize size() const { return size_; }
   // Standard output is a terminal: escape sequences may be sent.

@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -51,10 +52,8 @@ std::vector<dev_t> ownTerminals() {
 bool isOwnTerminal(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
-  for (dev_t device : ownTerminals()) {
-    if (info.st_rdev == device) return true;
-  }
-  return false;
+  return std::ranges::any_of(ownTerminals(),
+                             [&info](dev_t device) { return info.st_rdev == device; });
 }
 
 }  // namespace leafturn::host
