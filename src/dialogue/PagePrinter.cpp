@@ -10,6 +10,11 @@
 namespace leafturn {
 
 namespace {
+// A page-number line is these blanks, then the number in the next 14-column print zone (its
+// sign a blank). After 27 blanks the next zone starts at column 28, so the digits stand at
+// column 30 counted from 1; 28 blanks end on a zone boundary, so the number moves a whole zone
+// on and its digits stand at column 44. Full pages, and the even pass's last page, use 27; the
+// page on which the file ends in the odd pass uses 28.
 constexpr int kBlanksOnFullPage = 27;
 constexpr int kBlanksAtOddEnd = 28;
 }  // namespace
