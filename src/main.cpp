@@ -1,7 +1,6 @@
 // leafturn: prints a text file as odd pages, then even pages, for double-sided output by hand.
 #include <unistd.h>
 
-#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "host/terminal/RedirectedKeyboard.h"
 #include "host/terminal/Terminal.h"
 #include "host/terminal/TerminalKeyboard.h"
+#include "host/terminal/TerminalSession.h"
 
 namespace {
 
@@ -54,21 +54,6 @@ RunEnd runDialogue() {
   }
 }
 
-// Ends the process by `signal` with its default action, as it would have ended without the
-// program's handler, so that a shell or a service manager sees what ended it.
-[[noreturn]] void endBySignal(int signal) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, signal);
-  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-  raise(signal);
-  _exit(128 + signal);  // the status a shell would show, should the raise ever return
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +63,6 @@ int main(int argc, char** argv) {
     return *status;
   }
   const RunEnd end = runDialogue();
-  if (end.signal != 0) endBySignal(end.signal);
+  if (end.signal != 0) host::endProcessBySignal(end.signal);
   return end.status;
 }

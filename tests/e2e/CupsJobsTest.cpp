@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/CupsSandbox.h"
+#include "support/DialogueAnswers.h"
 #include "support/DriverlessSandbox.h"
 #include "support/PtyHarness.h"
 #include "support/TempFolder.h"
@@ -24,8 +25,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const std::string kDirectoryQuestion = "     Do you want a directory listing (Y/n)?.:";
-const std::string kFileNamePrompt = "     Drive:\\Path\\Filename.ext. <ENTER> exits:";
 const std::string kNotOnLine = "Your printer is not on-line ** PRESS <ENTER>";
 
 std::string lines(int count) {
@@ -34,24 +33,9 @@ std::string lines(int count) {
   return text;
 }
 
-// Answers every question up to the odd pass for the file `name`, 60 lines a page.
-::testing::AssertionResult startPrinting(PtyHarness& harness, const std::string& name) {
-  for (const auto& [row, text, answer] : {
-           std::tuple<int, std::string, std::string>{8, kDirectoryQuestion, "n"},
-           {11, kFileNamePrompt, name},
-           {14, "     printed page. Default is 60............:", ""},
-           {17, "     Do you want page numbers (Y/n).........:", ""},
-           {19, "     IS EVERYTHING OKAY (Y/n)...............:", ""},
-           {9, "                             Press RETURN to Continue", ""},
-       }) {
-    if (auto answered = harness.answerAt(row, text, answer); !answered) return answered;
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // Prints `name` whole: the odd pass, the turn-over, the even pass, and no other document.
 ::testing::AssertionResult printWhole(PtyHarness& harness, const std::string& name) {
-  if (auto started = startPrinting(harness, name); !started) return started;
+  if (auto started = answerUpToTheOddPass(harness, name); !started) return started;
   if (auto turned =
           harness.answerAt(11, "                           Press any <key> to continue", "");
       !turned) {
@@ -93,7 +77,7 @@ TEST_F(CupsJobs, AQueueThatCannotTakeThePassIsNotOnLine) {
   DriverlessSandbox printer({.format = DriverlessSandbox::Format::Urf});
   folder.write("DOC.TXT", lines(10));
   PtyHarness harness(options(printer.environment()));
-  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(answerUpToTheOddPass(harness, "DOC.TXT"));
   ASSERT_TRUE(harness.waitForText(kNotOnLine)) << harness.screen().screenText();
   ASSERT_TRUE(printer.waitUntilIdle());
   for (const auto& job : printer.scheduledJobs()) {
@@ -107,7 +91,7 @@ TEST_F(CupsJobs, AJobAbortedAfterItsDocumentIsNotOnLineAtTheTurnOver) {
   cups->failJobs();
   folder.write("DOC.TXT", lines(10));
   PtyHarness harness(options());
-  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(answerUpToTheOddPass(harness, "DOC.TXT"));
   ASSERT_TRUE(harness.waitForText(kNotOnLine)) << harness.screen().screenText();
   EXPECT_NE(harness.screen().screenText().find("Turn PRINTED side up"), std::string::npos)
       << harness.screen().screenText();
@@ -156,7 +140,7 @@ TEST_F(CupsJobs, APageThatCannotBeDrawnIsNotOnLine) {
   environment.push_back(std::string("PRINTER=") + CupsSandbox::kTextQueue);
   environment.push_back("FONTCONFIG_FILE=" + folder.path("fonts.conf").string());
   PtyHarness harness(options(environment));
-  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(answerUpToTheOddPass(harness, "DOC.TXT"));
   ASSERT_TRUE(harness.waitForText(kNotOnLine)) << harness.screen().screenText();
   ASSERT_TRUE(cups->waitUntilIdle());
   EXPECT_TRUE(cups->capturedJobs(CupsSandbox::kTextQueue).empty());
@@ -205,7 +189,7 @@ TEST_F(CupsJobs, AJobCutByAStoppedSchedulerIsCancelledOnceItAnswers) {
   GrowingFile file(folder);
   file.feed(lines(2));
   PtyHarness harness(options());
-  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
+  ASSERT_TRUE(answerUpToTheOddPass(harness, "DOC.TXT"));
   ASSERT_TRUE(harness.waitUntil([&] { return cups->jobCount() == 1; }));
   cups->pause();
   file.keepFeeding();

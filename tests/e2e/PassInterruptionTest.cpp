@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/CupsSandbox.h"
+#include "support/DialogueAnswers.h"
 #include "support/PtyHarness.h"
 #include "support/TempFolder.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const std::string kDirectoryQuestion = "     Do you want a directory listing (Y/n)?.:";
-const std::string kFileNamePrompt = "     Drive:\\Path\\Filename.ext. <ENTER> exits:";
 const std::string kPrintingOdd = "                         Now printing all of the ODD pages";
 const std::string kPressAnyKey = "                           Press any <key> to continue";
 const std::string kAnother = "                  Do you want to process another document(Y/n)?";
@@ -59,18 +58,9 @@ class PassInterruption : public ::testing::Test {
     return {.workingDirectory = folder.root().string(), .environment = cups->environment()};
   }
 
-  // Answers every question up to the odd-page pass for the file `name`.
+  // Answers every question up to the odd-page pass for the file `name`, and waits for the pass.
   static ::testing::AssertionResult startPrinting(PtyHarness& harness, const std::string& name) {
-    for (const auto& [row, text, answer] : {
-             std::tuple<int, std::string, std::string>{8, kDirectoryQuestion, "n"},
-             {11, kFileNamePrompt, name},
-             {14, "     printed page. Default is 60............:", ""},
-             {17, "     Do you want page numbers (Y/n).........:", ""},
-             {19, "     IS EVERYTHING OKAY (Y/n)...............:", ""},
-             {9, "                             Press RETURN to Continue", ""},
-         }) {
-      if (auto answered = harness.answerAt(row, text, answer); !answered) return answered;
-    }
+    if (auto answered = answerUpToTheOddPass(harness, name); !answered) return answered;
     if (!harness.waitForRow(11, kPrintingOdd)) {
       return ::testing::AssertionFailure() << harness.screen().screenText();
     }

@@ -80,17 +80,6 @@ void install(int signal, void (*handler)(int), int flags = 0) {
   sigaction(signal, &action, nullptr);
 }
 
-// The signal's default action, now: the handler's own signal is blocked until it returns.
-[[noreturn]] void endBySignal(int signal) {
-  install(signal, SIG_DFL);
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, signal);
-  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-  raise(signal);
-  _exit(128 + signal);  // the status a shell would show, should the raise ever return
-}
-
 // Only flags are set: every wait, and a pass between its lines, looks at them and ends the
 // session, so that the open print job is cancelled first. A second ending signal before anyone
 // has looked means the program is stuck where nothing looks (a scheduler that does not answer):
@@ -102,7 +91,7 @@ void onEnd(int signal) {
     state.ended = signal;
   } else {
     restoreNow();
-    endBySignal(signal);
+    endProcessBySignal(signal);
   }
   wake();
 }
@@ -182,6 +171,18 @@ struct WaitingScope {
 }
 
 }  // namespace
+
+// The signal's default action, now: a handler's own signal is blocked until it returns, so it
+// is unblocked first. Only async-signal-safe calls.
+void endProcessBySignal(int signal) {
+  install(signal, SIG_DFL);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, signal);
+  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // the status a shell would show, should the raise ever return
+}
 
 TerminalSession::TerminalSession(const TerminalCapabilities& capabilities, int inputFd,
                                  int outputFd)

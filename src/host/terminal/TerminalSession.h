@@ -4,6 +4,10 @@
 
 namespace leafturn::host {
 
+// Ends the process by `signal` with its default action, as it would have ended without the
+// program's handler, so that a shell or a service manager sees what ended it.
+[[noreturn]] void endProcessBySignal(int signal);
+
 class TerminalCapabilities;
 
 // The process's hold on its terminal for the whole run: raw mode on standard input, keypad mode,
