@@ -4,7 +4,7 @@
 
 namespace leafturn {
 
-void PassWatch::look() {
+void PassWatch::actOnBreakAndSignals() {
   process_.actOnSignals();
   if (!keyboard_.breakTyped()) return;
   printer_.cancelJob();

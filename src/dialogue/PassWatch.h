@@ -19,7 +19,7 @@ class PassWatch {
       : console_(console), keyboard_(keyboard), printer_(printer), process_(process) {}
 
   // Throws BreakRequested after the break key, SessionEnded after an ending signal.
-  void look();
+  void actOnBreakAndSignals();
 
  private:
   Console& console_;

@@ -22,11 +22,11 @@ constexpr std::string_view kEvenPagesJob = " even pages";
 PrintJobDialogue::PrintJobDialogue(TextIo io)
     : io_(io),
       watch_(io.console, io.keyboard, io.printer, io.process),
-      pages_(io.files, io.printer, [this] { watch_.look(); }),
+      pages_(io.files, io.printer, [this] { watch_.actOnBreakAndSignals(); }),
       end_(io.console, io.keyboard, io.files, io.printer, io.process),
       handler_(io.console, io.input, io.files, settings_),
       trap_(io.console, end_, handler_) {
-  io.files.watchDeviceReads([this] { watch_.look(); });
+  io.files.watchDeviceReads([this] { watch_.actOnBreakAndSignals(); });
 }
 
 // The only place that catches faults: the stack of the failed step is left behind, the handler

@@ -418,7 +418,7 @@ std::optional<std::string_view> TextFileReader::assembledLine(OpenFile& file) {
       endAfterCarriageReturn(file);
       break;
     }
-    if (*byte == kLineFeed && lineFeedEndsLine(file)) break;
+    if (*byte == kLineFeed && takeLineFeed(file)) break;
   }
   return assembled_;
 }
@@ -456,9 +456,10 @@ void TextFileReader::endAfterCarriageReturn(OpenFile& file) {
   if (next && *next != kLineFeed) --file.position;
 }
 
-// A LF followed directly by a CR keeps both in the line; any other LF ends the line and is not
-// part of it, the line end of a host text file.
-bool TextFileReader::lineFeedEndsLine(OpenFile& file) {
+// Takes the LF just read: true when it ends the line. A LF followed directly by a CR keeps both
+// in the line; any other LF ends the line and is not part of it, the line end of a host text
+// file.
+bool TextFileReader::takeLineFeed(OpenFile& file) {
   std::optional<std::uint8_t> next = fetch(file);
   if (next && *next == kCarriageReturn) {
     append("\n\r");

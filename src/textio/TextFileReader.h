@@ -30,6 +30,8 @@ class TextFileReader {
   TextFileReader& operator=(const TextFileReader&) = delete;
 
   void open(std::string_view name, int fileNumber);
+  // Whether no further line can be read. It may read the next load of the file to tell, but it
+  // leaves the read position where it was.
   bool atEnd(int fileNumber);
   // The next line, nothing once the data has ended. The view is valid until the next call on
   // this reader: a line that lies within one load is seen in the load buffer itself, one that
@@ -78,7 +80,7 @@ class TextFileReader {
   void append(std::string_view bytes);
   void checkRoom(std::size_t length) const;
   void endAfterCarriageReturn(OpenFile& file);
-  bool lineFeedEndsLine(OpenFile& file);
+  bool takeLineFeed(OpenFile& file);
 
   HostFileSystem& host_;
   std::size_t lineRoom_;   // the whole pieces that fit in the string space
