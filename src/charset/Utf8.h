@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace leafturn {
@@ -22,5 +23,8 @@ struct Utf8Character {
   std::size_t length = 1;
 };
 Utf8Character decodeUtf8(std::string_view validText);
+
+// Appends `character` (a Unicode scalar value) to `out` as UTF-8.
+void appendUtf8(char32_t character, std::string& out);
 
 }  // namespace leafturn

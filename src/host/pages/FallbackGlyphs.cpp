@@ -1,6 +1,6 @@
 #include "host/pages/FallbackGlyphs.h"
 
-#include "host/pages/AppendUtf8.h"
+#include "charset/Utf8.h"
 
 namespace leafturn::host {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/pages/AppendUtf8.h"
+#include "charset/Utf8.h"
 
 namespace leafturn::host {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/pages/AppendUtf8.h"
+#include "charset/Utf8.h"
 
 namespace leafturn::host {
 

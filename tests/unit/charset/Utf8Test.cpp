@@ -56,5 +56,15 @@ TEST(Utf8DecodeTest, GivesEachCharacterAndItsLength) {
   EXPECT_EQ(codes, (std::u32string{U'a', U'\u00FC', U'\u6F22', U'\U0001F600'}));
 }
 
+TEST(Utf8EncodeTest, EachLengthDecodesBackToItsCharacter) {
+  for (char32_t code : {U'a', U'\u00FC', U'\u6F22', U'\U0001F600', U'\U0010FFFF'}) {
+    std::string text;
+    appendUtf8(code, text);
+    ASSERT_TRUE(isValidUtf8(text)) << static_cast<long>(code);
+    EXPECT_EQ(decodeUtf8(text).code, code);
+    EXPECT_EQ(decodeUtf8(text).length, text.size());
+  }
+}
+
 }  // namespace
 }  // namespace leafturn::testing
