@@ -50,6 +50,7 @@ struct Contender {
 
 struct Drawn {
   double seconds;
+  double cpuSeconds;
   int libraries;
 };
 
@@ -82,6 +83,14 @@ int mappedLibraries(pid_t pid) {
   return static_cast<int>(libraries.size());
 }
 
+// The time the process has run on a processor so far (the scheduler's own count, in ns).
+double cpuSeconds(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = 0;
+  schedstat >> nanoseconds;
+  return nanoseconds * 1e-9;
+}
+
 // From just before the fork to the last byte of the first screen: the screen shows its text and
 // nothing more has come for kQuiet.
 Drawn drawn(const Contender& contender) {
@@ -102,7 +111,8 @@ Drawn drawn(const Contender& contender) {
       },
       kPatience);
   if (!settled) fail(contender.name + ": no first screen", harness);
-  return {std::chrono::duration<double>(last - start).count(), mappedLibraries(harness.pid())};
+  return {std::chrono::duration<double>(last - start).count(), cpuSeconds(harness.pid()),
+          mappedLibraries(harness.pid())};
 }
 
 // Wall time of a run with its output into a pipe that is read to the end.
@@ -186,35 +196,44 @@ std::vector<Contender> contenders(const std::string& program, const std::string&
   return all;
 }
 
+struct Timings {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  int libraries = 0;
+};
+
+void report(const std::vector<Contender>& all, const std::vector<Timings>& timings, int runs) {
+  std::printf(
+      "exec to the first screen drawn in a pseudo-terminal, medians of %d alternating runs\n",
+      runs);
+  std::vector<double> wall;
+  for (const Timings& timing : timings) wall.push_back(median(timing.wall));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    std::printf("  %-9s %7.2f ms  %5.2f× dialog  CPU %5.2f ms  %3d shared libraries mapped\n",
+                all[i].name.c_str(), wall[i] * 1e3, wall[i] / wall[1], median(timings[i].cpu) * 1e3,
+                timings[i].libraries);
+  }
+  std::printf("  leafturn / whiptail %.2f×\n", wall[0] / wall[2]);
+  if (all.size() > 3) std::printf("  leafturn / baseline %.3f×\n", wall[0] / wall[3]);
+  const double ratio = wall[0] / wall[1];
+  std::printf("  leafturn / dialog %.2f×  %s\n", ratio,
+              ratio <= kGoal ? "goal 1.1 met" : "goal 1.1 MISSED");
+}
+
 // Each round runs every contender once, starting one further along each time.
 void firstScreens(const std::vector<Contender>& all, int runs) {
-  std::vector<std::vector<double>> times(all.size());
-  std::vector<int> libraries(all.size());
+  std::vector<Timings> timings(all.size());
   for (const Contender& contender : all) drawn(contender);  // each binary read once before timing
   for (int run = 0; run < runs; ++run) {
     for (std::size_t i = 0; i < all.size(); ++i) {
       const std::size_t which = (i + static_cast<std::size_t>(run)) % all.size();
       const Drawn result = drawn(all[which]);
-      times[which].push_back(result.seconds);
-      libraries[which] = result.libraries;
+      timings[which].wall.push_back(result.seconds);
+      timings[which].cpu.push_back(result.cpuSeconds);
+      timings[which].libraries = result.libraries;
     }
   }
-  std::printf(
-      "exec to the first screen drawn in a pseudo-terminal, medians of %d alternating runs\n",
-      runs);
-  const double dialog = median(times[1]);
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    std::printf("  %-9s %7.2f ms  %5.2f× dialog  %3d shared libraries mapped\n",
-                all[i].name.c_str(), median(times[i]) * 1e3, median(times[i]) / dialog,
-                libraries[i]);
-  }
-  const double ratio = median(times[0]) / dialog;
-  std::printf("  leafturn / whiptail %.2f×\n", median(times[0]) / median(times[2]));
-  if (all.size() > 3) {
-    std::printf("  leafturn / baseline %.3f×\n", median(times[0]) / median(times[3]));
-  }
-  std::printf("  leafturn / dialog %.2f×  %s\n", ratio,
-              ratio <= kGoal ? "goal 1.1 met" : "goal 1.1 MISSED");
+  report(all, timings, runs);
 }
 
 void versionAgainstHello(const std::string& program, int runs) {
