@@ -2,9 +2,10 @@
 // TERM=xterm-256color, read by the terminal emulator), against `dialog --inputbox` and `whiptail
 // --inputbox` until their box is drawn. One marker for all three: the last output byte before
 // the terminal has gone quiet for 150 ms, once the question's text is on the screen. Runs
-// alternate, medians; goal 1.1× dialog's time. Then the shared libraries mapped while the question
-// waits (/proc/PID/maps), and `leafturn --version` against a C++ hello-world built here by the
-// program's compiler, both with their output into a pipe.
+// alternate, medians; goal 1.1× dialog's time. Beside it the CPU time to that point
+// (/proc/PID/schedstat) and the shared libraries mapped while the question waits (/proc/PID/maps);
+// then `leafturn --version` against a C++ hello-world built here by the program's compiler, both
+// with their output into a pipe.
 // Run: <build>/bench/bench_StartupBenchmark [runs [baseline-program]], next to the program
 // (<build>/leafturn); runs are 21 by default. A baseline program (another build of leafturn) is
 // timed to its first question beside the others. Needs Debian's dialog and whiptail.
