@@ -5,6 +5,7 @@
 #include <memory>
 
 #if defined(__SSE2__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -63,6 +64,8 @@ void markSpecialsByByte(const std::uint8_t* bytes, std::size_t size, bool device
   markTail(bytes, whole, size, device, bits);
 }
 
+using SpecialMarking = void (*)(const std::uint8_t*, std::size_t, bool, std::uint64_t*);
+
 #if defined(__SSE2__)
 // The NULs, LFs, CRs and 0x1As of sixteen bytes, one bit each.
 std::uint64_t diskSpecialsIn(const std::uint8_t* bytes) {
@@ -117,16 +120,29 @@ void markSpecialsSse2(const std::uint8_t* bytes, std::size_t size, bool device,
   markTail(bytes, whole, size, device, bits);
 }
 
-using SpecialMarking = void (*)(const std::uint8_t*, std::size_t, bool, std::uint64_t*);
-
-// The widest marking the processor runs, chosen once when the program starts.
-SpecialMarking widestMarking() {
-  __builtin_cpu_init();  // this may run before the constructor that would do it
-  return __builtin_cpu_supports("avx2") ? markSpecialsAvx2 : markSpecialsSse2;
+// AVX2 runs where the processor has it and the system saves its registers. Asked of the
+// processor itself at the first load: the compiler's own check would run its whole detection at
+// every start of the program, reading files or not.
+[[gnu::target("xsave")]] bool processorRunsAvx2() {
+  unsigned a = 0;
+  unsigned b = 0;
+  unsigned c = 0;
+  unsigned d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0) return false;
+  constexpr unsigned kSseAndAvxState = 0x6;
+  if ((_xgetbv(0) & kSseAndAvxState) != kSseAndAvxState) return false;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_AVX2) != 0;
 }
-const SpecialMarking markSpecials = widestMarking();
+
+// The widest marking the processor runs, chosen once.
+SpecialMarking markSpecials() {
+  static const SpecialMarking widest = processorRunsAvx2() ? markSpecialsAvx2 : markSpecialsSse2;
+  return widest;
+}
 #else
-const auto markSpecials = markSpecialsByByte;
+SpecialMarking markSpecials() {
+  return markSpecialsByByte;
+}
 #endif
 
 }  // namespace
@@ -367,7 +383,7 @@ bool TextFileReader::load(OpenFile& file) {
   file.scanFrom = OpenFile::kNoScan;
   file.fill = std::min(got.value, file.loadSize());
   file.fillWords = OpenFile::wordsOf(file.fill);
-  markSpecials(file.buffer.get(), file.fill, file.device, file.specials.get());
+  markSpecials()(file.buffer.get(), file.fill, file.device, file.specials.get());
   if (file.fill == 0) file.dataLeft = false;
   return file.fill != 0;
 }
