@@ -15,6 +15,7 @@
 #include "host/terminal/KeySequences.h"
 #include "host/terminal/TerminalCapabilities.h"
 #include "host/terminal/TerminalSession.h"
+#include "unit/host/terminal/TerminalFixtures.h"
 
 namespace leafturn::testing {
 namespace {
@@ -55,7 +56,7 @@ class TerminalKeyboardTest : public ::testing::Test {
  private:
   int input_[2] = {-1, -1};
   int output_[2] = {-1, -1};
-  TerminalCapabilities capabilities_ = TerminalCapabilities::ansi();
+  TerminalCapabilities capabilities_ = ansiCapabilities();
   KeySequences sequences_ = KeySequences::builtIn();
   std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
