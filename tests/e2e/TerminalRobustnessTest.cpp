@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -204,26 +205,41 @@ TEST(TerminalRobustnessTest, TheProgramsOwnTerminalIsRefusedAsAFile) {
   }
 }
 
+struct FailedWriteCase {
+  const char* name;
+  std::string script;
+  std::string message;
+};
+
+void PrintTo(const FailedWriteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {};
+
 // The standard output on a full device or into a pipe nobody reads: the program cannot show
 // anything, says so on the standard error (here the terminal) and ends with status 1.
-TEST(TerminalRobustnessTest, AFailedWriteEndsWithStatusOneAndALineOnStandardError) {
-  const struct {
-    std::string script;
-    std::string message;
-  } cases[] = {
-      {.script = "exec '" LEAFTURN_BINARY "' > /dev/full",
-       .message = "leafturn: cannot write to the terminal: No space left on device"},
-      {.script = "set -o pipefail; { sleep 0.3; exec '" LEAFTURN_BINARY "'; } | true",
-       .message = "leafturn: cannot write to the terminal: Broken pipe"},
-  };
-  for (const auto& c : cases) {
-    PtyHarness harness({.arguments = {"-c", c.script}, .binary = "/bin/bash"});
-    const std::optional<int> status = harness.waitForExit();
-    EXPECT_TRUE(PtyHarness::exitedWith(status, 1)) << c.script;
-    EXPECT_EQ(harness.screen().screenText(), c.message + "\n" + std::string(24, '\n')) << c.script;
-    EXPECT_EQ(harness.unrestored(), "");
-  }
+TEST_P(FailedWrite, AFailedWriteEndsWithStatusOneAndALineOnStandardError) {
+  const FailedWriteCase& c = GetParam();
+  PtyHarness harness({.arguments = {"-c", c.script}, .binary = "/bin/bash"});
+  const std::optional<int> status = harness.waitForExit();
+  EXPECT_TRUE(PtyHarness::exitedWith(status, 1));
+  EXPECT_EQ(harness.screen().screenText(), c.message + "\n" + std::string(24, '\n'));
+  EXPECT_EQ(harness.unrestored(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FailedWrite,
+    ::testing::Values(
+        FailedWriteCase{
+            .name = "a full device",
+            .script = "exec '" LEAFTURN_BINARY "' > /dev/full",
+            .message = "leafturn: cannot write to the terminal: No space left on device"},
+        FailedWriteCase{
+            .name = "a pipe nobody reads",
+            .script = "set -o pipefail; { sleep 0.3; exec '" LEAFTURN_BINARY "'; } | true",
+            .message = "leafturn: cannot write to the terminal: Broken pipe"}),
+    CaseNamed());
 
 TEST(TerminalRobustnessTest, ATerminalThatClosesEndsTheProgramAtOnceWithoutSpinning) {
   PtyHarness harness;
