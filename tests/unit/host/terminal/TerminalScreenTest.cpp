@@ -436,25 +436,40 @@ TEST_F(TranscriptTest, WritesEachCompletedLineAsUtf8TextAndNoEscapes) {
   EXPECT_EQ(output.writes[1], "\n");
 }
 
-TEST_F(TranscriptTest, EndsWithTheUnfinishedRowOfTheCursor) {
+// Where the cursor stands when the transcript ends, after the row "     Do you? ab*Break*" on
+// row 8.
+struct EndingCase {
+  const char* name;
+  CursorState cursor;
+  std::vector<std::string> writes;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TranscriptEnding : public TranscriptTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(TranscriptEnding, EndsWithTheUnfinishedRowOfTheCursor) {
   ScreenImage image = blankImage();
   put(image, 8, 1, "     Do you? ab*Break*");
-  const struct {
-    CursorState cursor;
-    std::vector<std::string> writes;
-  } cases[] = {
-      {.cursor = {8, 23, CursorShape::Hidden}, .writes = {"     Do you? ab*Break*\n"}},
-      {.cursor = {8, 80, CursorShape::Hidden}, .writes = {"     Do you? ab*Break*\n"}},
-      {.cursor = {9, 1, CursorShape::Hidden},
-       .writes = {}},  // the row was completed and written already
-  };
-  for (const auto& c : cases) {
-    output.writes.clear();
-    show(image, c.cursor);
-    screen.finish();
-    EXPECT_EQ(output.writes, c.writes) << c.cursor.row << "," << c.cursor.column;
-  }
+  show(image, GetParam().cursor);
+  screen.finish();
+  EXPECT_EQ(output.writes, GetParam().writes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cursors, TranscriptEnding,
+                         ::testing::Values(EndingCase{.name = "after the text",
+                                                      .cursor = {8, 23, CursorShape::Hidden},
+                                                      .writes = {"     Do you? ab*Break*\n"}},
+                                           EndingCase{.name = "at the end of the row",
+                                                      .cursor = {8, 80, CursorShape::Hidden},
+                                                      .writes = {"     Do you? ab*Break*\n"}},
+                                           // The row was completed and written already.
+                                           EndingCase{.name = "on the row below",
+                                                      .cursor = {9, 1, CursorShape::Hidden},
+                                                      .writes = {}}),
+                         CaseNamed());
 
 // On a terminal that cannot place the cursor, the cursor's line shows as it grows; a change
 // within it is the line written again after a carriage return, blanks over what it lost. A line
