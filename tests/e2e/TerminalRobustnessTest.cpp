@@ -189,21 +189,40 @@ TEST_F(TerminalClosedWhilePrinting, LeavesNoJobInTheQueue) {
   EXPECT_EQ(cups_->capturedBytes(), "");
 }
 
+// A name of the program's own terminal, as typed.
+struct OwnTerminalCase {
+  const char* name;
+  const char* typed;
+};
+
+void PrintTo(const OwnTerminalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OwnTerminal : public ::testing::TestWithParam<OwnTerminalCase> {};
+
 // Read as a text file, the program's own terminal would take the keys meant for the program, for
 // ever: it is refused as CONS: is, with the plain "? " of fault 68, and the keys stay answers.
-TEST(TerminalRobustnessTest, TheProgramsOwnTerminalIsRefusedAsAFile) {
-  for (const char* name : {"CONS:", "\\dev\\tty", "\\dev\\stdin", "\\dev\\stdout"}) {
-    PtyHarness harness;
-    ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
-    ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, name));
-    ASSERT_TRUE(harness.waitForRow(12, "?")) << name << "\n" << harness.screen().screenText();
-    EXPECT_EQ(harness.row(11), kFileNamePrompt + " " + name);
-    harness.type("\r");
-    ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n")) << name;
-    ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, "")) << name;
-    EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << name;
-  }
+TEST_P(OwnTerminal, TheProgramsOwnTerminalIsRefusedAsAFile) {
+  const char* typed = GetParam().typed;
+  PtyHarness harness;
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, typed));
+  ASSERT_TRUE(harness.waitForRow(12, "?")) << harness.screen().screenText();
+  EXPECT_EQ(harness.row(11), kFileNamePrompt + " " + typed);
+  harness.type("\r");
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, ""));
+  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OwnTerminal,
+    ::testing::Values(OwnTerminalCase{.name = "the console", .typed = "CONS:"},
+                      OwnTerminalCase{.name = "tty", .typed = "\\dev\\tty"},
+                      OwnTerminalCase{.name = "stdin", .typed = "\\dev\\stdin"},
+                      OwnTerminalCase{.name = "stdout", .typed = "\\dev\\stdout"}),
+    CaseNamed());
 
 struct FailedWriteCase {
   const char* name;
