@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/PtyHarness.h"
 
 namespace leafturn::testing {
@@ -56,25 +58,37 @@ PipedRun runWithPipes(const char* argument) {
   return run;
 }
 
-TEST(CommandLineEndToEndTest, EachOptionWritesToItsStreamWithItsStatus) {
-  const struct {
-    const char* argument;
-    int status;
-    std::string outStart;
-    std::string err;
-  } cases[] = {
-      {.argument = "--help", .status = 0, .outStart = "Usage: leafturn\n", .err = ""},
-      {.argument = "--version", .status = 0, .outStart = "leafturn 2.5\nMIT License", .err = ""},
-      {.argument = "--bogus", .status = 2, .outStart = "", .err = kRefusal},
-  };
-  for (const auto& c : cases) {
-    const PipedRun run = runWithPipes(c.argument);
-    EXPECT_TRUE(PtyHarness::exitedWith(run.status, c.status)) << c.argument;
-    EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart) << c.argument;
-    EXPECT_EQ(run.out.empty(), c.outStart.empty()) << c.argument;
-    EXPECT_EQ(run.err, c.err) << c.argument;
-  }
+// `name` is the argument given, the option's own name.
+struct OptionCase {
+  const char* name;
+  int status;
+  std::string outStart;
+  std::string err;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class EachOption : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(EachOption, EachOptionWritesToItsStreamWithItsStatus) {
+  const OptionCase& c = GetParam();
+  const PipedRun run = runWithPipes(c.name);
+  EXPECT_TRUE(PtyHarness::exitedWith(run.status, c.status));
+  EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+  EXPECT_EQ(run.out.empty(), c.outStart.empty());
+  EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, EachOption,
+    ::testing::Values(
+        OptionCase{.name = "--help", .status = 0, .outStart = "Usage: leafturn\n", .err = ""},
+        OptionCase{
+            .name = "--version", .status = 0, .outStart = "leafturn 2.5\nMIT License", .err = ""},
+        OptionCase{.name = "--bogus", .status = 2, .outStart = "", .err = kRefusal}),
+    CaseNamed());
 
 TEST(CommandLineEndToEndTest, AHelpIntoAFullDeviceFails) {
   const pid_t child = fork();

@@ -6,8 +6,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
+#include "support/CaseName.h"
 #include "support/PtyHarness.h"
 
 namespace leafturn::testing {
@@ -130,55 +132,68 @@ TEST(StartupTest, WithoutLineDrawingTheBoxIsAscii) {
   EXPECT_EQ(harness.row(3), kBlanks21 + "| CONTINUOUS TEXT TO PRINTER   VER. 2.5  |");
 }
 
+struct TranscriptCase {
+  const char* name;
+  std::string input;
+  std::string ending;
+};
+
+void PrintTo(const TranscriptCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RedirectedOutput : public ::testing::TestWithParam<TranscriptCase> {};
+
 // Standard output into a pipe: the lines as plain UTF-8, not one escape sequence, the row the
 // program ends on included. With empty input the first question runs out; the fault handler's
 // "? " follows the prompt on its row, and its own wait runs out too. With "ab" and Ctrl-C the
 // program ends on the row of "*Break*", without the key wait, since nobody is at a console.
-TEST(StartupTest, RedirectedOutputIsATranscript) {
-  const struct {
-    std::string input;
-    std::string ending;
-  } cases[] = {
-      {.input = "", .ending = kDirectoryQuestion + " ?\nInput past end of file in readText\n"},
-      {.input = "ab\x03\n", .ending = kDirectoryQuestion + " ab*Break*\n"},
-  };
-  for (const auto& c : cases) {
-    int output[2];
-    int input[2];
-    ASSERT_EQ(pipe(output), 0);
-    ASSERT_EQ(pipe(input), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      dup2(input[0], STDIN_FILENO);
-      dup2(output[1], STDOUT_FILENO);
-      close(input[1]);
-      close(output[0]);
-      execl(LEAFTURN_BINARY, LEAFTURN_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(input[0]);
-    close(output[1]);
-    ASSERT_EQ(write(input[1], c.input.data(), c.input.size()),
-              static_cast<ssize_t>(c.input.size()));
+TEST_P(RedirectedOutput, RedirectedOutputIsATranscript) {
+  const TranscriptCase& c = GetParam();
+  int output[2];
+  int input[2];
+  ASSERT_EQ(pipe(output), 0);
+  ASSERT_EQ(pipe(input), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(input[0], STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
     close(input[1]);
-    std::string transcript;
-    char buffer[4096];
-    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) {
-      transcript.append(buffer, static_cast<std::size_t>(got));
-    }
     close(output[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(PtyHarness::exitedWith(status, 0));
-
-    std::string expected;
-    for (const std::string& row : kBannerRows) expected += row + "\n";
-    expected += "\n" + c.ending;
-    EXPECT_EQ(transcript, expected) << c.input;
-    EXPECT_EQ(transcript.find('\x1b'), std::string::npos);
+    execl(LEAFTURN_BINARY, LEAFTURN_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
   }
+  close(input[0]);
+  close(output[1]);
+  ASSERT_EQ(write(input[1], c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+  close(input[1]);
+  std::string transcript;
+  char buffer[4096];
+  for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) {
+    transcript.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(output[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(PtyHarness::exitedWith(status, 0));
+
+  std::string expected;
+  for (const std::string& row : kBannerRows) expected += row + "\n";
+  expected += "\n" + c.ending;
+  EXPECT_EQ(transcript, expected);
+  EXPECT_EQ(transcript.find('\x1b'), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RedirectedOutput,
+    ::testing::Values(
+        TranscriptCase{.name = "empty input",
+                       .input = "",
+                       .ending = kDirectoryQuestion + " ?\nInput past end of file in readText\n"},
+        TranscriptCase{
+            .name = "a break", .input = "ab\x03\n", .ending = kDirectoryQuestion + " ab*Break*\n"}),
+    CaseNamed());
 
 }  // namespace
 }  // namespace leafturn::testing

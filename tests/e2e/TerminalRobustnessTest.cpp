@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -188,42 +189,76 @@ TEST_F(TerminalClosedWhilePrinting, LeavesNoJobInTheQueue) {
   EXPECT_EQ(cups_->capturedBytes(), "");
 }
 
+// A name of the program's own terminal, as typed.
+struct OwnTerminalCase {
+  const char* name;
+  const char* typed;
+};
+
+void PrintTo(const OwnTerminalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OwnTerminal : public ::testing::TestWithParam<OwnTerminalCase> {};
+
 // Read as a text file, the program's own terminal would take the keys meant for the program, for
 // ever: it is refused as CONS: is, with the plain "? " of fault 68, and the keys stay answers.
-TEST(TerminalRobustnessTest, TheProgramsOwnTerminalIsRefusedAsAFile) {
-  for (const char* name : {"CONS:", "\\dev\\tty", "\\dev\\stdin", "\\dev\\stdout"}) {
-    PtyHarness harness;
-    ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
-    ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, name));
-    ASSERT_TRUE(harness.waitForRow(12, "?")) << name << "\n" << harness.screen().screenText();
-    EXPECT_EQ(harness.row(11), kFileNamePrompt + " " + name);
-    harness.type("\r");
-    ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n")) << name;
-    ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, "")) << name;
-    EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0)) << name;
-  }
+TEST_P(OwnTerminal, TheProgramsOwnTerminalIsRefusedAsAFile) {
+  const char* typed = GetParam().typed;
+  PtyHarness harness;
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, typed));
+  ASSERT_TRUE(harness.waitForRow(12, "?")) << harness.screen().screenText();
+  EXPECT_EQ(harness.row(11), kFileNamePrompt + " " + typed);
+  harness.type("\r");
+  ASSERT_TRUE(harness.answerAt(8, kDirectoryQuestion, "n"));
+  ASSERT_TRUE(harness.answerAt(11, kFileNamePrompt, ""));
+  EXPECT_TRUE(PtyHarness::exitedWith(harness.waitForExit(), 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OwnTerminal,
+    ::testing::Values(OwnTerminalCase{.name = "the console", .typed = "CONS:"},
+                      OwnTerminalCase{.name = "tty", .typed = "\\dev\\tty"},
+                      OwnTerminalCase{.name = "stdin", .typed = "\\dev\\stdin"},
+                      OwnTerminalCase{.name = "stdout", .typed = "\\dev\\stdout"}),
+    CaseNamed());
+
+struct FailedWriteCase {
+  const char* name;
+  std::string script;
+  std::string message;
+};
+
+void PrintTo(const FailedWriteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {};
 
 // The standard output on a full device or into a pipe nobody reads: the program cannot show
 // anything, says so on the standard error (here the terminal) and ends with status 1.
-TEST(TerminalRobustnessTest, AFailedWriteEndsWithStatusOneAndALineOnStandardError) {
-  const struct {
-    std::string script;
-    std::string message;
-  } cases[] = {
-      {.script = "exec '" LEAFTURN_BINARY "' > /dev/full",
-       .message = "leafturn: cannot write to the terminal: No space left on device"},
-      {.script = "set -o pipefail; { sleep 0.3; exec '" LEAFTURN_BINARY "'; } | true",
-       .message = "leafturn: cannot write to the terminal: Broken pipe"},
-  };
-  for (const auto& c : cases) {
-    PtyHarness harness({.arguments = {"-c", c.script}, .binary = "/bin/bash"});
-    const std::optional<int> status = harness.waitForExit();
-    EXPECT_TRUE(PtyHarness::exitedWith(status, 1)) << c.script;
-    EXPECT_EQ(harness.screen().screenText(), c.message + "\n" + std::string(24, '\n')) << c.script;
-    EXPECT_EQ(harness.unrestored(), "");
-  }
+TEST_P(FailedWrite, AFailedWriteEndsWithStatusOneAndALineOnStandardError) {
+  const FailedWriteCase& c = GetParam();
+  PtyHarness harness({.arguments = {"-c", c.script}, .binary = "/bin/bash"});
+  const std::optional<int> status = harness.waitForExit();
+  EXPECT_TRUE(PtyHarness::exitedWith(status, 1));
+  EXPECT_EQ(harness.screen().screenText(), c.message + "\n" + std::string(24, '\n'));
+  EXPECT_EQ(harness.unrestored(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FailedWrite,
+    ::testing::Values(
+        FailedWriteCase{
+            .name = "a full device",
+            .script = "exec '" LEAFTURN_BINARY "' > /dev/full",
+            .message = "leafturn: cannot write to the terminal: No space left on device"},
+        FailedWriteCase{
+            .name = "a pipe nobody reads",
+            .script = "set -o pipefail; { sleep 0.3; exec '" LEAFTURN_BINARY "'; } | true",
+            .message = "leafturn: cannot write to the terminal: Broken pipe"}),
+    CaseNamed());
 
 TEST(TerminalRobustnessTest, ATerminalThatClosesEndsTheProgramAtOnceWithoutSpinning) {
   PtyHarness harness;

@@ -59,33 +59,6 @@ TerminalCapabilities::TerminalCapabilities(Table table, TerminalPadding padding)
   }
 }
 
-TerminalCapabilities::Table TerminalCapabilities::ansiTable() {
-  Table table;
-  auto set = [&table](Capability capability, const char* value) {
-    table[static_cast<std::size_t>(capability)] = value;
-  };
-  set(Capability::ClearScreen, "\x1b[H\x1b[2J");
-  set(Capability::CursorAddress, "\x1b[%i%p1%d;%p2%dH");
-  set(Capability::ChangeScrollRegion, "\x1b[%i%p1%d;%p2%dr");
-  set(Capability::ScrollForward, "\n");
-  set(Capability::ParmIndex, "\x1b[%p1%dS");
-  set(Capability::Bell, "\a");
-  set(Capability::CursorInvisible, "\x1b[?25l");
-  set(Capability::CursorNormal, "\x1b[?25h");
-  set(Capability::ExitAttributes, "\x1b[m");
-  set(Capability::CursorLeft, "\b");
-  set(Capability::CursorRight, "\x1b[C");
-  set(Capability::ParmLeftCursor, "\x1b[%p1%dD");
-  set(Capability::ParmRightCursor, "\x1b[%p1%dC");
-  set(Capability::SaveCursor,
-      "\x1b"
-      "7");
-  set(Capability::RestoreCursor,
-      "\x1b"
-      "8");
-  return table;
-}
-
 std::string TerminalCapabilities::format(Capability capability, int first, int second) const {
   if (!has(capability)) return {};
   const char* result = tiparm(get(capability).c_str(), first, second);

@@ -54,10 +54,6 @@ class TerminalCapabilities {
   // The abilities of `entry`, for the terminal on `fd`; none without an entry, or when the entry
   // cannot address the cursor (a screen is then no use: the program writes a transcript).
   static TerminalCapabilities fromTerminfo(const TerminfoEntry& entry, int fd);
-  // The sequences of the ANSI standard terminal, without keypad mode or line drawing.
-  static TerminalCapabilities ansi() { return TerminalCapabilities(ansiTable()); }
-  // The same as a table, for describing a terminal that adds to the ANSI set.
-  static Table ansiTable();
 
   const std::string& get(Capability capability) const {
     return table_[static_cast<std::size_t>(capability)];

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
+
+#include "support/CaseName.h"
 
 namespace leafturn {
 namespace {
@@ -30,24 +33,40 @@ TEST(CommandLineTest, WithoutArgumentsTheDialogueRunsAndNothingIsWritten) {
   EXPECT_EQ(outcome.err, "");
 }
 
-TEST(CommandLineTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
-  const struct {
-    std::vector<const char*> arguments;
-    std::string_view text;
-  } cases[] = {
-      {.arguments = {"--help"}, .text = kHelpText},
-      {.arguments = {"--version"}, .text = kVersionText},
-      {.arguments = {"--help", "--version"}, .text = kHelpText},  // the first one given is answered
-      {.arguments = {"--version", "--help"}, .text = kVersionText},
-      {.arguments = {"--version", "--version"}, .text = kVersionText},
-  };
-  for (const auto& c : cases) {
-    const Outcome outcome = run(c.arguments);
-    EXPECT_EQ(outcome.status, 0) << c.arguments.front();
-    EXPECT_EQ(outcome.out, c.text) << c.arguments.front();
-    EXPECT_EQ(outcome.err, "") << c.arguments.front();
-  }
+struct AnswerCase {
+  const char* name;
+  std::vector<const char*> arguments;
+  std::string_view text;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class AnsweredOption : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnsweredOption, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  const Outcome outcome = run(GetParam().arguments);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, GetParam().text);
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, AnsweredOption,
+    ::testing::Values(
+        AnswerCase{.name = "help", .arguments = {"--help"}, .text = kHelpText},
+        AnswerCase{.name = "version", .arguments = {"--version"}, .text = kVersionText},
+        // The first one given is answered.
+        AnswerCase{
+            .name = "help then version", .arguments = {"--help", "--version"}, .text = kHelpText},
+        AnswerCase{.name = "version then help",
+                   .arguments = {"--version", "--help"},
+                   .text = kVersionText},
+        AnswerCase{.name = "version twice",
+                   .arguments = {"--version", "--version"},
+                   .text = kVersionText}),
+    testing::CaseNamed());
 
 TEST(CommandLineTest, TheVersionIsTheProgramsNumberAndALicenceLine) {
   EXPECT_EQ(kVersionText,
@@ -66,39 +85,61 @@ TEST(CommandLineTest, TheHelpSaysWhatTheProgramIsAndWhereTheManualIs) {
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
+struct RefusalCase {
+  const char* name;
+  std::vector<const char*> arguments;
+  std::string named;
+  std::string refusal = "unrecognized option";
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RefusedArgument : public ::testing::TestWithParam<RefusalCase> {};
+
 // Every argument that is not one of the two options is refused, the first such one named, even
 // beside a known option; operands, abbreviations, short forms and "--" included. What begins with
 // '-' is an unrecognized option, anything else an unexpected argument.
-TEST(CommandLineTest, AnyOtherArgumentIsRefusedOnStandardErrorWithStatusTwo) {
-  const struct {
-    std::vector<const char*> arguments;
-    std::string named;
-    std::string refusal = "unrecognized option";
-  } cases[] = {
-      {.arguments = {"notes.txt"}, .named = "notes.txt", .refusal = "unexpected argument"},
-      {.arguments = {"-"}, .named = "-"},
-      {.arguments = {"-h"}, .named = "-h"},
-      {.arguments = {"-V"}, .named = "-V"},
-      {.arguments = {"--hel"}, .named = "--hel"},
-      {.arguments = {"--HELP"}, .named = "--HELP"},
-      {.arguments = {"--help=x"}, .named = "--help=x"},
-      {.arguments = {"--"}, .named = "--"},
-      {.arguments = {""}, .named = "", .refusal = "unexpected argument"},
-      {.arguments = {"--help", "notes.txt", "-x"},
-       .named = "notes.txt",
-       .refusal = "unexpected argument"},
-      {.arguments = {"--help", "--bogus"}, .named = "--bogus"},
-      {.arguments = {"-x", "--version", "-y"}, .named = "-x"},
-  };
-  for (const auto& c : cases) {
-    const Outcome outcome = run(c.arguments);
-    EXPECT_EQ(outcome.status, 2) << c.named;
-    EXPECT_EQ(outcome.out, "") << c.named;
-    EXPECT_EQ(outcome.err, "leafturn: " + c.refusal + " '" + c.named +
-                               "'\n"
-                               "Try 'leafturn --help' for more information.\n");
-  }
+TEST_P(RefusedArgument, AnyOtherArgumentIsRefusedOnStandardErrorWithStatusTwo) {
+  const RefusalCase& c = GetParam();
+  const Outcome outcome = run(c.arguments);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "leafturn: " + c.refusal + " '" + c.named +
+                             "'\n"
+                             "Try 'leafturn --help' for more information.\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedArgument,
+    ::testing::Values(
+        RefusalCase{.name = "an operand",
+                    .arguments = {"notes.txt"},
+                    .named = "notes.txt",
+                    .refusal = "unexpected argument"},
+        RefusalCase{.name = "a lone dash", .arguments = {"-"}, .named = "-"},
+        RefusalCase{.name = "short help", .arguments = {"-h"}, .named = "-h"},
+        RefusalCase{.name = "short version", .arguments = {"-V"}, .named = "-V"},
+        RefusalCase{.name = "an abbreviation", .arguments = {"--hel"}, .named = "--hel"},
+        RefusalCase{.name = "help in capitals", .arguments = {"--HELP"}, .named = "--HELP"},
+        RefusalCase{.name = "help with a value", .arguments = {"--help=x"}, .named = "--help=x"},
+        RefusalCase{.name = "the end of options", .arguments = {"--"}, .named = "--"},
+        RefusalCase{.name = "an empty argument",
+                    .arguments = {""},
+                    .named = "",
+                    .refusal = "unexpected argument"},
+        RefusalCase{.name = "an operand after help",
+                    .arguments = {"--help", "notes.txt", "-x"},
+                    .named = "notes.txt",
+                    .refusal = "unexpected argument"},
+        RefusalCase{.name = "an unknown option after help",
+                    .arguments = {"--help", "--bogus"},
+                    .named = "--bogus"},
+        RefusalCase{.name = "unknown options around version",
+                    .arguments = {"-x", "--version", "-y"},
+                    .named = "-x"}),
+    testing::CaseNamed());
 
 // A stream buffer that takes nothing, as standard output on a full disk.
 class RefusingBuffer : public std::streambuf {

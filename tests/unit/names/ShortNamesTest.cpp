@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "support/CaseName.h"
 
 namespace leafturn {
 namespace {
@@ -58,20 +61,45 @@ TEST(ShortNames, TheTenthAliasShortensItsBase) {
   EXPECT_EQ(*shortNames.shortNameOf("document number 9"), "DOCUM~10");
 }
 
-TEST(ShortNames, ATypedNameFindsItsHostName) {
-  ShortNames shortNames({"README.txt", "Readme.TXT", "notes.markdown", "Documents"});
-  const struct {
-    const char* typed;
-    const char* host;
-  } cases[] = {
-      {.typed = "README.TXT", .host = "README.txt"},  // case-insensitive: the first in sorted order
-      {.typed = "README~1.TXT", .host = "Readme.TXT"},        // the other one by its alias
-      {.typed = "NOTES.MARKDOWN", .host = "notes.markdown"},  // a long name typed in full
-      {.typed = "NOTES~1.MAR", .host = "notes.markdown"},
-      {.typed = "DOCUME~1", .host = "Documents"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(shortNames.hostNameOf(c.typed), c.host) << c.typed;
-  EXPECT_EQ(shortNames.hostNameOf("DOCUME~2"), std::nullopt);
+// The names of a folder: two that differ only in case, a long one and a folder's.
+ShortNames sampleFolder() {
+  return ShortNames({"README.txt", "Readme.TXT", "notes.markdown", "Documents"});
+}
+
+struct HostNameCase {
+  const char* name;
+  const char* typed;
+  const char* host;
+};
+
+void PrintTo(const HostNameCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TypedName : public ::testing::TestWithParam<HostNameCase> {};
+
+TEST_P(TypedName, ATypedNameFindsItsHostName) {
+  EXPECT_EQ(sampleFolder().hostNameOf(GetParam().typed), GetParam().host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TypedName,
+    ::testing::Values(
+        // Case-insensitive: the first in sorted order.
+        HostNameCase{
+            .name = "the first of two spellings", .typed = "README.TXT", .host = "README.txt"},
+        HostNameCase{
+            .name = "the other one by its alias", .typed = "README~1.TXT", .host = "Readme.TXT"},
+        HostNameCase{.name = "a long name typed in full",
+                     .typed = "NOTES.MARKDOWN",
+                     .host = "notes.markdown"},
+        HostNameCase{
+            .name = "a long name's alias", .typed = "NOTES~1.MAR", .host = "notes.markdown"},
+        HostNameCase{.name = "a folder's alias", .typed = "DOCUME~1", .host = "Documents"}),
+    testing::CaseNamed());
+
+TEST(ShortNames, AnAliasNobodyHasFindsNoHostName) {
+  EXPECT_EQ(sampleFolder().hostNameOf("DOCUME~2"), std::nullopt);
 }
 
 TEST(ShortNames, WhatFitsAnEightDotThreeName) {

@@ -14,9 +14,11 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/FaultOf.h"
 #include "support/TempFolder.h"
 #include "textio/Fault.h"
@@ -151,22 +153,46 @@ TEST_F(LinuxFileSystemTest, AttributesOfReadOnlyFilesAndDirectories) {
   chmod((root / "locked").c_str(), 0755);
 }
 
-TEST_F(LinuxFileSystemTest, OpenRefusalsBecomeTheirFaults) {
-  const struct {
-    const char* name;
-    std::optional<FaultCode> fault;
-  } cases[] = {
-      {.name = "docume~1", .fault = FaultCode::PathFileAccessError},
-      {.name = "documents", .fault = FaultCode::FileNotFound},  // qualified to DOCUMENT.S
-      {.name = "C:\\", .fault = FaultCode::PathFileAccessError},
-      {.name = "docume~1\\", .fault = FaultCode::PathFileAccessError},
-      {.name = "nodir\\readme.txt", .fault = FaultCode::PathNotFound},
-      {.name = "readme.txt\\x", .fault = FaultCode::PathNotFound},
-      {.name = "missing.txt", .fault = FaultCode::FileNotFound},
-      {.name = "C:\\DEV\\NULL", .fault = std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(openFault(c.name), c.fault) << c.name;
+// A typed name that the host refuses to open, or opens (no fault); `name` says what it is.
+struct OpenCase {
+  const char* name;
+  const char* typed;
+  std::optional<FaultCode> fault;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class OpenRefusal : public LinuxFileSystemTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenRefusal, OpenRefusalsBecomeTheirFaults) {
+  EXPECT_EQ(openFault(GetParam().typed), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OpenRefusal,
+    ::testing::Values(
+        OpenCase{.name = "a folder's alias",
+                 .typed = "docume~1",
+                 .fault = FaultCode::PathFileAccessError},
+        // Qualified to DOCUMENT.S.
+        OpenCase{
+            .name = "a folder's long name", .typed = "documents", .fault = FaultCode::FileNotFound},
+        OpenCase{.name = "the root", .typed = "C:\\", .fault = FaultCode::PathFileAccessError},
+        OpenCase{.name = "a folder's alias with a backslash",
+                 .typed = "docume~1\\",
+                 .fault = FaultCode::PathFileAccessError},
+        OpenCase{.name = "a missing folder",
+                 .typed = "nodir\\readme.txt",
+                 .fault = FaultCode::PathNotFound},
+        OpenCase{.name = "a file as a folder",
+                 .typed = "readme.txt\\x",
+                 .fault = FaultCode::PathNotFound},
+        OpenCase{
+            .name = "a missing file", .typed = "missing.txt", .fault = FaultCode::FileNotFound},
+        OpenCase{.name = "the null device", .typed = "C:\\DEV\\NULL", .fault = std::nullopt}),
+    ::leafturn::testing::CaseNamed());
 
 TEST_F(LinuxFileSystemTest, DevNullIsACharacterDeviceWithNoData) {
   auto opened = host.openForReading("C:\\DEV\\NULL");

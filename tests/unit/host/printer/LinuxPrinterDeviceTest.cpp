@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
+#include "support/CaseName.h"
 #include "support/FakePrinterDevice.h"
 #include "support/FaultOf.h"
 #include "textio/Fault.h"
@@ -81,24 +83,61 @@ class LinuxPrinterDeviceTest : public ::testing::Test {
   std::string missing_ = folder_ / "missing";
 };
 
-TEST_F(LinuxPrinterDeviceTest, PicksTheFirstCharacterDeviceAndPassesEveryByteUnchanged) {
-  RawPty port;
-  ASSERT_FALSE(port.path().empty());
+// What stands at a port's path in a case: the printer, nothing, or a plain file.
+enum class AtPort { Printer, Nothing, PlainFile };
+
+struct FirstPortCase {
+  const char* name;
+  AtPort parallel, usb;
+};
+
+void PrintTo(const FirstPortCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FirstCharacterDeviceTest : public LinuxPrinterDeviceTest,
+                                 public ::testing::WithParamInterface<FirstPortCase> {
+ protected:
+  std::string pathOf(AtPort at) const {
+    switch (at) {
+      case AtPort::Printer:
+        return port_.path();
+      case AtPort::Nothing:
+        return missing_;
+      case AtPort::PlainFile:
+        return regularFile_;
+    }
+    return {};
+  }
+
+  RawPty port_;
+};
+
+TEST_P(FirstCharacterDeviceTest, PicksTheFirstCharacterDeviceAndPassesEveryByteUnchanged) {
+  ASSERT_FALSE(port_.path().empty());
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
 
-  for (auto [parallel, usb] : {std::pair{port.path(), missing_}, {regularFile_, port.path()}}) {
-    SCOPED_TRACE(parallel + " / " + usb);
-    LinuxPrinterDevice device(parallel, usb, {}, LEAFTURN_CUPS_MODULE);
-    PrinterChannel channel(device);
-    testing::FakePrinterDevice expectedDevice;
-    PrinterChannel expected(expectedDevice);
-    channel.printItem(all, ItemSeparator::LineEnd);
-    expected.printItem(all, ItemSeparator::LineEnd);
-    channel.close();
-    EXPECT_EQ(port.drain(), expectedDevice.bytes);
-  }
+  LinuxPrinterDevice device(pathOf(GetParam().parallel), pathOf(GetParam().usb), {},
+                            LEAFTURN_CUPS_MODULE);
+  PrinterChannel channel(device);
+  testing::FakePrinterDevice expectedDevice;
+  PrinterChannel expected(expectedDevice);
+  channel.printItem(all, ItemSeparator::LineEnd);
+  expected.printItem(all, ItemSeparator::LineEnd);
+  channel.close();
+  EXPECT_EQ(port_.drain(), expectedDevice.bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, FirstCharacterDeviceTest,
+                         ::testing::Values(FirstPortCase{.name = "parallel port, no USB port",
+                                                         .parallel = AtPort::Printer,
+                                                         .usb = AtPort::Nothing},
+                                           FirstPortCase{
+                                               .name = "plain file at the parallel port, USB port",
+                                               .parallel = AtPort::PlainFile,
+                                               .usb = AtPort::Printer}),
+                         testing::CaseNamed());
 
 TEST_F(LinuxPrinterDeviceTest, NoPortAndNoSchedulerCannotBeOpenedAgainAndAgain) {
   for (auto [parallel, usb] : {std::pair{missing_, missing_}, {regularFile_, regularFile_}}) {
@@ -164,7 +203,8 @@ TEST_F(LinuxPrinterDeviceTest, ARunGoesOutWholeThroughShortAndInterruptedWrites)
   LinuxPrinterDevice device(port.path(), missing_);
   ASSERT_TRUE(device.open());
   PrinterWrite written =
-      device.write(std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()), TextEncoding::Cp437);
+      device.write(std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()),
+                   TextEncoding::Cp437);
   done = true;
   interrupter.join();
   reader.join();

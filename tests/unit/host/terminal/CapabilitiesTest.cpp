@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ostream>
+#include <string>
+
 #include "TerminalFixtures.h"
+#include "support/CaseName.h"
 
 namespace leafturn::testing {
 namespace {
@@ -40,63 +44,79 @@ TEST(TerminalCapabilitiesTest, MissingCapabilitiesFallBackOrStayEmpty) {
   EXPECT_EQ(bare.deleteCharacter(), "");
 }
 
+// A terminal's moves along a row and shifts of its tail, as its own entry has them; `name` is
+// the terminal's TERM.
+struct RowMoveCase {
+  const char* name;
+  std::string left1, left4, left10, right1, right2, column15, deleted, inserted;
+};
+
+void PrintTo(const RowMoveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Reads the entry of the case's terminal, with TERM restored afterwards.
+class RowMovesTest : public ::testing::TestWithParam<RowMoveCase> {
+ protected:
+  void TearDown() override {
+    if (saved_ == nullptr) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", previous_.c_str(), 1);
+    }
+  }
+
+  const char* saved_ = getenv("TERM");
+  const std::string previous_ = saved_ == nullptr ? "" : saved_;
+};
+
 // The moves along a row and the shifts of its tail, as each terminal's own entry has them: the
 // shorter of the one-column move repeated and the move with a count, nothing where the entry has
 // neither.
-TEST(TerminalCapabilitiesTest, MovesAlongARowAndShiftsTakeTheShortestForm) {
-  const struct {
-    const char* term;
-    std::string left1, left4, left10, right1, right2, column15, deleted, inserted;
-  } cases[] = {
-      {.term = "xterm-256color",
-       .left1 = "\b",
-       .left4 = "\b\b\b\b",
-       .left10 = "\x1b[10D",
-       .right1 = "\x1b[C",
-       .right2 = "\x1b[2C",
-       .column15 = "\x1b[15G",
-       .deleted = "\x1b[P",
-       .inserted = "\x1b[1@"},
-      {.term = "linux",
-       .left1 = "\b",
-       .left4 = "\b\b\b\b",
-       .left10 = "\x1b[10D",
-       .right1 = "\x1b[C",
-       .right2 = "\x1b[2C",
-       .column15 = "\x1b[15G",
-       .deleted = "\x1b[P",
-       .inserted = "\x1b[@"},
-      {.term = "vt220",
-       .left1 = "\b",
-       .left4 = "\b\b\b\b",
-       .left10 = "\x1b[10D",
-       .right1 = "\x1b[C",
-       .right2 = "\x1b[2C",
-       .column15 = "",
-       .deleted = "\x1b[P",
-       .inserted = "\x1b[1@"},
-  };
-  const char* saved = getenv("TERM");
-  const std::string previous = saved == nullptr ? "" : saved;
-  for (const auto& c : cases) {
-    setenv("TERM", c.term, 1);
-    const TerminalCapabilities terminal =
-        TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
-    EXPECT_EQ(terminal.moveLeft(1), c.left1) << c.term;
-    EXPECT_EQ(terminal.moveLeft(4), c.left4) << c.term;
-    EXPECT_EQ(terminal.moveLeft(10), c.left10) << c.term;
-    EXPECT_EQ(terminal.moveRight(1), c.right1) << c.term;
-    EXPECT_EQ(terminal.moveRight(2), c.right2) << c.term;
-    EXPECT_EQ(terminal.moveToColumn(15), c.column15) << c.term;
-    EXPECT_EQ(terminal.deleteCharacter(), c.deleted) << c.term;
-    EXPECT_EQ(terminal.insertCharacter(), c.inserted) << c.term;
-  }
-  if (saved == nullptr) {
-    unsetenv("TERM");
-  } else {
-    setenv("TERM", previous.c_str(), 1);
-  }
+TEST_P(RowMovesTest, MovesAlongARowAndShiftsTakeTheShortestForm) {
+  const RowMoveCase& c = GetParam();
+  setenv("TERM", c.name, 1);
+  const TerminalCapabilities terminal =
+      TerminalCapabilities::fromTerminfo(host::TerminfoEntry::load(-1), -1);
+  EXPECT_EQ(terminal.moveLeft(1), c.left1);
+  EXPECT_EQ(terminal.moveLeft(4), c.left4);
+  EXPECT_EQ(terminal.moveLeft(10), c.left10);
+  EXPECT_EQ(terminal.moveRight(1), c.right1);
+  EXPECT_EQ(terminal.moveRight(2), c.right2);
+  EXPECT_EQ(terminal.moveToColumn(15), c.column15);
+  EXPECT_EQ(terminal.deleteCharacter(), c.deleted);
+  EXPECT_EQ(terminal.insertCharacter(), c.inserted);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RowMovesTest,
+                         ::testing::Values(RowMoveCase{.name = "xterm-256color",
+                                                       .left1 = "\b",
+                                                       .left4 = "\b\b\b\b",
+                                                       .left10 = "\x1b[10D",
+                                                       .right1 = "\x1b[C",
+                                                       .right2 = "\x1b[2C",
+                                                       .column15 = "\x1b[15G",
+                                                       .deleted = "\x1b[P",
+                                                       .inserted = "\x1b[1@"},
+                                           RowMoveCase{.name = "linux",
+                                                       .left1 = "\b",
+                                                       .left4 = "\b\b\b\b",
+                                                       .left10 = "\x1b[10D",
+                                                       .right1 = "\x1b[C",
+                                                       .right2 = "\x1b[2C",
+                                                       .column15 = "\x1b[15G",
+                                                       .deleted = "\x1b[P",
+                                                       .inserted = "\x1b[@"},
+                                           RowMoveCase{.name = "vt220",
+                                                       .left1 = "\b",
+                                                       .left4 = "\b\b\b\b",
+                                                       .left10 = "\x1b[10D",
+                                                       .right1 = "\x1b[C",
+                                                       .right2 = "\x1b[2C",
+                                                       .column15 = "",
+                                                       .deleted = "\x1b[P",
+                                                       .inserted = "\x1b[1@"}),
+                         CaseNamed());
 
 TEST(TerminalCapabilitiesTest, ReadsTheTerminfoEntryOfTerm) {
   const char* saved = getenv("TERM");

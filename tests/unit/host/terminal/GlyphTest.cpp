@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The line-drawing set comes from the terminal's description; one that maps a character to a
 // control byte must not make a glyph drive the terminal.
 TEST(TerminalGlyphsTest, ALineDrawingCharacterThatIsAControlFallsBackToAscii) {
-  host::TerminalCapabilities::Table table = host::TerminalCapabilities::ansiTable();
+  host::TerminalCapabilities::Table table = ansiTable();
   table[static_cast<std::size_t>(host::Capability::EnterAltCharset)] = "\x1b(0";
   table[static_cast<std::size_t>(host::Capability::AltCharsetPairs)] =
       std::string("q\x0Ex\x9Bl\x7Fk\x1Bj\x85") + "mm";

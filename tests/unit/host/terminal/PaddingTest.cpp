@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ostream>
 #include <string>
 
 #include "host/terminal/TerminalCapabilities.h"
+#include "support/CaseName.h"
 
 namespace leafturn::testing {
 namespace {
@@ -19,79 +21,92 @@ using Line = TerminalPadding::Line;
 // millisecond is then 9600 / 9000 of a pad character, so 9 ms make 9 of them.
 const Line kSlowLine{.xonXoff = false, .paddingBaudRate = 1200, .baudRate = 9600};
 
-TEST(TerminalPaddingTest, DelayMarksBecomePadCharactersOnlyWhereTheLineNeedsThem) {
-  const struct {
-    const char* name;
-    Line line;
-    std::string capability;
-    bool always;
-    std::string sent;
-  } cases[] = {
-      {.name = "xon: left out",
-       .line = {},
-       .capability = "\x1b[H\x1b[J$<50>",
-       .always = false,
-       .sent = "\x1b[H\x1b[J"},
-      {.name = "in the middle",
-       .line = {},
-       .capability = "\x1b[m\x0f$<2>\x1b(B",
-       .always = false,
-       .sent = "\x1b[m\x0f\x1b(B"},
-      {.name = "tenths and per line",
-       .line = {},
-       .capability = "a$<5.5*>b",
-       .always = false,
-       .sent = "ab"},
-      {.name = "slow line",
-       .line = kSlowLine,
-       .capability = "x$<9>",
-       .always = false,
-       .sent = "x" + std::string(9, '\0')},
-      {.name = "own pad character",
-       .line = {.xonXoff = false, .paddingBaudRate = 1200, .padCharacter = '~', .baudRate = 9600},
-       .capability = "$<9>y",
-       .always = false,
-       .sent = "~~~~~~~~~y"},
-      {.name = "faster than pb needs none",
-       .line = {.xonXoff = false, .paddingBaudRate = 19200, .baudRate = 9600},
-       .capability = "x$<9>",
-       .always = false,
-       .sent = "x"},
-      {.name = "no pb: none",
-       .line = {.xonXoff = false, .baudRate = 9600},
-       .capability = "x$<9>",
-       .always = false,
-       .sent = "x"},
-      {.name = "mandatory",
-       .line = {.baudRate = 9600},
-       .capability = "x$<9/>",
-       .always = false,
-       .sent = "x" + std::string(9, '\0')},
-      {.name = "the bell always",
-       .line = {.baudRate = 9600},
-       .capability = "\a$<9>",
-       .always = true,
-       .sent = "\a" + std::string(9, '\0')},
-      {.name = "no pad character: left out",
-       .line = {.noPadCharacter = true, .baudRate = 9600},
-       .capability = "x$<9/>",
-       .always = false,
-       .sent = "x"},
-      {.name = "not a mark",
-       .line = {},
-       .capability = "$<x>$5$<",
-       .always = false,
-       .sent = "$<x>$5$<"},
-      {.name = "two marks",
-       .line = {},
-       .capability = "a$<1>b$<2>c",
-       .always = false,
-       .sent = "abc"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TerminalPadding(c.line).apply(c.capability, c.always), c.sent) << c.name;
-  }
+struct PaddingCase {
+  const char* name;
+  Line line;
+  std::string capability;
+  bool always;
+  std::string sent;
+};
+
+void PrintTo(const PaddingCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class DelayMarks : public ::testing::TestWithParam<PaddingCase> {};
+
+TEST_P(DelayMarks, DelayMarksBecomePadCharactersOnlyWhereTheLineNeedsThem) {
+  const PaddingCase& c = GetParam();
+  EXPECT_EQ(TerminalPadding(c.line).apply(c.capability, c.always), c.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DelayMarks,
+    ::testing::Values(PaddingCase{.name = "xon: left out",
+                                  .line = {},
+                                  .capability = "\x1b[H\x1b[J$<50>",
+                                  .always = false,
+                                  .sent = "\x1b[H\x1b[J"},
+                      PaddingCase{.name = "in the middle",
+                                  .line = {},
+                                  .capability = "\x1b[m\x0f$<2>\x1b(B",
+                                  .always = false,
+                                  .sent = "\x1b[m\x0f\x1b(B"},
+                      PaddingCase{.name = "tenths and per line",
+                                  .line = {},
+                                  .capability = "a$<5.5*>b",
+                                  .always = false,
+                                  .sent = "ab"},
+                      PaddingCase{.name = "slow line",
+                                  .line = kSlowLine,
+                                  .capability = "x$<9>",
+                                  .always = false,
+                                  .sent = "x" + std::string(9, '\0')},
+                      PaddingCase{.name = "own pad character",
+                                  .line = {.xonXoff = false,
+                                           .paddingBaudRate = 1200,
+                                           .padCharacter = '~',
+                                           .baudRate = 9600},
+                                  .capability = "$<9>y",
+                                  .always = false,
+                                  .sent = "~~~~~~~~~y"},
+                      PaddingCase{
+                          .name = "faster than pb needs none",
+                          .line = {.xonXoff = false, .paddingBaudRate = 19200, .baudRate = 9600},
+                          .capability = "x$<9>",
+                          .always = false,
+                          .sent = "x"},
+                      PaddingCase{.name = "no pb: none",
+                                  .line = {.xonXoff = false, .baudRate = 9600},
+                                  .capability = "x$<9>",
+                                  .always = false,
+                                  .sent = "x"},
+                      PaddingCase{.name = "mandatory",
+                                  .line = {.baudRate = 9600},
+                                  .capability = "x$<9/>",
+                                  .always = false,
+                                  .sent = "x" + std::string(9, '\0')},
+                      PaddingCase{.name = "the bell always",
+                                  .line = {.baudRate = 9600},
+                                  .capability = "\a$<9>",
+                                  .always = true,
+                                  .sent = "\a" + std::string(9, '\0')},
+                      PaddingCase{.name = "no pad character: left out",
+                                  .line = {.noPadCharacter = true, .baudRate = 9600},
+                                  .capability = "x$<9/>",
+                                  .always = false,
+                                  .sent = "x"},
+                      PaddingCase{.name = "not a mark",
+                                  .line = {},
+                                  .capability = "$<x>$5$<",
+                                  .always = false,
+                                  .sent = "$<x>$5$<"},
+                      PaddingCase{.name = "two marks",
+                                  .line = {},
+                                  .capability = "a$<1>b$<2>c",
+                                  .always = false,
+                                  .sent = "abc"}),
+    CaseNamed());
 
 // vt100's clear, cup and sgr0 carry delay marks; it has XON/XOFF, so they all go.
 TEST(TerminalPaddingTest, TheVt100EntryIsSentWithoutItsMarks) {

@@ -9,10 +9,44 @@
 
 namespace leafturn::testing {
 
+// The sequences of the ANSI standard terminal, without keypad mode or line drawing, as terminfo
+// has them.
+inline host::TerminalCapabilities::Table ansiTable() {
+  using host::Capability;
+  host::TerminalCapabilities::Table table;
+  auto set = [&table](Capability capability, const char* value) {
+    table[static_cast<std::size_t>(capability)] = value;
+  };
+  set(Capability::ClearScreen, "\x1b[H\x1b[2J");
+  set(Capability::CursorAddress, "\x1b[%i%p1%d;%p2%dH");
+  set(Capability::ChangeScrollRegion, "\x1b[%i%p1%d;%p2%dr");
+  set(Capability::ScrollForward, "\n");
+  set(Capability::ParmIndex, "\x1b[%p1%dS");
+  set(Capability::Bell, "\a");
+  set(Capability::CursorInvisible, "\x1b[?25l");
+  set(Capability::CursorNormal, "\x1b[?25h");
+  set(Capability::ExitAttributes, "\x1b[m");
+  set(Capability::CursorLeft, "\b");
+  set(Capability::CursorRight, "\x1b[C");
+  set(Capability::ParmLeftCursor, "\x1b[%p1%dD");
+  set(Capability::ParmRightCursor, "\x1b[%p1%dC");
+  set(Capability::SaveCursor,
+      "\x1b"
+      "7");
+  set(Capability::RestoreCursor,
+      "\x1b"
+      "8");
+  return table;
+}
+
+inline host::TerminalCapabilities ansiCapabilities() {
+  return host::TerminalCapabilities(ansiTable());
+}
+
 // The xterm-256color entry's strings, as terminfo has them: the ANSI set with xterm's own.
 inline host::TerminalCapabilities xtermCapabilities() {
   using host::Capability;
-  host::TerminalCapabilities::Table table = host::TerminalCapabilities::ansiTable();
+  host::TerminalCapabilities::Table table = ansiTable();
   auto set = [&table](Capability capability, std::string value) {
     table[static_cast<std::size_t>(capability)] = std::move(value);
   };

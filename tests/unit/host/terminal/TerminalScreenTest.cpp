@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "charset/Cp437.h"
 #include "host/terminal/TerminalGlyphs.h"
 #include "host/terminal/TranscriptScreen.h"
+#include "support/CaseName.h"
 #include "support/EmulatedTerminal.h"
 
 namespace leafturn::host {
@@ -89,8 +91,7 @@ TEST_F(TerminalScreenTest, FirstShowClearsTheTerminalAndPaintsEveryGlyph) {
   EXPECT_EQ(sent.rfind("\x1b[H\x1b[2J", 0), 0u);
   expectShown(image);
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(emulator.cellText(2 + byte / 64, 1 + byte % 64), kCp437Utf8[byte])
-        << "byte " << byte;
+    EXPECT_EQ(emulator.cellText(2 + byte / 64, 1 + byte % 64), kCp437Utf8[byte]) << "byte " << byte;
   }
   EXPECT_EQ(emulator.cursorRow(), 9);
   EXPECT_EQ(emulator.cursorColumn(), 5);
@@ -133,53 +134,68 @@ TEST_F(TerminalScreenTest, ShortGapsAreRewrittenInsteadOfAddressed) {
   expectShown(image);
 }
 
-// The editing keys in a 40-byte answer after "? " on the last row, from the cursor on its 21st
-// byte (column 23): each change costs the bytes of the shortest moves and shifts xterm has.
-TEST_F(TerminalScreenTest, EditingKeysCostTheShortestSequence) {
-  const std::string answer = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
-  const struct {
-    const char* key;
-    std::string after;  // the answer afterwards
-    int from;           // the cursor's column before and after
-    int to;
-    std::string sent;
-  } cases[] = {
-      {.key = "Left", .after = answer, .from = 23, .to = 22, .sent = "\b"},
-      {.key = "Right", .after = answer, .from = 23, .to = 24, .sent = "\x1b[C"},
-      {.key = "Home", .after = answer, .from = 23, .to = 3, .sent = "\x1b[3G"},
-      {.key = "End", .after = answer, .from = 23, .to = 43, .sent = "\x1b[20C"},
-      {.key = "Backspace at the end",
-       .after = answer.substr(0, 39),
-       .from = 43,
-       .to = 42,
-       .sent = "\b \b"},
-      {.key = "Backspace inside",
-       .after = answer.substr(0, 19) + answer.substr(20),
-       .from = 23,
-       .to = 22,
-       .sent = "\b\x1b[P"},
-      {.key = "Del inside",
-       .after = answer.substr(0, 20) + answer.substr(21),
-       .from = 23,
-       .to = 23,
-       .sent = "\x1b[P"},
-      {.key = "a byte put in",
-       .after = answer.substr(0, 20) + "#" + answer.substr(20),
-       .from = 23,
-       .to = 24,
-       .sent = "\x1b[1@#"},
-  };
-  for (const auto& c : cases) {
-    ScreenImage image = blankImage();
-    put(image, 25, 1, "? " + answer);
-    show(image, {25, c.from, CursorShape::Underline});
-    image[24].fill(' ');
-    put(image, 25, 1, "? " + c.after);
-    EXPECT_EQ(show(image, {25, c.to, CursorShape::Underline}), c.sent) << c.key;
-    expectShown(image);
-    EXPECT_EQ(emulator.cursorColumn(), c.to) << c.key;
-  }
+// A 40-byte answer after "? " on the last row.
+std::string answer() {
+  return "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
 }
+
+// An editing key: `name` says which.
+struct EditCase {
+  const char* name;
+  std::string after;  // the answer afterwards
+  int from;           // the cursor's column before and after
+  int to;
+  std::string sent;
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EditingKeyTest : public TerminalScreenTest, public ::testing::WithParamInterface<EditCase> {};
+
+// The editing keys in the answer, from the cursor on its 21st byte (column 23): each change costs
+// the bytes of the shortest moves and shifts xterm has.
+TEST_P(EditingKeyTest, EditingKeysCostTheShortestSequence) {
+  const EditCase& c = GetParam();
+  ScreenImage image = blankImage();
+  put(image, 25, 1, "? " + answer());
+  show(image, {25, c.from, CursorShape::Underline});
+  image[24].fill(' ');
+  put(image, 25, 1, "? " + c.after);
+  EXPECT_EQ(show(image, {25, c.to, CursorShape::Underline}), c.sent);
+  expectShown(image);
+  EXPECT_EQ(emulator.cursorColumn(), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditingKeyTest,
+    ::testing::Values(
+        EditCase{.name = "Left", .after = answer(), .from = 23, .to = 22, .sent = "\b"},
+        EditCase{.name = "Right", .after = answer(), .from = 23, .to = 24, .sent = "\x1b[C"},
+        EditCase{.name = "Home", .after = answer(), .from = 23, .to = 3, .sent = "\x1b[3G"},
+        EditCase{.name = "End", .after = answer(), .from = 23, .to = 43, .sent = "\x1b[20C"},
+        EditCase{.name = "Backspace at the end",
+                 .after = answer().substr(0, 39),
+                 .from = 43,
+                 .to = 42,
+                 .sent = "\b \b"},
+        EditCase{.name = "Backspace inside",
+                 .after = answer().substr(0, 19) + answer().substr(20),
+                 .from = 23,
+                 .to = 22,
+                 .sent = "\b\x1b[P"},
+        EditCase{.name = "Del inside",
+                 .after = answer().substr(0, 20) + answer().substr(21),
+                 .from = 23,
+                 .to = 23,
+                 .sent = "\x1b[P"},
+        EditCase{.name = "a byte put in",
+                 .after = answer().substr(0, 20) + "#" + answer().substr(20),
+                 .from = 23,
+                 .to = 24,
+                 .sent = "\x1b[1@#"}),
+    CaseNamed());
 
 TEST_F(TerminalScreenTest, AWindowScrollUsesTheScrollingRegion) {
   ScreenImage image = blankImage();
@@ -420,25 +436,40 @@ TEST_F(TranscriptTest, WritesEachCompletedLineAsUtf8TextAndNoEscapes) {
   EXPECT_EQ(output.writes[1], "\n");
 }
 
-TEST_F(TranscriptTest, EndsWithTheUnfinishedRowOfTheCursor) {
+// Where the cursor stands when the transcript ends, after the row "     Do you? ab*Break*" on
+// row 8.
+struct EndingCase {
+  const char* name;
+  CursorState cursor;
+  std::vector<std::string> writes;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TranscriptEnding : public TranscriptTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(TranscriptEnding, EndsWithTheUnfinishedRowOfTheCursor) {
   ScreenImage image = blankImage();
   put(image, 8, 1, "     Do you? ab*Break*");
-  const struct {
-    CursorState cursor;
-    std::vector<std::string> writes;
-  } cases[] = {
-      {.cursor = {8, 23, CursorShape::Hidden}, .writes = {"     Do you? ab*Break*\n"}},
-      {.cursor = {8, 80, CursorShape::Hidden}, .writes = {"     Do you? ab*Break*\n"}},
-      {.cursor = {9, 1, CursorShape::Hidden},
-       .writes = {}},  // the row was completed and written already
-  };
-  for (const auto& c : cases) {
-    output.writes.clear();
-    show(image, c.cursor);
-    screen.finish();
-    EXPECT_EQ(output.writes, c.writes) << c.cursor.row << "," << c.cursor.column;
-  }
+  show(image, GetParam().cursor);
+  screen.finish();
+  EXPECT_EQ(output.writes, GetParam().writes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cursors, TranscriptEnding,
+                         ::testing::Values(EndingCase{.name = "after the text",
+                                                      .cursor = {8, 23, CursorShape::Hidden},
+                                                      .writes = {"     Do you? ab*Break*\n"}},
+                                           EndingCase{.name = "at the end of the row",
+                                                      .cursor = {8, 80, CursorShape::Hidden},
+                                                      .writes = {"     Do you? ab*Break*\n"}},
+                                           // The row was completed and written already.
+                                           EndingCase{.name = "on the row below",
+                                                      .cursor = {9, 1, CursorShape::Hidden},
+                                                      .writes = {}}),
+                         CaseNamed());
 
 // On a terminal that cannot place the cursor, the cursor's line shows as it grows; a change
 // within it is the line written again after a carriage return, blanks over what it lost. A line

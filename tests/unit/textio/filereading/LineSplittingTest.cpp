@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
 #include "textio/Fault.h"
 #include "textio/TextFileReader.h"
@@ -200,20 +202,34 @@ TEST(LineSplitting, ReadingPastTheEndIsFault62AndTheEndStays) {
   EXPECT_TRUE(reader.atEnd(1));
 }
 
-TEST(LineSplitting, StringSpaceIsTakenIn255BytePieces) {
-  const struct {
-    std::size_t length;
-    std::optional<FaultCode> fault;
-  } cases[] = {{.length = 510, .fault = std::nullopt},
-               {.length = 511, .fault = FaultCode::OutOfStringSpace}};
-  for (const auto& c : cases) {
-    FakeHostFileSystem host;
-    host.addFile("C:\\T.TXT", times(c.length, 's') + "\r\n");
-    TextFileReader reader(host, 510);
-    Outcome outcome = readAll(host, reader);
-    EXPECT_EQ(outcome.fault, c.fault) << c.length;
-  }
+// A line of `length` bytes in a string space of 510 bytes.
+struct StringSpaceCase {
+  const char* name;
+  std::size_t length;
+  std::optional<FaultCode> fault;
+};
+
+void PrintTo(const StringSpaceCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class PieceStringSpace : public ::testing::TestWithParam<StringSpaceCase> {};
+
+TEST_P(PieceStringSpace, StringSpaceIsTakenIn255BytePieces) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", times(GetParam().length, 's') + "\r\n");
+  TextFileReader reader(host, 510);
+  Outcome outcome = readAll(host, reader);
+  EXPECT_EQ(outcome.fault, GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, PieceStringSpace,
+    ::testing::Values(StringSpaceCase{.name = "two pieces", .length = 510, .fault = std::nullopt},
+                      StringSpaceCase{.name = "a byte more",
+                                      .length = 511,
+                                      .fault = FaultCode::OutOfStringSpace}),
+    testing::CaseNamed());
 
 TEST(LineSplitting, ACharacterDeviceIsReadByteByByteInRawModeWith0x1AOrdinary) {
   FakeHostFileSystem host;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
 #include "textio/Fault.h"
 #include "textio/TextFileReader.h"
@@ -139,20 +141,34 @@ TEST(LoadBoundary, EveryLineEndSplitsTheSameAtAnyPlaceAroundTheEndOfALoad) {
   }
 }
 
-TEST(LoadBoundary, ALineWithinOneLoadStillMeetsTheStringSpace) {
-  const struct {
-    std::size_t length;
-    std::optional<FaultCode> fault;
-  } cases[] = {{.length = 255, .fault = std::nullopt},
-               {.length = 256, .fault = FaultCode::OutOfStringSpace}};
-  for (const auto& c : cases) {
-    for (Form form : {Form::AtEndThenReadLine, Form::NextLine}) {
-      Outcome outcome = readAll("ok\r\n" + std::string(c.length, 's') + "\r\nnext\r\n", form, 255);
-      EXPECT_EQ(outcome.fault, c.fault) << c.length;
-      EXPECT_EQ(outcome.lines.front(), "ok");
-    }
+// A line of `length` bytes in a string space of 255 bytes.
+struct OneLoadCase {
+  const char* name;
+  std::size_t length;
+  std::optional<FaultCode> fault;
+};
+
+void PrintTo(const OneLoadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OneLoadStringSpace : public ::testing::TestWithParam<OneLoadCase> {};
+
+TEST_P(OneLoadStringSpace, ALineWithinOneLoadStillMeetsTheStringSpace) {
+  for (Form form : {Form::AtEndThenReadLine, Form::NextLine}) {
+    Outcome outcome =
+        readAll("ok\r\n" + std::string(GetParam().length, 's') + "\r\nnext\r\n", form, 255);
+    EXPECT_EQ(outcome.fault, GetParam().fault);
+    EXPECT_EQ(outcome.lines.front(), "ok");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, OneLoadStringSpace,
+    ::testing::Values(
+        OneLoadCase{.name = "the whole space", .length = 255, .fault = std::nullopt},
+        OneLoadCase{.name = "a byte more", .length = 256, .fault = FaultCode::OutOfStringSpace}),
+    testing::CaseNamed());
 
 // Lines inside one load are views of the load buffer, one after the other with their line
 // ends between; a line across loads is whole all the same, and the end of the data is told by

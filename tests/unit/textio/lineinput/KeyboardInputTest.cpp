@@ -1,14 +1,18 @@
 #include "textio/KeyboardInput.h"
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "LineInputFixture.h"
+#include "support/CaseName.h"
 #include "textio/BreakRequested.h"
 #include "textio/Fault.h"
 
 namespace leafturn {
 namespace {
 
+using testing::CaseNamed;
 using testing::LineInputFixture;
 using testing::LineInputRig;
 
@@ -60,43 +64,59 @@ TEST_F(KeyboardInputTest, ReturnsTheItemOfTheEntry) {
   }
 }
 
-// A refused entry on row 10: the rows below it, then the question again with the same prompt.
-TEST(KeyboardInput, ARefusedEntryIsAskedAgainBelowItsMessages) {
-  const struct {
-    bool number;
-    const char* entry;
-    std::vector<std::string> rows;  // rows 10 to 14
-  } cases[] = {
-      {.number = false,
-       .entry = "y,n",
-       .rows = {"Answer y,n", "", "Redo from start", "Answer ok", ""}},
-      {.number = true,
-       .entry = "12abc",
-       .rows = {"Answer 12abc", "", "Redo from start", "Answer 7", ""}},
-      {.number = true,
-       .entry = "1E999",
-       .rows = {"Answer 1E999", "", "Overflow", "Redo from start", "Answer 7"}},
-      {.number = true,
-       .entry = "40000%",
-       .rows = {"Answer 40000%", "", "Type mismatch", "Redo from start", "Answer 7"}},
-      {.number = true,
-       .entry = "1.0%",
-       .rows = {"Answer 1.0%", "", "Type mismatch", "Redo from start", "Answer 7"}},
-  };
-  for (const auto& c : cases) {
-    LineInputRig rig;
-    rig.console.locate(10, 1);
-    rig.keyboard.type(std::string(c.entry) + "\r");
-    if (c.number) {
-      rig.keyboard.type("7\r");
-      EXPECT_EQ(rig.input.readNumber("Answer ", kPlain), 7) << c.entry;
-    } else {
-      rig.keyboard.type("ok\r");
-      EXPECT_EQ(rig.input.readText("Answer ", kPlain), "ok") << c.entry;
-    }
-    for (int r = 0; r < 5; ++r) EXPECT_EQ(rig.row(10 + r), c.rows[r]) << c.entry << " row " << r;
-  }
+struct RefusalCase {
+  const char* name;
+  bool number;
+  const char* entry;
+  std::vector<std::string> rows;  // rows 10 to 14
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class RefusedEntry : public ::testing::TestWithParam<RefusalCase> {};
+
+// A refused entry on row 10: the rows below it, then the question again with the same prompt.
+TEST_P(RefusedEntry, ARefusedEntryIsAskedAgainBelowItsMessages) {
+  const RefusalCase& c = GetParam();
+  LineInputRig rig;
+  rig.console.locate(10, 1);
+  rig.keyboard.type(std::string(c.entry) + "\r");
+  if (c.number) {
+    rig.keyboard.type("7\r");
+    EXPECT_EQ(rig.input.readNumber("Answer ", kPlain), 7);
+  } else {
+    rig.keyboard.type("ok\r");
+    EXPECT_EQ(rig.input.readText("Answer ", kPlain), "ok");
+  }
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(rig.row(10 + r), c.rows[r]) << "row " << 10 + r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RefusedEntry,
+    ::testing::Values(
+        RefusalCase{.name = "a text with a comma",
+                    .number = false,
+                    .entry = "y,n",
+                    .rows = {"Answer y,n", "", "Redo from start", "Answer ok", ""}},
+        RefusalCase{.name = "a number with letters after it",
+                    .number = true,
+                    .entry = "12abc",
+                    .rows = {"Answer 12abc", "", "Redo from start", "Answer 7", ""}},
+        RefusalCase{.name = "an overflow",
+                    .number = true,
+                    .entry = "1E999",
+                    .rows = {"Answer 1E999", "", "Overflow", "Redo from start", "Answer 7"}},
+        RefusalCase{.name = "an integer out of range",
+                    .number = true,
+                    .entry = "40000%",
+                    .rows = {"Answer 40000%", "", "Type mismatch", "Redo from start", "Answer 7"}},
+        RefusalCase{.name = "an integer with a fraction",
+                    .number = true,
+                    .entry = "1.0%",
+                    .rows = {"Answer 1.0%", "", "Type mismatch", "Redo from start", "Answer 7"}}),
+    CaseNamed());
 
 TEST_F(KeyboardInputTest, ARefusalOnTheLastRowScrollsTheWindow) {
   console.locate(25, 1);

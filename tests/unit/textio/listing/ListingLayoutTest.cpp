@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ListingScreen.h"
+#include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
 #include "textio/DirectoryLister.h"
 #include "textio/Fault.h"
@@ -63,64 +65,89 @@ TEST_F(ListingLayout, FieldsCellByCell) {
   EXPECT_EQ(screen.console.cursorColumn(), 1);
 }
 
-TEST_F(ListingLayout, FourToALineByTheColumnRule) {
-  const std::string f = ListingScreen::field("F0", ".TXT", false);
-  const struct {
-    int files;  // besides "." and ".."
-    std::vector<std::string> rows;
-  } cases[] = {
-      {.files = 1,
-       .rows = {"C:\\WORK",
-                ListingScreen::line({ListingScreen::field("", ".", true),
-                                     ListingScreen::field("", "..", true),
-                                     ListingScreen::field("F0", ".TXT", false)}),
-                " 0 Bytes free", ""}},
-      {.files = 2,
-       .rows = {"C:\\WORK",
-                ListingScreen::line({ListingScreen::field("", ".", true),
-                                     ListingScreen::field("", "..", true), f,
-                                     ListingScreen::field("F1", ".TXT", false)}),
-                "", " 0 Bytes free"}},
-      {.files = 3,
-       .rows = {"C:\\WORK",
-                ListingScreen::line({ListingScreen::field("", ".", true),
-                                     ListingScreen::field("", "..", true), f,
-                                     ListingScreen::field("F1", ".TXT", false)}),
-                ListingScreen::line({ListingScreen::field("F2", ".TXT", false)}), " 0 Bytes free"}},
-  };
-  for (const auto& c : cases) {
-    ListingScreen fresh;
-    FakeHostFileSystem fakeHost;
-    fakeHost.currentDirectories[3] = "WORK";
-    host = fakeHost;
-    addFiles("C:\\D" + std::to_string(c.files), c.files);
-    DirectoryLister freshLister(fresh.console, host);
-    freshLister.listDirectory("C:\\D" + std::to_string(c.files) + "\\*.*");
-    EXPECT_EQ(fresh.rows(4), c.rows) << c.files;
-  }
+struct ColumnCase {
+  const char* name;
+  int files;  // besides "." and ".."
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST_F(ListingLayout, TheTrueFreeByteCount) {
-  const struct {
-    FreeSpace space;
-    const char* line;
-  } cases[] = {
-      {.space = {0, 8, 512}, .line = " 0 Bytes free"},
-      {.space = {980, 1, 1}, .line = " 980 Bytes free"},
-      {.space = {5, 2, 98}, .line = " 980 Bytes free"},
-      {.space = {1u << 20, 8, 512},
-       .line = " 4294967296 Bytes free"},  // 2^32, not wrapped to 32 bits
-      {.space = {2441406250, 8, 512}, .line = " 10000000000000 Bytes free"},
-  };
-  host.addFile("C:\\WORK\\A.TXT", "");
-  for (const auto& c : cases) {
-    ListingScreen fresh;
-    host.space = c.space;
-    DirectoryLister freshLister(fresh.console, host);
-    freshLister.listDirectory("*.*");
-    EXPECT_EQ(fresh.rows(3)[2], c.line);
-  }
+class ColumnRule : public ListingLayout, public ::testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(ColumnRule, FourToALineByTheColumnRule) {
+  const ColumnCase& c = GetParam();
+  addFiles("C:\\D" + std::to_string(c.files), c.files);
+  lister.listDirectory("C:\\D" + std::to_string(c.files) + "\\*.*");
+  EXPECT_EQ(screen.rows(4), c.rows);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ColumnRule,
+    ::testing::Values(
+        ColumnCase{.name = "one file",
+                   .files = 1,
+                   .rows = {"C:\\WORK",
+                            ListingScreen::line({ListingScreen::field("", ".", true),
+                                                 ListingScreen::field("", "..", true),
+                                                 ListingScreen::field("F0", ".TXT", false)}),
+                            " 0 Bytes free", ""}},
+        ColumnCase{.name = "two files",
+                   .files = 2,
+                   .rows = {"C:\\WORK",
+                            ListingScreen::line({ListingScreen::field("", ".", true),
+                                                 ListingScreen::field("", "..", true),
+                                                 ListingScreen::field("F0", ".TXT", false),
+                                                 ListingScreen::field("F1", ".TXT", false)}),
+                            "", " 0 Bytes free"}},
+        ColumnCase{.name = "three files",
+                   .files = 3,
+                   .rows = {"C:\\WORK",
+                            ListingScreen::line({ListingScreen::field("", ".", true),
+                                                 ListingScreen::field("", "..", true),
+                                                 ListingScreen::field("F0", ".TXT", false),
+                                                 ListingScreen::field("F1", ".TXT", false)}),
+                            ListingScreen::line({ListingScreen::field("F2", ".TXT", false)}),
+                            " 0 Bytes free"}}),
+    testing::CaseNamed());
+
+struct FreeSpaceCase {
+  const char* name;
+  FreeSpace space;
+  const char* line;
+};
+
+void PrintTo(const FreeSpaceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FreeByteCount : public ListingLayout, public ::testing::WithParamInterface<FreeSpaceCase> {};
+
+TEST_P(FreeByteCount, TheTrueFreeByteCount) {
+  host.addFile("C:\\WORK\\A.TXT", "");
+  host.space = GetParam().space;
+  lister.listDirectory("*.*");
+  EXPECT_EQ(screen.rows(3)[2], GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spaces, FreeByteCount,
+    ::testing::Values(
+        FreeSpaceCase{.name = "nothing free", .space = {0, 8, 512}, .line = " 0 Bytes free"},
+        FreeSpaceCase{
+            .name = "clusters of a byte", .space = {980, 1, 1}, .line = " 980 Bytes free"},
+        FreeSpaceCase{
+            .name = "clusters of two sectors", .space = {5, 2, 98}, .line = " 980 Bytes free"},
+        // 2^32, not wrapped to 32 bits.
+        FreeSpaceCase{.name = "more than 32 bits",
+                      .space = {1u << 20, 8, 512},
+                      .line = " 4294967296 Bytes free"},
+        FreeSpaceCase{.name = "ten thousand billion",
+                      .space = {2441406250, 8, 512},
+                      .line = " 10000000000000 Bytes free"}),
+    testing::CaseNamed());
 
 TEST_F(ListingLayout, AnEmptyLastComponentListsTheWholeDirectory) {
   addFiles("C:\\WORK\\D", 1);
@@ -129,92 +156,110 @@ TEST_F(ListingLayout, AnEmptyLastComponentListsTheWholeDirectory) {
   EXPECT_EQ(screen.rows(2)[1].substr(36, 6), "F0    ");
 }
 
-TEST_F(ListingLayout, FaultsAndWhatStaysOnTheScreen) {
-  const struct {
-    const char* pattern;
-    std::optional<HostError> searchError;
-    std::optional<HostError> freeSpaceError;
-    FaultCode fault;
-    std::vector<std::string> rows;
-  } cases[] = {
-      {.pattern = "C:\\DOCUMENT*.*",
-       .searchError = {},
-       .freeSpaceError = {},
-       .fault = FaultCode::BadFileName,
-       .rows = {"", ""}},
-      {.pattern = "B:*.*",
-       .searchError = {},
-       .freeSpaceError = {},
-       .fault = FaultCode::DeviceUnavailable,
-       .rows = {"", ""}},
-      {.pattern = "NOSUCH\\*.*",
-       .searchError = {},
-       .freeSpaceError = {},
-       .fault = FaultCode::FileNotFound,
-       .rows = {"C:\\WORK", ""}},
-      {.pattern = "Z*.*",
-       .searchError = {},
-       .freeSpaceError = {},
-       .fault = FaultCode::FileNotFound,
-       .rows = {"C:\\WORK", ""}},
-      {.pattern = "*.*",
-       .searchError = HostError::NotReady,
-       .freeSpaceError = {},
-       .fault = FaultCode::DiskNotReady,
-       .rows = {"C:\\WORK", ""}},
-      {.pattern = "*.*",
-       .searchError = HostError::UnknownMedium,
-       .freeSpaceError = {},
-       .fault = FaultCode::DiskMediaError,
-       .rows = {"C:\\WORK", ""}},
-      {.pattern = "*.*",
-       .searchError = HostError::LockConflict,
-       .freeSpaceError = {},
-       .fault = FaultCode::PermissionDenied,
-       .rows = {"C:\\WORK", ""}},
-      {.pattern = "*.*",
-       .searchError = HostError::UnknownUnit,
-       .freeSpaceError = {},
-       .fault = FaultCode::DeviceUnavailable,
-       .rows = {"C:\\WORK", ""}},
-      {.pattern = "*.*",
-       .searchError = HostError::WriteFault,
-       .freeSpaceError = {},
-       .fault = FaultCode::DeviceFault,
-       .rows = {"C:\\WORK", ""}},
-      {.pattern = "*.*",
-       .searchError = HostError::OutOfPaper,
-       .freeSpaceError = {},
-       .fault = FaultCode::OutOfPaper,
-       .rows = {"C:\\WORK", ""}},
-      {.pattern = "*.*",
-       .searchError = HostError::DeviceError,
-       .freeSpaceError = {},
-       .fault = FaultCode::DeviceIOError,
-       .rows = {"C:\\WORK", ""}},
-      {.pattern = "*.*",
-       .searchError = {},
-       .freeSpaceError = HostError::NotReady,
-       .fault = FaultCode::DiskNotReady,
-       .rows = {"C:\\WORK", ListingScreen::line({ListingScreen::field("", ".", true),
-                                                 ListingScreen::field("", "..", true),
-                                                 ListingScreen::field("A", ".TXT", false)})}},
-  };
-  host.addFile("C:\\WORK\\A.TXT", "");
-  for (const auto& c : cases) {
-    ListingScreen fresh;
-    host.searchError = c.searchError;
-    host.freeSpaceError = c.freeSpaceError;
-    DirectoryLister freshLister(fresh.console, host);
-    try {
-      freshLister.listDirectory(c.pattern);
-      ADD_FAILURE() << c.pattern << ": no fault";
-    } catch (const Fault& fault) {
-      EXPECT_EQ(fault.code(), c.fault) << c.pattern;
-    }
-    EXPECT_EQ(fresh.rows(2), c.rows) << c.pattern;
-  }
+struct ListingFaultCase {
+  const char* name;
+  const char* pattern;
+  std::optional<HostError> searchError;
+  std::optional<HostError> freeSpaceError;
+  FaultCode fault;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const ListingFaultCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class ListingFault : public ListingLayout,
+                     public ::testing::WithParamInterface<ListingFaultCase> {};
+
+TEST_P(ListingFault, FaultsAndWhatStaysOnTheScreen) {
+  const ListingFaultCase& c = GetParam();
+  host.addFile("C:\\WORK\\A.TXT", "");
+  host.searchError = c.searchError;
+  host.freeSpaceError = c.freeSpaceError;
+  EXPECT_EQ(list(c.pattern), c.fault);
+  EXPECT_EQ(screen.rows(2), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ListingFault,
+    ::testing::Values(
+        ListingFaultCase{.name = "a name too long for a folder",
+                         .pattern = "C:\\DOCUMENT*.*",
+                         .searchError = {},
+                         .freeSpaceError = {},
+                         .fault = FaultCode::BadFileName,
+                         .rows = {"", ""}},
+        ListingFaultCase{.name = "another drive",
+                         .pattern = "B:*.*",
+                         .searchError = {},
+                         .freeSpaceError = {},
+                         .fault = FaultCode::DeviceUnavailable,
+                         .rows = {"", ""}},
+        ListingFaultCase{.name = "a missing folder",
+                         .pattern = "NOSUCH\\*.*",
+                         .searchError = {},
+                         .freeSpaceError = {},
+                         .fault = FaultCode::FileNotFound,
+                         .rows = {"C:\\WORK", ""}},
+        ListingFaultCase{.name = "no entry found",
+                         .pattern = "Z*.*",
+                         .searchError = {},
+                         .freeSpaceError = {},
+                         .fault = FaultCode::FileNotFound,
+                         .rows = {"C:\\WORK", ""}},
+        ListingFaultCase{.name = "a drive not ready",
+                         .pattern = "*.*",
+                         .searchError = HostError::NotReady,
+                         .freeSpaceError = {},
+                         .fault = FaultCode::DiskNotReady,
+                         .rows = {"C:\\WORK", ""}},
+        ListingFaultCase{.name = "an unknown medium",
+                         .pattern = "*.*",
+                         .searchError = HostError::UnknownMedium,
+                         .freeSpaceError = {},
+                         .fault = FaultCode::DiskMediaError,
+                         .rows = {"C:\\WORK", ""}},
+        ListingFaultCase{.name = "a lock conflict",
+                         .pattern = "*.*",
+                         .searchError = HostError::LockConflict,
+                         .freeSpaceError = {},
+                         .fault = FaultCode::PermissionDenied,
+                         .rows = {"C:\\WORK", ""}},
+        ListingFaultCase{.name = "an unknown unit",
+                         .pattern = "*.*",
+                         .searchError = HostError::UnknownUnit,
+                         .freeSpaceError = {},
+                         .fault = FaultCode::DeviceUnavailable,
+                         .rows = {"C:\\WORK", ""}},
+        ListingFaultCase{.name = "a write fault",
+                         .pattern = "*.*",
+                         .searchError = HostError::WriteFault,
+                         .freeSpaceError = {},
+                         .fault = FaultCode::DeviceFault,
+                         .rows = {"C:\\WORK", ""}},
+        ListingFaultCase{.name = "out of paper",
+                         .pattern = "*.*",
+                         .searchError = HostError::OutOfPaper,
+                         .freeSpaceError = {},
+                         .fault = FaultCode::OutOfPaper,
+                         .rows = {"C:\\WORK", ""}},
+        ListingFaultCase{.name = "a device error",
+                         .pattern = "*.*",
+                         .searchError = HostError::DeviceError,
+                         .freeSpaceError = {},
+                         .fault = FaultCode::DeviceIOError,
+                         .rows = {"C:\\WORK", ""}},
+        ListingFaultCase{
+            .name = "free space not ready",
+            .pattern = "*.*",
+            .searchError = {},
+            .freeSpaceError = HostError::NotReady,
+            .fault = FaultCode::DiskNotReady,
+            .rows = {"C:\\WORK", ListingScreen::line({ListingScreen::field("", ".", true),
+                                                      ListingScreen::field("", "..", true),
+                                                      ListingScreen::field("A", ".TXT", false)})}}),
+    testing::CaseNamed());
 
 TEST_F(ListingLayout, TheHeaderNamesTheCurrentDirectoryOfThePatternsDrive) {
   host.currentDirectories[1] = "";

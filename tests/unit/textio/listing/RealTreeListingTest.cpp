@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "ListingScreen.h"
 #include "host/files/LinuxFileSystem.h"
+#include "support/CaseName.h"
 #include "support/TempTree.h"
 #include "textio/DirectoryLister.h"
 #include "textio/Fault.h"
@@ -50,53 +52,81 @@ class RealTreeListing : public ::testing::Test {
   std::string header;
 };
 
-TEST_F(RealTreeListing, TheEdgeCasesOfAListing) {
-  using Rows = std::vector<std::string>;
-  using L = ListingScreen;
-  const struct {
-    std::string typed;  // the dialogue appends "*.*"
-    Rows rows;          // after the header
-    std::optional<FaultCode> fault = std::nullopt;
-  } cases[] = {
-      {.typed = "FOUR\\",
-       .rows = {L::line({kDot, kDotDot, file("A", ".TXT"), file("B", ".TXT")}), "", kFreeLine}},
-      {.typed = "four", .rows = {L::line({dir("FOUR")}), kFreeLine}},
-      {.typed = "C:",
-       .rows = {L::line({kDot, kDotDot, dir("EMPTY"), dir("FIVE")}),
-                L::line({dir("FOUR"), dir("MIXED")}), kFreeLine}},
-      {.typed = "EMPTY\\", .rows = {L::line({kDot, kDotDot}), kFreeLine}},
-      {.typed = "FIVE/",
-       .rows = {L::line({kDot, kDotDot, file("1", ""), file("2", "")}), L::line({file("3", "")}),
-                kFreeLine}},
-      {.typed = "MIXED\\",
-       .rows = {L::line({kDot, kDotDot, file("QUARTE~1", ".TXT"), file("RO", ".TXT")}),
-                L::line({dir("SUB")}), kFreeLine}},
-      {.typed = "NOSUCH\\", .rows = {}, .fault = FaultCode::FileNotFound},
-      {.typed = "FOUR\\Z", .rows = {}, .fault = FaultCode::FileNotFound},
-  };
+using Rows = std::vector<std::string>;
+
+struct EdgeCase {
+  const char* name;
+  std::string typed;  // the dialogue appends "*.*"
+  Rows rows;          // after the header
+  std::optional<FaultCode> fault = std::nullopt;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ListingEdge : public RealTreeListing, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(ListingEdge, TheEdgeCasesOfAListing) {
+  const EdgeCase& c = GetParam();
   const std::regex freeLine(R"( \d+ Bytes free)");
-  for (const auto& c : cases) {
-    ListingScreen screen;
-    DirectoryLister lister(screen.console, host);
-    std::optional<FaultCode> fault;
-    try {
-      lister.listDirectory(c.typed + "*.*");
-    } catch (const Fault& f) {
-      fault = f.code();
-    }
-    EXPECT_EQ(fault, c.fault) << c.typed;
-    Rows rows = screen.rows(static_cast<int>(c.rows.size()) + 2);
-    EXPECT_EQ(rows.front(), header) << c.typed;
-    EXPECT_EQ(rows.back(), "") << c.typed;
-    for (std::size_t i = 0; i < c.rows.size(); ++i) {
-      if (c.rows[i] == kFreeLine) {
-        EXPECT_TRUE(std::regex_match(rows[i + 1], freeLine)) << c.typed << ": " << rows[i + 1];
-      } else {
-        EXPECT_EQ(rows[i + 1], c.rows[i]) << c.typed;
-      }
+  ListingScreen screen;
+  DirectoryLister lister(screen.console, host);
+  std::optional<FaultCode> fault;
+  try {
+    lister.listDirectory(c.typed + "*.*");
+  } catch (const Fault& f) {
+    fault = f.code();
+  }
+  EXPECT_EQ(fault, c.fault);
+  Rows rows = screen.rows(static_cast<int>(c.rows.size()) + 2);
+  EXPECT_EQ(rows.front(), header);
+  EXPECT_EQ(rows.back(), "");
+  for (std::size_t i = 0; i < c.rows.size(); ++i) {
+    if (c.rows[i] == kFreeLine) {
+      EXPECT_TRUE(std::regex_match(rows[i + 1], freeLine)) << rows[i + 1];
+    } else {
+      EXPECT_EQ(rows[i + 1], c.rows[i]);
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListingEdge,
+    ::testing::Values(
+        EdgeCase{
+            .name = "a folder with a backslash",
+            .typed = "FOUR\\",
+            .rows = {ListingScreen::line({kDot, kDotDot, file("A", ".TXT"), file("B", ".TXT")}), "",
+                     kFreeLine}},
+        EdgeCase{.name = "a folder without one",
+                 .typed = "four",
+                 .rows = {ListingScreen::line({dir("FOUR")}), kFreeLine}},
+        EdgeCase{.name = "the drive alone",
+                 .typed = "C:",
+                 .rows = {ListingScreen::line({kDot, kDotDot, dir("EMPTY"), dir("FIVE")}),
+                          ListingScreen::line({dir("FOUR"), dir("MIXED")}), kFreeLine}},
+        EdgeCase{.name = "an empty folder",
+                 .typed = "EMPTY\\",
+                 .rows = {ListingScreen::line({kDot, kDotDot}), kFreeLine}},
+        EdgeCase{.name = "a folder with a slash",
+                 .typed = "FIVE/",
+                 .rows = {ListingScreen::line({kDot, kDotDot, file("1", ""), file("2", "")}),
+                          ListingScreen::line({file("3", "")}), kFreeLine}},
+        EdgeCase{.name = "long, hidden and read-only names",
+                 .typed = "MIXED\\",
+                 .rows = {ListingScreen::line({kDot, kDotDot, file("QUARTE~1", ".TXT"),
+                                               file("RO", ".TXT")}),
+                          ListingScreen::line({dir("SUB")}), kFreeLine}},
+        EdgeCase{.name = "a missing folder",
+                 .typed = "NOSUCH\\",
+                 .rows = {},
+                 .fault = FaultCode::FileNotFound},
+        EdgeCase{.name = "no entry found",
+                 .typed = "FOUR\\Z",
+                 .rows = {},
+                 .fault = FaultCode::FileNotFound}),
+    testing::CaseNamed());
 
 TEST_F(RealTreeListing, AnEightByteLastComponentIs64AndWritesNothing) {
   ListingScreen screen;

@@ -2,38 +2,53 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "support/CaseName.h"
+
 namespace leafturn {
 namespace {
 
-TEST(TextItemParser, ReadsOneItem) {
-  const struct {
-    const char* entry;
-    const char* item;
-  } cases[] = {
-      {.entry = "Y", .item = "Y"},
-      {.entry = " Y", .item = "Y"},
-      {.entry = "Y ", .item = "Y"},
-      {.entry = "   y   ", .item = "y"},
-      {.entry = "\"Y\"", .item = "Y"},
-      {.entry = "  \"Y\"  ", .item = "Y"},
-      {.entry = "yes", .item = "yes"},
-      {.entry = "", .item = ""},
-      {.entry = "     ", .item = ""},
-      {.entry = "\"a,b\"", .item = "a,b"},
-      {.entry = "\"  a b  \"", .item = "  a b  "},
-      {.entry = "\"unclosed, quote ", .item = "unclosed, quote "},
-      {.entry = "\"", .item = ""},
-      {.entry = "\"\"", .item = ""},
-      {.entry = "a \"b\" c", .item = "a \"b\" c"},
-      {.entry = "C:\\DOCS\\A.TXT", .item = "C:\\DOCS\\A.TXT"},
-      {.entry = "\xC9\xCD\xBB", .item = "\xC9\xCD\xBB"},
-  };
-  for (const auto& c : cases) {
-    auto item = parseTextItem(c.entry);
-    ASSERT_TRUE(item.has_value()) << '"' << c.entry << '"';
-    EXPECT_EQ(*item, c.item) << '"' << c.entry << '"';
-  }
+struct ItemCase {
+  const char* name;
+  const char* entry;
+  const char* item;
+};
+
+void PrintTo(const ItemCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class OneItem : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(OneItem, ReadsOneItem) {
+  auto item = parseTextItem(GetParam().entry);
+  ASSERT_TRUE(item.has_value());
+  EXPECT_EQ(*item, GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, OneItem,
+    ::testing::Values(
+        ItemCase{.name = "a letter", .entry = "Y", .item = "Y"},
+        ItemCase{.name = "a blank before", .entry = " Y", .item = "Y"},
+        ItemCase{.name = "a blank after", .entry = "Y ", .item = "Y"},
+        ItemCase{.name = "blanks around", .entry = "   y   ", .item = "y"},
+        ItemCase{.name = "quoted", .entry = "\"Y\"", .item = "Y"},
+        ItemCase{.name = "quoted with blanks around", .entry = "  \"Y\"  ", .item = "Y"},
+        ItemCase{.name = "a word", .entry = "yes", .item = "yes"},
+        ItemCase{.name = "nothing", .entry = "", .item = ""},
+        ItemCase{.name = "only blanks", .entry = "     ", .item = ""},
+        ItemCase{.name = "a quoted comma", .entry = "\"a,b\"", .item = "a,b"},
+        ItemCase{.name = "quoted blanks kept", .entry = "\"  a b  \"", .item = "  a b  "},
+        ItemCase{
+            .name = "an unclosed quote", .entry = "\"unclosed, quote ", .item = "unclosed, quote "},
+        ItemCase{.name = "a lone quote", .entry = "\"", .item = ""},
+        ItemCase{.name = "an empty quoted item", .entry = "\"\"", .item = ""},
+        ItemCase{.name = "quotes inside", .entry = "a \"b\" c", .item = "a \"b\" c"},
+        ItemCase{.name = "a path", .entry = "C:\\DOCS\\A.TXT", .item = "C:\\DOCS\\A.TXT"},
+        ItemCase{.name = "code page 437 bytes", .entry = "\xC9\xCD\xBB", .item = "\xC9\xCD\xBB"}),
+    testing::CaseNamed());
 
 TEST(TextItemParser, RefusesAnythingButBlanksAfterTheItem) {
   for (const char* entry : {"a,b", "y,n", "a,", ",", "  ,  ", "\"a\"b", "\"a\",b", "\"a\" ,"}) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "names/AsciiCase.h"
+#include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
 #include "textio/Fault.h"
 #include "textio/QualifiedPath.h"
@@ -129,27 +131,47 @@ TEST_F(QualifyPath, AMissingCurrentDriveDirectoryIs68OnlyWhenItIsNeeded) {
   check({"\\readme.txt", Expected{.text = "C:\\README.TXT"}});
 }
 
+struct SpellingCase {
+  const char* name;
+  const char* typed;
+  const char* typedText;
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TypedSpelling : public QualifyPath, public ::testing::WithParamInterface<SpellingCase> {};
+
 // Beside the qualified name, the host gets the same name with the letters as typed, so that it
 // can find a name by its exact spelling.
-TEST_F(QualifyPath, TheTypedSpellingFollowsTheQualifiedName) {
-  const struct {
-    const char* typed;
-    const char* typedText;
-  } cases[] = {
-      {.typed = "ReadMe.Txt", .typedText = "C:\\WORK\\ReadMe.Txt"},
-      {.typed = "c:/Docs\\a.b", .typedText = "C:/Docs\\a.b"},
-      {.typed = "Sub\\..\\x\\.\\Notes", .typedText = "C:\\WORK\\x\\Notes"},
-      {.typed = "C:\\VeryLongName", .typedText = "C:\\VeryLong.Name"},
-      {.typed = "d:Low", .typedText = "D:\\DEEP\\ER\\Low"},
-      {.typed = "C:\\A\\b\\..", .typedText = "C:\\A"},
-      {.typed = "", .typedText = "C:\\WORK\\"},
-  };
-  for (const auto& c : cases) {
-    QualifiedPath path = qualifyPath(c.typed, host);
-    EXPECT_EQ(path.typedText, c.typedText) << c.typed;
-    EXPECT_EQ(upperCased(path.typedText), path.text) << c.typed;
-  }
+TEST_P(TypedSpelling, TheTypedSpellingFollowsTheQualifiedName) {
+  QualifiedPath path = qualifyPath(GetParam().typed, host);
+  EXPECT_EQ(path.typedText, GetParam().typedText);
+  EXPECT_EQ(upperCased(path.typedText), path.text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TypedSpelling,
+    ::testing::Values(
+        SpellingCase{.name = "a name in the current folder",
+                     .typed = "ReadMe.Txt",
+                     .typedText = "C:\\WORK\\ReadMe.Txt"},
+        SpellingCase{.name = "a drive with both separators",
+                     .typed = "c:/Docs\\a.b",
+                     .typedText = "C:/Docs\\a.b"},
+        SpellingCase{.name = "dots in the path",
+                     .typed = "Sub\\..\\x\\.\\Notes",
+                     .typedText = "C:\\WORK\\x\\Notes"},
+        SpellingCase{.name = "a long name cut to 8.3",
+                     .typed = "C:\\VeryLongName",
+                     .typedText = "C:\\VeryLong.Name"},
+        SpellingCase{.name = "another drive's current folder",
+                     .typed = "d:Low",
+                     .typedText = "D:\\DEEP\\ER\\Low"},
+        SpellingCase{.name = "a parent at the end", .typed = "C:\\A\\b\\..", .typedText = "C:\\A"},
+        SpellingCase{.name = "nothing typed", .typed = "", .typedText = "C:\\WORK\\"}),
+    testing::CaseNamed());
 
 TEST_F(QualifyPath, QualifyingAQualifiedNameGivesItBack) {
   for (const char* typed :

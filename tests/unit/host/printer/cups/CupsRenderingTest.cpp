@@ -5,10 +5,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/printer/LinuxPrinterDevice.h"
+#include "support/CaseName.h"
 #include "support/CupsSandbox.h"
 #include "support/DriverlessSandbox.h"
 #include "support/FakePrinterDevice.h"
@@ -145,17 +147,6 @@ TEST_F(CupsQueues, ARawQueueGetsTheBytesUnchangedWithoutOptionsUnderTheSameNames
   EXPECT_EQ(attributes[1]["job-name"], kEvenTitle);
 }
 
-// A banner or n-up default of the queue would add or merge sheets of a pass.
-TEST_F(CupsQueues, EveryJobAsksForNoBannerAndOnePagePerSide) {
-  for (const char* queue : {CupsSandbox::kQueue, CupsSandbox::kTextQueue}) {
-    SCOPED_TRACE(queue);
-    for (const auto& job : printTwoPasses(queue)) {
-      EXPECT_EQ(job.count("job-sheets") ? job.at("job-sheets") : "(none)", "none");
-      EXPECT_EQ(job.count("number-up") ? job.at("number-up") : "(none)", "1");
-    }
-  }
-}
-
 // A class is raw only when every member is: one member with a driver makes it lay out pages.
 TEST_F(CupsQueues, AClassWithADriverMemberGetsTheLaidOutDocument) {
   sandbox->addClass("mixed", {CupsSandbox::kQueue, CupsSandbox::kTextQueue});
@@ -190,26 +181,50 @@ TEST_F(CupsQueues, MediaNeededRaises27) {
   channel.close();
 }
 
-// A job cut short leaves nothing held to be sent later and no job in the queue.
-TEST_F(CupsQueues, ACancelledJobLeavesNothingOnEitherKindOfQueue) {
-  if (auto why = testing::DriverlessSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
-  for (const char* queue : {CupsSandbox::kQueue, CupsSandbox::kTextQueue}) {
-    SCOPED_TRACE(queue);
-    sandbox->makeDefault(queue);
-    jobsBefore = sandbox->capturedJobs(queue).size();
-    printPass(channel, 1);
-    channel.cancelJob();
-    channel.printItem("after", ItemSeparator::LineEnd);
-    channel.close();
-    const std::vector<std::string> jobs = newJobs(queue);
-    ASSERT_EQ(jobs.size(), 1u);
-    if (std::string(queue) == CupsSandbox::kQueue) {
-      EXPECT_EQ(jobs[0], "after\r\n");
-    } else {
-      EXPECT_EQ(pagesOf(jobs[0]), (std::vector<std::vector<std::string>>{{"after"}}));
-    }
+// Each kind of queue: the raw one and the one with a driver.
+struct QueueCase {
+  const char* name;
+  const char* queue;
+};
+
+void PrintTo(const QueueCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EachQueue : public CupsQueues, public ::testing::WithParamInterface<QueueCase> {};
+
+// A banner or n-up default of the queue would add or merge sheets of a pass.
+TEST_P(EachQueue, EveryJobAsksForNoBannerAndOnePagePerSide) {
+  for (const auto& job : printTwoPasses(GetParam().queue)) {
+    EXPECT_EQ(job.count("job-sheets") ? job.at("job-sheets") : "(none)", "none");
+    EXPECT_EQ(job.count("number-up") ? job.at("number-up") : "(none)", "1");
   }
 }
+
+// A job cut short leaves nothing held to be sent later and no job in the queue.
+TEST_P(EachQueue, ACancelledJobLeavesNothing) {
+  if (auto why = testing::DriverlessSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const char* queue = GetParam().queue;
+  sandbox->makeDefault(queue);
+  jobsBefore = sandbox->capturedJobs(queue).size();
+  printPass(channel, 1);
+  channel.cancelJob();
+  channel.printItem("after", ItemSeparator::LineEnd);
+  channel.close();
+  const std::vector<std::string> jobs = newJobs(queue);
+  ASSERT_EQ(jobs.size(), 1u);
+  if (std::string(queue) == CupsSandbox::kQueue) {
+    EXPECT_EQ(jobs[0], "after\r\n");
+  } else {
+    EXPECT_EQ(pagesOf(jobs[0]), (std::vector<std::vector<std::string>>{{"after"}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, EachQueue,
+                         ::testing::Values(QueueCase{.name = "raw", .queue = CupsSandbox::kQueue},
+                                           QueueCase{.name = "with a driver",
+                                                     .queue = CupsSandbox::kTextQueue}),
+                         testing::CaseNamed());
 
 // The user's chosen queue comes before a port device that is there too; without a destination
 // the port serves.

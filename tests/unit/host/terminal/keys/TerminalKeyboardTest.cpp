@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,8 @@
 #include "host/terminal/KeySequences.h"
 #include "host/terminal/TerminalCapabilities.h"
 #include "host/terminal/TerminalSession.h"
+#include "support/CaseName.h"
+#include "unit/host/terminal/TerminalFixtures.h"
 
 namespace leafturn::testing {
 namespace {
@@ -55,7 +58,7 @@ class TerminalKeyboardTest : public ::testing::Test {
  private:
   int input_[2] = {-1, -1};
   int output_[2] = {-1, -1};
-  TerminalCapabilities capabilities_ = TerminalCapabilities::ansi();
+  TerminalCapabilities capabilities_ = ansiCapabilities();
   KeySequences sequences_ = KeySequences::builtIn();
   std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
@@ -103,25 +106,42 @@ TEST_F(TerminalKeyboardTest, DiscardDropsBytesAlreadyRead) {
   EXPECT_FALSE(keyboard().keyWaiting());
 }
 
-// Between the lines of a pass: the break is found among the keys typed ahead, and those keys are
-// still read afterwards, in order, as nothing had looked at them.
-TEST_F(TerminalKeyboardTest, ABreakAmongTheKeysTypedAheadIsFoundWithoutTakingAny) {
-  const struct {
-    std::string typed;
-    bool found;
-  } cases[] = {
-      {.typed = "", .found = false},
-      {.typed = "ab\r", .found = false},
-      {.typed = "a\x03", .found = true},
-      {.typed = "\x1b\x03", .found = true},       // Alt-C: a break too
-      {.typed = "\x1b[1;5D\x03", .found = true},  // behind a whole sequence
-      {.typed = "\x1b[1;5", .found = false},      // the start of a sequence is not decoded yet
-  };
-  for (const auto& c : cases) {
-    send(c.typed);
-    EXPECT_EQ(keyboard().breakTyped(), c.found) << ::testing::PrintToString(c.typed);
-    keyboard().discardTypeAhead();
-  }
+struct TypedAheadCase {
+  const char* name;
+  std::string typed;
+  bool found;
+};
+
+void PrintTo(const TypedAheadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TypedAheadTest : public TerminalKeyboardTest,
+                       public ::testing::WithParamInterface<TypedAheadCase> {};
+
+// Between the lines of a pass: the break is found among the keys typed ahead.
+TEST_P(TypedAheadTest, ABreakAmongTheKeysTypedAheadIsFound) {
+  send(GetParam().typed);
+  EXPECT_EQ(keyboard().breakTyped(), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypedAheadTest,
+    ::testing::Values(
+        TypedAheadCase{.name = "nothing typed", .typed = "", .found = false},
+        TypedAheadCase{.name = "keys without a break", .typed = "ab\r", .found = false},
+        TypedAheadCase{.name = "a break after a key", .typed = "a\x03", .found = true},
+        // Alt-C: a break too.
+        TypedAheadCase{.name = "Alt C", .typed = "\x1b\x03", .found = true},
+        TypedAheadCase{
+            .name = "a break behind a whole sequence", .typed = "\x1b[1;5D\x03", .found = true},
+        // The start of a sequence is not decoded yet.
+        TypedAheadCase{.name = "the start of a sequence", .typed = "\x1b[1;5", .found = false}),
+    CaseNamed());
+
+// The keys typed ahead are still read after the break was looked for, in order, as nothing had
+// looked at them.
+TEST_F(TerminalKeyboardTest, LookingForABreakTakesNoKeyTypedAhead) {
   send("yes\x1b[D");
   EXPECT_FALSE(keyboard().breakTyped());
   EXPECT_FALSE(keyboard().breakTyped()) << "looking again changes nothing";
