@@ -8,8 +8,12 @@ void FakeScreenDevice::show(const ScreenImage& image, const CursorState& cursor)
   shownCursor = cursor;
 }
 
-void FakeScreenDevice::scrolledUp(int top, int bottom) { scrolls.emplace_back(top, bottom); }
+void FakeScreenDevice::scrolledUp(int top, int bottom) {
+  scrolls.emplace_back(top, bottom);
+}
 
-void FakeScreenDevice::lineCompleted(std::string_view row) { completedLines.emplace_back(row); }
+void FakeScreenDevice::lineCompleted(std::string_view row) {
+  completedLines.emplace_back(row);
+}
 
 }  // namespace leafturn::testing

@@ -162,17 +162,16 @@ TEST_P(StateReasons, AreCheckedWhenAJobIsCreated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, StateReasons,
-    ::testing::Values(ReasonsCase{.reasons = "media-empty-error", .code = FaultCode::OutOfPaper},
-                      ReasonsCase{.reasons = "media-empty", .code = FaultCode::OutOfPaper},
-                      ReasonsCase{.reasons = "cover-open-error,media-empty-warning",
-                                  .code = FaultCode::DeviceFault},
-                      ReasonsCase{.reasons = "media-empty-report", .code = std::nullopt},
-                      ReasonsCase{.reasons = "media-needed-warning,toner-low-report",
-                                  .code = std::nullopt},
-                      ReasonsCase{.reasons = "cover-open-error", .code = FaultCode::DeviceFault},
-                      ReasonsCase{.reasons = "toner-low-warning,other-error",
-                                  .code = FaultCode::DeviceFault},
-                      ReasonsCase{.reasons = "toner-low-warning", .code = std::nullopt}),
+    ::testing::Values(
+        ReasonsCase{.reasons = "media-empty-error", .code = FaultCode::OutOfPaper},
+        ReasonsCase{.reasons = "media-empty", .code = FaultCode::OutOfPaper},
+        ReasonsCase{.reasons = "cover-open-error,media-empty-warning",
+                    .code = FaultCode::DeviceFault},
+        ReasonsCase{.reasons = "media-empty-report", .code = std::nullopt},
+        ReasonsCase{.reasons = "media-needed-warning,toner-low-report", .code = std::nullopt},
+        ReasonsCase{.reasons = "cover-open-error", .code = FaultCode::DeviceFault},
+        ReasonsCase{.reasons = "toner-low-warning,other-error", .code = FaultCode::DeviceFault},
+        ReasonsCase{.reasons = "toner-low-warning", .code = std::nullopt}),
     [](const ::testing::TestParamInfo<ReasonsCase>& param) {
       return testing::caseName(param.param.reasons);
     });
