@@ -40,6 +40,11 @@ tidy: configure
 	sh tools/run-clang-tidy.sh $(BUILD)
 .PHONY: tidy
 
+# clang-format --dry-run over every C++ file of the tree.
+format-check: deps
+	sh tools/check-format.sh
+.PHONY: format-check
+
 # libFuzzer targets, each for FUZZ_SECONDS (default 30).
 fuzz: deps
 	sh tools/run-fuzzers.sh

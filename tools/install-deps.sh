@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when run as root and any is missing.
 set -eu
 packages="cmake ninja-build g++ make pkg-config googletest libgtest-dev libbenchmark-dev
-libvterm-dev libncurses-dev libcups2-dev cups-daemon cups-client clang clang-tidy libclang-rt-14-dev
+libvterm-dev libncurses-dev libcups2-dev cups-daemon cups-client clang clang-tidy clang-format libclang-rt-14-dev
 lintian cups-filters cups-ipp-utils fonts-dejavu-core python3-fonttools dbus-daemon strace
 libcairo2-dev libpango1.0-dev poppler-utils fonts-noto-cjk"
 missing=""
