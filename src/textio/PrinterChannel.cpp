@@ -245,16 +245,21 @@ std::size_t PrinterChannel::encodeCharacter(std::string_view text, int& column,
     column = encode(lead, column, out);
     return 1;
   }
-  std::size_t length = decodeUtf8(text).length;
-  column += columnsAt(text);
-  if (column >= kWidth) {
-    while (length < text.size() && static_cast<std::uint8_t>(text[length]) >= 32 &&
-           columnsAt(text.substr(length)) == 0) {
-      length += decodeUtf8(text.substr(length)).length;
-    }
-  }
+  const std::size_t length = takeCharacter(text, column);
   out.append(text.substr(0, length));
   if (column >= kWidth) column = encode(kCarriageReturn, column, out);
+  return length;
+}
+
+// The bytes of the printable character at the start of a valid UTF-8 text, with the accents
+// that combine with it when it reaches the last column, and `column` moved past it.
+std::size_t PrinterChannel::takeCharacter(std::string_view text, int& column) const {
+  std::size_t length = decodeUtf8(text).length;
+  column += columnsAt(text);
+  while (column >= kWidth && length < text.size() &&
+         static_cast<std::uint8_t>(text[length]) >= 32 && columnsAt(text.substr(length)) == 0) {
+    length += decodeUtf8(text.substr(length)).length;
+  }
   return length;
 }
 
@@ -290,12 +295,7 @@ std::size_t PrinterChannel::sentUnit(std::string_view out, TextEncoding encoding
   }
   std::size_t length = 1;
   if (encoding == TextEncoding::Utf8) {
-    length = decodeUtf8(out).length;
-    column += columnsAt(out);
-    while (column >= kWidth && length < out.size() &&
-           static_cast<std::uint8_t>(out[length]) >= 32 && columnsAt(out.substr(length)) == 0) {
-      length += decodeUtf8(out.substr(length)).length;
-    }
+    length = takeCharacter(out, column);
   } else {
     ++column;
   }

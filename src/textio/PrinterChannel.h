@@ -77,6 +77,7 @@ class PrinterChannel final : public OutputChannel {
   static int encodeBytes(std::string_view text, int column, std::string& out);
   int encodeCharacters(std::string_view text, int column, std::string& out) const;
   std::size_t encodeCharacter(std::string_view text, int& column, std::string& out) const;
+  std::size_t takeCharacter(std::string_view text, int& column) const;
   int columnsAt(std::string_view text) const;
   TextEncoding encodingOf(std::string_view text) const;
 
