@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "devices/HostFileSystem.h"
+#include "textio/OpenTextFile.h"
 
 namespace leafturn {
 
@@ -36,7 +37,12 @@ class TextFileReader {
   // The next line, nothing once the data has ended. The view is valid until the next call on
   // this reader: a line that lies within one load is seen in the load buffer itself, one that
   // crosses loads (or drops a NUL) is assembled in a string of the reader.
-  std::optional<std::string_view> nextLine(int fileNumber);
+  std::optional<std::string_view> nextLine(int fileNumber) {
+    OpenTextFile& file = openFile(fileNumber);
+    std::string_view line;
+    if (file.lineInLoad(lineLimit_, line)) return line;
+    return lineBeyondLoad(file);
+  }
   // The same for a caller that tests atEnd first: no line left is fault 62.
   std::string_view readLine(int fileNumber);
 
@@ -68,24 +74,25 @@ class TextFileReader {
   void closeAll();
 
  private:
-  struct OpenFile;
-
-  OpenFile& openFile(int fileNumber);
-  std::optional<std::uint8_t> fetch(OpenFile& file);
-  bool load(OpenFile& file);
-  std::optional<std::string_view> loadedLine(OpenFile& file);
-  static bool lineOfLoad(OpenFile& file, std::size_t lineLimit, std::string_view& line);
-  std::optional<std::string_view> assembledLine(OpenFile& file);
-  void takeRun(OpenFile& file);
+  OpenTextFile& openFile(int fileNumber) {
+    if (fileNumber < 1 || fileNumber > kMaxFileNumber || !files_[fileNumber]) badFileNumber();
+    return *files_[fileNumber];
+  }
+  [[noreturn]] static void badFileNumber();
+  std::optional<std::string_view> lineBeyondLoad(OpenTextFile& file);
+  std::optional<std::uint8_t> fetch(OpenTextFile& file);
+  bool load(OpenTextFile& file);
+  std::optional<std::string_view> assembledLine(OpenTextFile& file);
+  void takeRun(OpenTextFile& file);
   void append(std::string_view bytes);
   void checkRoom(std::size_t length) const;
-  void endAfterCarriageReturn(OpenFile& file);
-  bool takeLineFeed(OpenFile& file);
+  void endAfterCarriageReturn(OpenTextFile& file);
+  bool takeLineFeed(OpenTextFile& file);
 
   HostFileSystem& host_;
   std::size_t lineRoom_;   // the whole pieces that fit in the string space
   std::size_t lineLimit_;  // the longest line within both limits
-  std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
+  std::array<std::unique_ptr<OpenTextFile>, kMaxFileNumber + 1> files_;
   std::function<void()> deviceWatch_;
   std::string assembled_;  // the last line that could not be seen in a load buffer
 };

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
@@ -111,6 +112,92 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{.name = "ended by a 0x1A", .bytes = "last\x1A", .line = "last"},
         LeftCase{.name = "its CR the last byte", .bytes = "last\r", .line = "last"}),
     testing::CaseNamed());
+
+// Lines whose ends fall on every side of the 64-byte words of marks and of the 4 KiB pieces the
+// load is marked in ahead of the reading: a CR LF split between two words, a line running into
+// the next piece, a lone CR or LF as the last byte of a word.
+std::string linesAroundMarkBoundaries() {
+  std::string bytes;
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (std::size_t piece : {std::size_t{64}, std::size_t{4096}, std::size_t{2 * 4096}}) {
+    for (std::size_t back = 0; back < 4; ++back) {
+      for (const char* end : ends) {
+        const std::size_t target = (bytes.size() + back) / piece * piece + piece - back;
+        bytes += std::string(target - bytes.size(), 'x');
+        bytes += end;
+      }
+    }
+  }
+  return bytes + "tail\r\n";
+}
+
+// The lines as nextLine gives them, one by one.
+std::vector<std::string> linesOneByOne(const std::string& bytes) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", bytes);
+  TextFileReader reader(host);
+  reader.open("T.TXT", 1);
+  std::vector<std::string> lines;
+  while (std::optional<std::string_view> line = reader.nextLine(1)) lines.emplace_back(*line);
+  return lines;
+}
+
+struct TakingCase {
+  const char* name;
+  int way;  // 0: lineInLoad, 1: skipInLoad of 1 or 2 and nextLine, 2: crLfLinesInLoad
+};
+
+void PrintTo(const TakingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TakenAroundMarks : public LinesInLoad, public ::testing::WithParamInterface<TakingCase> {};
+
+// Every way of taking lines from the load agrees with nextLine line for line, and a mark given
+// back anywhere reads the same lines again.
+TEST_P(TakenAroundMarks, EveryWayOfTakingSplitsAsNextLineDoes) {
+  const std::string bytes = linesAroundMarkBoundaries();
+  const std::vector<std::string> expected = linesOneByOne(bytes);
+  open(bytes);
+  std::vector<std::string> got;
+  std::size_t turn = 0;
+  while (got.size() < expected.size()) {
+    std::string_view line;
+    std::size_t count = 0;
+    ++turn;
+    if (GetParam().way == 0 && reader.lineInLoad(1, line)) {
+      got.emplace_back(line);
+    } else if (GetParam().way == 1 && turn % 3 == 0) {
+      const std::size_t mark = reader.loadMark(1);
+      const std::size_t skipped = reader.skipInLoad(1, turn % 2 + 1);
+      for (std::size_t i = 0; i < skipped; ++i) got.push_back(expected[got.size()]);
+      if (skipped != 0 && turn % 9 == 0) {
+        reader.giveBack(1, mark);
+        got.resize(got.size() - skipped);
+      }
+    } else if (GetParam().way == 2 && !(line = reader.crLfLinesInLoad(1, 3, count)).empty()) {
+      const std::size_t before = got.size();
+      for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = line.find("\r\n", at);
+        got.emplace_back(line.substr(at, end - at));
+        at = end + 2;
+      }
+      EXPECT_EQ(count, got.size() - before);
+    } else if (std::optional<std::string_view> next = reader.nextLine(1)) {
+      got.emplace_back(*next);
+    } else {
+      break;
+    }
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_FALSE(reader.nextLine(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TakenAroundMarks,
+                         ::testing::Values(TakingCase{.name = "lineInLoad", .way = 0},
+                                           TakingCase{.name = "skipInLoad", .way = 1},
+                                           TakingCase{.name = "crLfLinesInLoad", .way = 2}),
+                         testing::CaseNamed());
 
 }  // namespace
 }  // namespace leafturn

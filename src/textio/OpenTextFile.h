@@ -1,0 +1,170 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "devices/HostFileSystem.h"
+#include "textio/SpecialByteMarks.h"
+
+namespace leafturn {
+
+// A file open for reading: its current load, the marks of the load's special bytes, and where
+// the reading stands. Taking a whole line out of the load is what every line read costs, so
+// that part is here, inline, for the reader and its callers to compile into their loops. The
+// load is marked a few KiB ahead of the reading, so that the bytes a line is looked at by are
+// still in the processor's nearest cache.
+struct OpenTextFile {
+  OpenTextFile(bool isDevice, std::string qualifiedName, std::size_t loadBytes)
+      : device(isDevice),
+        name(std::move(qualifiedName)),
+        loadSize(loadBytes),
+        buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadBytes)),
+        specials(std::make_unique_for_overwrite<std::uint64_t[]>(markWordsOf(loadBytes))) {}
+
+  // A walk through the marks: the position, the word of marks the next special byte is looked
+  // for in, and that word's marks not yet passed. Worked on in a copy, which the compiler keeps
+  // in registers, so that finding a line does not wait on the arithmetic of the line before.
+  struct Scan {
+    std::size_t position;
+    std::size_t word;
+    std::uint64_t bits;
+  };
+
+  static constexpr std::uint8_t kLineFeed = 0x0A;
+  static constexpr std::uint8_t kCarriageReturn = 0x0D;
+  static constexpr std::size_t kNoScan = ~std::size_t{0};
+
+  // A new load of `bytes` bytes, marked from its start on as it is read.
+  void loaded(std::size_t bytes) {
+    position = 0;
+    scanFrom = kNoScan;
+    fill = bytes;
+    fillWords = markWordsOf(bytes);
+    markedWords = 0;
+  }
+
+  Scan scanFromPosition() {
+    return scanFrom == position ? Scan{position, scanWord, scanBits} : scanAt(position);
+  }
+
+  // From `from` on, which is at most `fill`.
+  Scan scanAt(std::size_t from) {
+    const std::size_t word = from / kMarkBits;
+    if (word >= fillWords) return {from, word, 0};
+    if (word >= markedWords) markThrough(word);
+    return {from, word, specials[word] & (~std::uint64_t{0} << (from % kMarkBits))};
+  }
+
+  // The scan becomes the reading's position.
+  void keep(const Scan& scan) {
+    position = scan.position;
+    scanFrom = scan.position;
+    scanWord = scan.word;
+    scanBits = scan.bits;
+  }
+
+  // The first special byte the scan has not passed, or `fill`.
+  std::size_t nextStop(Scan& scan) {
+    while (scan.bits == 0) {
+      if (++scan.word >= markedWords && !markNext()) return fill;
+      scan.bits = specials[scan.word];
+    }
+    return scan.word * kMarkBits + static_cast<unsigned>(std::countr_zero(scan.bits));
+  }
+
+  // Moves the scan past the next line and gives the line through `line` and the length of its
+  // end (1 or 2), when the line, its end and the byte after it lie in the load within
+  // `lineLimit` bytes, the common case; else 0 and the scan as it was. A LF followed by a CR
+  // keeps both in the line and a NUL is dropped from it, so such lines are not taken here, nor
+  // the end of the data at a 0x1A.
+  std::size_t takeLine(Scan& scan, std::size_t lineLimit, std::string_view& line) {
+    Scan ahead = scan;
+    const std::size_t stop = nextStop(ahead);
+    if (fill - stop < 2 || stop - scan.position > lineLimit) return 0;
+    const std::uint8_t* end = buffer.get() + stop;
+    std::size_t length = 1;
+    if (end[0] == kLineFeed) {
+      if (end[1] == kCarriageReturn) return 0;
+    } else if (end[0] != kCarriageReturn) {
+      return 0;
+    } else if (end[1] == kLineFeed) {
+      length = 2;
+    }
+    line = std::string_view(reinterpret_cast<const char*>(buffer.get() + scan.position),
+                            stop - scan.position);
+    passLineEnd(ahead, stop, length);
+    scan = ahead;
+    return length;
+  }
+
+  // The next line of the load, as takeLine takes it, with the reading moved past it. At the end
+  // of the load no special byte is left to stop at, and data ended by a 0x1A stands at it.
+  bool lineInLoad(std::size_t lineLimit, std::string_view& line) {
+    Scan scan = scanFromPosition();
+    if (takeLine(scan, lineLimit, line) == 0) return false;
+    keep(scan);
+    return true;
+  }
+
+  // The index of the first special byte at or after `from`, which lies in the load; `fill` when
+  // the load holds none.
+  std::size_t nextSpecial(std::size_t from) {
+    Scan scan = scanAt(from);
+    return nextStop(scan);
+  }
+
+  FileHandle handle = 0;
+  bool device;
+  std::string name;  // as qualified when it was opened
+  std::size_t loadSize;
+  bool dataLeft = true;
+  std::size_t fill = 0;
+  std::size_t fillWords = 0;    // the words of marks the load fills
+  std::size_t markedWords = 0;  // of which marked so far
+  std::size_t position = 0;
+  std::unique_ptr<std::uint8_t[]> buffer;
+  std::unique_ptr<std::uint64_t[]> specials;  // of the bytes loaded, one bit each
+  // The scan kept from the last line taken, good while the position is still `scanFrom`.
+  std::size_t scanFrom = kNoScan;
+  std::size_t scanWord = 0;
+  std::uint64_t scanBits = 0;
+
+ private:
+  static constexpr std::size_t kMarkAhead = 64;  // words, 4 KiB of the load
+
+  // Marks the next piece of the load; false when all of it is marked.
+  bool markNext() {
+    if (markedWords == fillWords) return false;
+    const std::size_t words = std::min(kMarkAhead, fillWords - markedWords);
+    const std::size_t from = markedWords * kMarkBits;
+    markSpecialBytes(buffer.get() + from, std::min(words * kMarkBits, fill - from), device,
+                     specials.get() + markedWords);
+    markedWords += words;
+    return true;
+  }
+
+  void markThrough(std::size_t word) {
+    while (markedWords <= word && markNext()) {
+    }
+  }
+
+  // Past the line end of `length` bytes at `stop`, the special byte the scan stands on. A CR LF
+  // whose LF begins the next word takes that word's first mark with it.
+  void passLineEnd(Scan& scan, std::size_t stop, std::size_t length) {
+    scan.position = stop + length;
+    scan.bits &= scan.bits - 1;
+    if (length == 1) return;
+    if (stop % kMarkBits == kMarkBits - 1) {
+      scan = scanAt(stop + 2);
+    } else {
+      scan.bits &= scan.bits - 1;
+    }
+  }
+};
+
+}  // namespace leafturn
