@@ -63,24 +63,24 @@ bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int 
   }
 }
 
-// Prints the lines of the load ended by CR LF, up to the end of the page, at once: by one append
-// when they go out as they are, else each by itself. Gives how many; 0 when the next line is
-// not one of them. None but the last can fill the page or end the file.
+// Prints the plain lines of the load, up to the end of the page, at once: by one append when they
+// go out as they are, else each by itself. Gives how many; 0 when the next line is not one of
+// them. None but the last can fill the page or end the file.
 std::size_t PagePrinter::printLinesInLoad(const JobSettings& settings) {
   const std::size_t mark = files_.loadMark(kFileNumber);
-  std::size_t count = 0;
-  const std::string_view lines = files_.crLfLinesInLoad(kFileNumber, linesToFill(settings), count);
-  if (count == 0) return 0;
-  taken_.push_back({printer_.heldBytes(), mark, lines});
-  if (printer_.printUnchanged(lines)) return count;
+  const PlainLines lines = files_.plainLinesInLoad(kFileNumber, linesToFill(settings));
+  if (lines.count() == 0) return 0;
+  taken_.push_back({printer_.heldBytes(), mark, lines.bytes()});
+  if (printer_.printUnchanged(lines)) return lines.count();
   taken_.pop_back();
-  for (std::size_t at = 0; at < lines.size();) {
-    const std::size_t end = lines.find('\r', at);
+  const std::string_view bytes = lines.bytes();
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find('\r', at);
     taken_.push_back({printer_.heldBytes(), mark + end + 2, {}});
-    printer_.printLine(lines.substr(at, end - at));
+    printer_.printLine(bytes.substr(at, end - at));
     at = end + 2;
   }
-  return count;
+  return lines.count();
 }
 
 // Reads and drops lines until the page is full (true) or the file has ended (false), as many at

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,14 +18,16 @@ namespace leafturn {
 // the reading stands. Taking a whole line out of the load is what every line read costs, so
 // that part is here, inline, for the reader and its callers to compile into their loops. The
 // load is marked a few KiB ahead of the reading, so that the bytes a line is looked at by are
-// still in the processor's nearest cache.
+// still in the processor's nearest cache. The parts of a line's taking are always inlined: the
+// compiler would otherwise call them from the reader's loops, which then cost twice as much.
 struct OpenTextFile {
   OpenTextFile(bool isDevice, std::string qualifiedName, std::size_t loadBytes)
       : device(isDevice),
         name(std::move(qualifiedName)),
         loadSize(loadBytes),
         buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadBytes)),
-        specials(std::make_unique_for_overwrite<std::uint64_t[]>(markWordsOf(loadBytes))) {}
+        specials(std::make_unique_for_overwrite<std::uint64_t[]>(markWordsOf(loadBytes))),
+        controls(std::make_unique_for_overwrite<std::uint64_t[]>(markWordsOf(loadBytes))) {}
 
   // A walk through the marks: the position, the word of marks the next special byte is looked
   // for in, and that word's marks not yet passed. Worked on in a copy, which the compiler keeps
@@ -49,15 +52,23 @@ struct OpenTextFile {
   }
 
   Scan scanFromPosition() {
-    return scanFrom == position ? Scan{position, scanWord, scanBits} : scanAt(position);
+    return scanFrom == position ? Scan{position, scanWord, scanBits}
+                                : scanAt(position, specials.get());
   }
 
-  // From `from` on, which is at most `fill`.
-  Scan scanAt(std::size_t from) {
+  // The reading moves to `to` with no scan kept.
+  void moveTo(std::size_t to) {
+    position = to;
+    scanFrom = kNoScan;
+  }
+
+  // A walk through `marks`, the specials or the controls, from `from` on, which is at most
+  // `fill`.
+  Scan scanAt(std::size_t from, const std::uint64_t* marks) {
     const std::size_t word = from / kMarkBits;
     if (word >= fillWords) return {from, word, 0};
     if (word >= markedWords) markThrough(word);
-    return {from, word, specials[word] & (~std::uint64_t{0} << (from % kMarkBits))};
+    return {from, word, marks[word] & (~std::uint64_t{0} << (from % kMarkBits))};
   }
 
   // The scan becomes the reading's position.
@@ -68,11 +79,11 @@ struct OpenTextFile {
     scanBits = scan.bits;
   }
 
-  // The first special byte the scan has not passed, or `fill`.
-  std::size_t nextStop(Scan& scan) {
+  // The first marked byte the scan of `marks` has not passed, or `fill`.
+  [[gnu::always_inline]] std::size_t nextStop(Scan& scan, const std::uint64_t* marks) {
     while (scan.bits == 0) {
       if (++scan.word >= markedWords && !markNext()) return fill;
-      scan.bits = specials[scan.word];
+      scan.bits = marks[scan.word];
     }
     return scan.word * kMarkBits + static_cast<unsigned>(std::countr_zero(scan.bits));
   }
@@ -82,9 +93,10 @@ struct OpenTextFile {
   // `lineLimit` bytes, the common case; else 0 and the scan as it was. A LF followed by a CR
   // keeps both in the line and a NUL is dropped from it, so such lines are not taken here, nor
   // the end of the data at a 0x1A.
-  std::size_t takeLine(Scan& scan, std::size_t lineLimit, std::string_view& line) {
+  [[gnu::always_inline]] std::size_t takeLine(Scan& scan, std::size_t lineLimit,
+                                              std::string_view& line) {
     Scan ahead = scan;
-    const std::size_t stop = nextStop(ahead);
+    const std::size_t stop = nextStop(ahead, specials.get());
     if (fill - stop < 2 || stop - scan.position > lineLimit) return 0;
     const std::uint8_t* end = buffer.get() + stop;
     std::size_t length = 1;
@@ -97,14 +109,31 @@ struct OpenTextFile {
     }
     line = std::string_view(reinterpret_cast<const char*>(buffer.get() + scan.position),
                             stop - scan.position);
-    passLineEnd(ahead, stop, length);
+    passLineEnd(ahead, stop, length, specials.get());
+    scan = ahead;
+    return length;
+  }
+
+  // The same for a line ended by CR LF with no other control byte, the scan a walk through the
+  // controls: the first control byte must be the line end's CR. Gives the line's length, or
+  // nothing and the scan as it was.
+  [[gnu::always_inline]] std::optional<std::size_t> takePlainLine(Scan& scan,
+                                                                  std::size_t lineLimit) {
+    Scan ahead = scan;
+    const std::size_t stop = nextStop(ahead, controls.get());
+    if (fill - stop < 2 || stop - scan.position > lineLimit || buffer[stop] != kCarriageReturn ||
+        buffer[stop + 1] != kLineFeed) {
+      return std::nullopt;
+    }
+    const std::size_t length = stop - scan.position;
+    passLineEnd(ahead, stop, 2, controls.get());
     scan = ahead;
     return length;
   }
 
   // The next line of the load, as takeLine takes it, with the reading moved past it. At the end
   // of the load no special byte is left to stop at, and data ended by a 0x1A stands at it.
-  bool lineInLoad(std::size_t lineLimit, std::string_view& line) {
+  [[gnu::always_inline]] bool lineInLoad(std::size_t lineLimit, std::string_view& line) {
     Scan scan = scanFromPosition();
     if (takeLine(scan, lineLimit, line) == 0) return false;
     keep(scan);
@@ -114,8 +143,8 @@ struct OpenTextFile {
   // The index of the first special byte at or after `from`, which lies in the load; `fill` when
   // the load holds none.
   std::size_t nextSpecial(std::size_t from) {
-    Scan scan = scanAt(from);
-    return nextStop(scan);
+    Scan scan = scanAt(from, specials.get());
+    return nextStop(scan, specials.get());
   }
 
   FileHandle handle = 0;
@@ -129,6 +158,7 @@ struct OpenTextFile {
   std::size_t position = 0;
   std::unique_ptr<std::uint8_t[]> buffer;
   std::unique_ptr<std::uint64_t[]> specials;  // of the bytes loaded, one bit each
+  std::unique_ptr<std::uint64_t[]> controls;
   // The scan kept from the last line taken, good while the position is still `scanFrom`.
   std::size_t scanFrom = kNoScan;
   std::size_t scanWord = 0;
@@ -143,7 +173,7 @@ struct OpenTextFile {
     const std::size_t words = std::min(kMarkAhead, fillWords - markedWords);
     const std::size_t from = markedWords * kMarkBits;
     markSpecialBytes(buffer.get() + from, std::min(words * kMarkBits, fill - from), device,
-                     specials.get() + markedWords);
+                     {specials.get() + markedWords, controls.get() + markedWords});
     markedWords += words;
     return true;
   }
@@ -155,12 +185,13 @@ struct OpenTextFile {
 
   // Past the line end of `length` bytes at `stop`, the special byte the scan stands on. A CR LF
   // whose LF begins the next word takes that word's first mark with it.
-  void passLineEnd(Scan& scan, std::size_t stop, std::size_t length) {
+  [[gnu::always_inline]] void passLineEnd(Scan& scan, std::size_t stop, std::size_t length,
+                                          const std::uint64_t* marks) {
     scan.position = stop + length;
     scan.bits &= scan.bits - 1;
     if (length == 1) return;
     if (stop % kMarkBits == kMarkBits - 1) {
-      scan = scanAt(stop + 2);
+      scan = scanAt(stop + 2, marks);
     } else {
       scan.bits &= scan.bits - 1;
     }

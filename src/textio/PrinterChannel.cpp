@@ -61,20 +61,6 @@ std::size_t printableRun(std::string_view text, std::size_t room) {
   return count;
 }
 
-// Whole lines, each ended by CR LF, with no other control byte and fewer than `width` bytes
-// each.
-bool shortPlainLines(std::string_view lines, std::size_t width) {
-  for (std::size_t at = 0; at < lines.size();) {
-    const std::size_t end = at + printableRun(lines.substr(at), width);
-    if (end + 1 >= lines.size() || end - at == width || lines[end] != kCarriageReturn ||
-        lines[end + 1] != kLineFeed) {
-      return false;
-    }
-    at = end + 2;
-  }
-  return true;
-}
-
 int columnAfter(std::uint8_t byte, int column) {
   if (byte >= 32) return column + 1;
   if (byte == kCarriageReturn) return 0;
@@ -147,11 +133,11 @@ void PrinterChannel::printLine(std::string_view text) {
   if (!holding_) send();
 }
 
-bool PrinterChannel::printUnchanged(std::string_view lines) {
+bool PrinterChannel::printUnchanged(const PlainLines& lines) {
   openIfClosed();
-  if (countsCharacters_ || column_ != 0 || !shortPlainLines(lines, kWidth)) return false;
+  if (countsCharacters_ || column_ != 0 || lines.longest() >= kWidth) return false;
   startRun(TextEncoding::Cp437);
-  held_.append(lines);
+  held_.append(lines.bytes());
   if (!holding_) send();
   return true;
 }

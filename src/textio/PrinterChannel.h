@@ -9,6 +9,7 @@
 
 #include "devices/PrinterDevice.h"
 #include "textio/OutputChannel.h"
+#include "textio/PlainLines.h"
 
 namespace leafturn {
 
@@ -31,10 +32,9 @@ class PrinterChannel final : public OutputChannel {
   // The same as printItem(text, LineEnd), quicker for a short line of printable bytes.
   void printLine(std::string_view text);
 
-  // Whole lines, each ended by CR LF, appended as they are when they go out unchanged: from
-  // column 0 on a device that counts bytes, with no control byte but their line ends and none
-  // reaching the last column. False, with nothing sent, when they would not.
-  bool printUnchanged(std::string_view lines);
+  // Plain lines appended as they are when they go out unchanged: from column 0 on a device that
+  // counts bytes, none reaching the last column. False, with nothing sent, when they would not.
+  bool printUnchanged(const PlainLines& lines);
 
   // Holding: from hold on, texts are encoded into the send buffer as they come and reach the
   // device only at send, in as few runs as their encodings allow, so that a pass hands a whole

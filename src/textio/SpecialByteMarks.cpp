@@ -13,6 +13,7 @@ constexpr std::uint8_t kNul = 0x00;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kEndOfText = 0x1A;
+constexpr std::uint8_t kLastControl = 31;
 
 // The bytes a line run stops at: NUL, LF, CR, and 0x1A on a disk file.
 bool isSpecial(std::uint8_t byte, bool device) {
@@ -20,57 +21,74 @@ bool isSpecial(std::uint8_t byte, bool device) {
          (byte == kEndOfText && !device);
 }
 
-std::uint64_t specialsByByte(const std::uint8_t* bytes, std::size_t count, bool device) {
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < count; ++i) bits |= std::uint64_t{isSpecial(bytes[i], device)} << i;
-  return bits;
+// Marks `count` bytes, at most a word's, into word `word` of both.
+void markWordByByte(const std::uint8_t* bytes, std::size_t count, bool device, ByteMarks marks,
+                    std::size_t word) {
+  std::uint64_t specials = 0;
+  std::uint64_t controls = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    specials |= std::uint64_t{isSpecial(bytes[i], device)} << i;
+    controls |= std::uint64_t{bytes[i] <= kLastControl} << i;
+  }
+  marks.specials[word] = specials;
+  marks.controls[word] = controls;
 }
 
 // Marks the bytes from `whole` on, fewer than a word, in the last word.
 void markTail(const std::uint8_t* bytes, std::size_t whole, std::size_t size, bool device,
-              std::uint64_t* bits) {
-  if (whole < size) bits[whole / kMarkBits] = specialsByByte(bytes + whole, size - whole, device);
+              ByteMarks marks) {
+  if (whole < size) markWordByByte(bytes + whole, size - whole, device, marks, whole / kMarkBits);
 }
 
-void markSpecialsByByte(const std::uint8_t* bytes, std::size_t size, bool device,
-                        std::uint64_t* bits) {
+void markByByte(const std::uint8_t* bytes, std::size_t size, bool device, ByteMarks marks) {
   const std::size_t whole = size / kMarkBits * kMarkBits;
   for (std::size_t at = 0; at < whole; at += kMarkBits) {
-    bits[at / kMarkBits] = specialsByByte(bytes + at, kMarkBits, device);
+    markWordByByte(bytes + at, kMarkBits, device, marks, at / kMarkBits);
   }
-  markTail(bytes, whole, size, device, bits);
+  markTail(bytes, whole, size, device, marks);
 }
 
-using SpecialMarking = void (*)(const std::uint8_t*, std::size_t, bool, std::uint64_t*);
+using Marking = void (*)(const std::uint8_t*, std::size_t, bool, ByteMarks);
 
 #if defined(__SSE2__)
-// The NULs, LFs, CRs and 0x1As of sixteen bytes, one bit each.
-std::uint64_t diskSpecialsIn(const std::uint8_t* bytes) {
+struct BlockMarks {
+  std::uint64_t specials;
+  std::uint64_t controls;
+};
+
+// The NULs, LFs, CRs and 0x1As of sixteen bytes, and their control bytes, one bit each.
+BlockMarks diskMarksIn16(const std::uint8_t* bytes) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i found =
+  const __m128i specials =
       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed))),
                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)),
                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfText))));
-  return static_cast<std::uint16_t>(_mm_movemask_epi8(found));
+  const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kLastControl)), block);
+  return {static_cast<std::uint16_t>(_mm_movemask_epi8(specials)),
+          static_cast<std::uint16_t>(_mm_movemask_epi8(controls))};
 }
 
-void markSpecialsSse2(const std::uint8_t* bytes, std::size_t size, bool device,
-                      std::uint64_t* bits) {
-  if (device) return markSpecialsByByte(bytes, size, device, bits);
+void markSse2(const std::uint8_t* bytes, std::size_t size, bool device, ByteMarks marks) {
+  if (device) return markByByte(bytes, size, device, marks);
   const std::size_t whole = size / kMarkBits * kMarkBits;
   for (std::size_t at = 0; at < whole; at += kMarkBits) {
-    bits[at / kMarkBits] = diskSpecialsIn(bytes + at) | diskSpecialsIn(bytes + at + 16) << 16 |
-                           diskSpecialsIn(bytes + at + 32) << 32 |
-                           diskSpecialsIn(bytes + at + 48) << 48;
+    BlockMarks word{0, 0};
+    for (unsigned part = 0; part < kMarkBits; part += 16) {
+      const BlockMarks found = diskMarksIn16(bytes + at + part);
+      word.specials |= found.specials << part;
+      word.controls |= found.controls << part;
+    }
+    marks.specials[at / kMarkBits] = word.specials;
+    marks.controls[at / kMarkBits] = word.controls;
   }
-  markTail(bytes, whole, size, device, bits);
+  markTail(bytes, whole, size, device, marks);
 }
 
 // The same for thirty-two bytes: each byte below 0x80 is compared with the special byte that
 // shares its low four bits (0x0A and 0x1A share theirs, so two tables), any other byte with a
 // value it cannot have.
-[[gnu::target("avx2")]] std::uint64_t diskSpecialsIn32(const std::uint8_t* bytes) {
+[[gnu::target("avx2")]] BlockMarks diskMarksIn32(const std::uint8_t* bytes) {
   const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   constexpr char kNone = char(0xFF);
   const __m256i first = _mm256_setr_epi8(
@@ -81,20 +99,26 @@ void markSpecialsSse2(const std::uint8_t* bytes, std::size_t size, bool device,
       kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kEndOfText, kNone,
       kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
       kNone, kEndOfText, kNone, kNone, kNone, kNone, kNone);
-  const __m256i found =
+  const __m256i specials =
       _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(first, block), block),
                       _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, block), block));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(found));
+  const __m256i controls =
+      _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(kLastControl)), block);
+  return {static_cast<std::uint32_t>(_mm256_movemask_epi8(specials)),
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(controls))};
 }
 
-[[gnu::target("avx2")]] void markSpecialsAvx2(const std::uint8_t* bytes, std::size_t size,
-                                              bool device, std::uint64_t* bits) {
-  if (device) return markSpecialsByByte(bytes, size, device, bits);
+[[gnu::target("avx2")]] void markAvx2(const std::uint8_t* bytes, std::size_t size, bool device,
+                                      ByteMarks marks) {
+  if (device) return markByByte(bytes, size, device, marks);
   const std::size_t whole = size / kMarkBits * kMarkBits;
   for (std::size_t at = 0; at < whole; at += kMarkBits) {
-    bits[at / kMarkBits] = diskSpecialsIn32(bytes + at) | diskSpecialsIn32(bytes + at + 32) << 32;
+    const BlockMarks low = diskMarksIn32(bytes + at);
+    const BlockMarks high = diskMarksIn32(bytes + at + 32);
+    marks.specials[at / kMarkBits] = low.specials | high.specials << 32;
+    marks.controls[at / kMarkBits] = low.controls | high.controls << 32;
   }
-  markTail(bytes, whole, size, device, bits);
+  markTail(bytes, whole, size, device, marks);
 }
 
 // AVX2 runs where the processor has it and the system saves its registers. Asked of the
@@ -112,21 +136,20 @@ void markSpecialsSse2(const std::uint8_t* bytes, std::size_t size, bool device,
 }
 
 // The widest marking the processor runs, chosen once.
-SpecialMarking markSpecials() {
-  static const SpecialMarking widest = processorRunsAvx2() ? markSpecialsAvx2 : markSpecialsSse2;
+Marking widestMarking() {
+  static const Marking widest = processorRunsAvx2() ? markAvx2 : markSse2;
   return widest;
 }
 #else
-SpecialMarking markSpecials() {
-  return markSpecialsByByte;
+Marking widestMarking() {
+  return markByByte;
 }
 #endif
 
 }  // namespace
 
-void markSpecialBytes(const std::uint8_t* bytes, std::size_t size, bool device,
-                      std::uint64_t* bits) {
-  markSpecials()(bytes, size, device, bits);
+void markSpecialBytes(const std::uint8_t* bytes, std::size_t size, bool device, ByteMarks marks) {
+  widestMarking()(bytes, size, device, marks);
 }
 
 }  // namespace leafturn

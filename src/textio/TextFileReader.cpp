@@ -91,23 +91,22 @@ bool TextFileReader::lineInLoad(int fileNumber, std::string_view& line) {
   return openFile(fileNumber).lineInLoad(lineLimit_, line);
 }
 
-std::string_view TextFileReader::crLfLinesInLoad(int fileNumber, std::size_t most,
-                                                 std::size_t& count) {
+PlainLines TextFileReader::plainLinesInLoad(int fileNumber, std::size_t most) {
   OpenTextFile& file = openFile(fileNumber);
-  const std::size_t begin = file.position;
-  count = 0;
   if (file.position == file.fill || !file.dataLeft) return {};
-  OpenTextFile::Scan scan = file.scanFromPosition();
-  std::string_view line;
-  while (count < most) {
-    // A line end of two bytes taken is a CR LF: a LF followed by a CR is not taken.
-    OpenTextFile::Scan ahead = scan;
-    if (file.takeLine(ahead, lineLimit_, line) != 2) break;
-    scan = ahead;
-    ++count;
+  const std::size_t begin = file.position;
+  OpenTextFile::Scan scan = file.scanAt(begin, file.controls.get());
+  std::size_t count = 0;
+  std::size_t longest = 0;
+  for (; count < most; ++count) {
+    const std::optional<std::size_t> length = file.takePlainLine(scan, lineLimit_);
+    if (!length) break;
+    longest = std::max(longest, *length);
   }
-  file.keep(scan);
-  return {reinterpret_cast<const char*>(file.buffer.get() + begin), file.position - begin};
+  file.moveTo(scan.position);
+  return {{reinterpret_cast<const char*>(file.buffer.get() + begin), scan.position - begin},
+          count,
+          longest};
 }
 
 std::size_t TextFileReader::skipInLoad(int fileNumber, std::size_t most) {

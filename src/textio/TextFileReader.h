@@ -11,6 +11,7 @@
 
 #include "devices/HostFileSystem.h"
 #include "textio/OpenTextFile.h"
+#include "textio/PlainLines.h"
 
 namespace leafturn {
 
@@ -52,9 +53,9 @@ class TextFileReader {
   // (the data may have ended, a load may be due, the line may need assembling): nextLine then
   // reads it.
   bool lineInLoad(int fileNumber, std::string_view& line);
-  // Up to `most` lines from the position on, each ended by CR LF and lying whole in the current
-  // load, taken together: their bytes with their line ends, and how many in `count`.
-  std::string_view crLfLinesInLoad(int fileNumber, std::size_t most, std::size_t& count);
+  // Up to `most` plain lines from the position on, lying whole in the current load, taken
+  // together.
+  PlainLines plainLinesInLoad(int fileNumber, std::size_t most);
   // Reads past up to `most` lines that lie whole in the current load; gives how many.
   std::size_t skipInLoad(int fileNumber, std::size_t most);
   // Whether the data has ended, when the current load can tell without a host read.

@@ -7,6 +7,7 @@
 
 #include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
+#include "textio/PlainLines.h"
 #include "textio/TextFileReader.h"
 
 namespace leafturn {
@@ -144,7 +145,7 @@ std::vector<std::string> linesOneByOne(const std::string& bytes) {
 
 struct TakingCase {
   const char* name;
-  int way;  // 0: lineInLoad, 1: skipInLoad of 1 or 2 and nextLine, 2: crLfLinesInLoad
+  int way;  // 0: lineInLoad, 1: skipInLoad of 1 or 2 and nextLine, 2: plainLinesInLoad
 };
 
 void PrintTo(const TakingCase& c, std::ostream* os) {
@@ -163,7 +164,7 @@ TEST_P(TakenAroundMarks, EveryWayOfTakingSplitsAsNextLineDoes) {
   std::size_t turn = 0;
   while (got.size() < expected.size()) {
     std::string_view line;
-    std::size_t count = 0;
+    PlainLines plain;
     ++turn;
     if (GetParam().way == 0 && reader.lineInLoad(1, line)) {
       got.emplace_back(line);
@@ -175,14 +176,14 @@ TEST_P(TakenAroundMarks, EveryWayOfTakingSplitsAsNextLineDoes) {
         reader.giveBack(1, mark);
         got.resize(got.size() - skipped);
       }
-    } else if (GetParam().way == 2 && !(line = reader.crLfLinesInLoad(1, 3, count)).empty()) {
+    } else if (GetParam().way == 2 && (plain = reader.plainLinesInLoad(1, 3)).count() != 0) {
       const std::size_t before = got.size();
-      for (std::size_t at = 0; at < line.size();) {
-        const std::size_t end = line.find("\r\n", at);
-        got.emplace_back(line.substr(at, end - at));
+      for (std::size_t at = 0; at < plain.bytes().size();) {
+        const std::size_t end = plain.bytes().find("\r\n", at);
+        got.emplace_back(plain.bytes().substr(at, end - at));
         at = end + 2;
       }
-      EXPECT_EQ(count, got.size() - before);
+      EXPECT_EQ(plain.count(), got.size() - before);
     } else if (std::optional<std::string_view> next = reader.nextLine(1)) {
       got.emplace_back(*next);
     } else {
@@ -196,8 +197,80 @@ TEST_P(TakenAroundMarks, EveryWayOfTakingSplitsAsNextLineDoes) {
 INSTANTIATE_TEST_SUITE_P(Ways, TakenAroundMarks,
                          ::testing::Values(TakingCase{.name = "lineInLoad", .way = 0},
                                            TakingCase{.name = "skipInLoad", .way = 1},
-                                           TakingCase{.name = "crLfLinesInLoad", .way = 2}),
+                                           TakingCase{.name = "plainLinesInLoad", .way = 2}),
                          testing::CaseNamed());
+
+struct PlainCase {
+  const char* name;
+  std::string bytes;                // after a first line "first\r\n", read by nextLine
+  std::size_t count;                // the plain lines taken from there
+  std::size_t longest;              // the longest of them
+  std::optional<std::string> next;  // the line nextLine then reads
+};
+
+void PrintTo(const PlainCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PlainLinesInLoad : public LinesInLoad, public ::testing::WithParamInterface<PlainCase> {};
+
+// Plain lines are taken up to the first line that holds a control byte other than its CR LF,
+// or ends otherwise, or is not whole in the load; nextLine reads that line as ever.
+TEST_P(PlainLinesInLoad, AreTakenUpToTheFirstLineThatIsNot) {
+  const PlainCase& c = GetParam();
+  open("first\r\n" + c.bytes);
+  reader.nextLine(1);
+  const std::size_t mark = reader.loadMark(1);
+  const PlainLines lines = reader.plainLinesInLoad(1, 10);
+  EXPECT_EQ(lines.count(), c.count);
+  EXPECT_EQ(lines.longest(), c.longest);
+  EXPECT_EQ(reader.loadMark(1), mark + lines.bytes().size());
+  EXPECT_EQ(reader.nextLine(1), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PlainLinesInLoad,
+    ::testing::Values(PlainCase{.name = "two lines, then a tab",
+                                .bytes = "ab\r\n\r\na\tb\r\n",
+                                .count = 2,
+                                .longest = 2,
+                                .next = "a\tb"},
+                      PlainCase{.name = "a form feed line",
+                                .bytes = "\f\r\nz\r\n",
+                                .count = 0,
+                                .longest = 0,
+                                .next = "\f"},
+                      PlainCase{.name = "a CR inside a line",
+                                .bytes = "abc\r\nx\ry\r\n",
+                                .count = 1,
+                                .longest = 3,
+                                .next = "x"},
+                      PlainCase{.name = "a LF without its CR",
+                                .bytes = "abc\r\nx\ny\r\n",
+                                .count = 1,
+                                .longest = 3,
+                                .next = "x"},
+                      PlainCase{.name = "a NUL",
+                                .bytes = std::string("abc\r\nx\0y\r\n", 11),
+                                .count = 1,
+                                .longest = 3,
+                                .next = "xy"},
+                      PlainCase{.name = "the data ended by a 0x1A",
+                                .bytes = "abc\r\n\x1A",
+                                .count = 1,
+                                .longest = 3,
+                                .next = std::nullopt},
+                      PlainCase{.name = "code page 437 bytes count as printable",
+                                .bytes = "\xC4\xCD\xB3\xFF\r\n\x80\tx\r\n",
+                                .count = 1,
+                                .longest = 4,
+                                .next = "\x80\tx"},
+                      PlainCase{.name = "the last line's LF the last byte of the file",
+                                .bytes = "abcd\r\nef\r\n",
+                                .count = 2,
+                                .longest = 4,
+                                .next = std::nullopt}),
+    testing::CaseNamed());
 
 }  // namespace
 }  // namespace leafturn

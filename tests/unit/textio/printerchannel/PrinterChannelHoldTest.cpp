@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "support/CaseName.h"
+#include "support/FakeHostFileSystem.h"
 #include "support/FakePrinterDevice.h"
 #include "support/FaultOf.h"
 #include "textio/PrinterChannel.h"
+#include "textio/TextFileReader.h"
 
 namespace leafturn {
 namespace {
 
+using testing::FakeHostFileSystem;
 using testing::FakePrinterDevice;
 using testing::faultOf;
 
@@ -141,53 +144,51 @@ void PrintTo(const UnchangedCase& c, std::ostream* os) {
 
 class UnchangedLines : public ::testing::TestWithParam<UnchangedCase> {};
 
-// Lines that go out as they stand are taken in one append, the same bytes as line by line; any
-// other lines are refused, with nothing sent, for the caller to print one by one.
+// Plain lines that go out as they stand are taken in one append, the same bytes as line by line;
+// any others are refused, with nothing sent, for the caller to print one by one. Which lines are
+// plain is the reader's finding: these are all of them.
 TEST_P(UnchangedLines, AreTakenWholeOnlyWhenLineByLineGivesTheSameBytes) {
   const UnchangedCase& c = GetParam();
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", c.lines);
+  TextFileReader reader(host);
+  reader.open("T.TXT", 1);
+  ASSERT_FALSE(reader.atEnd(1));
+  const PlainLines lines = reader.plainLinesInLoad(1, 100);
+  ASSERT_EQ(lines.bytes(), c.lines) << "every line is plain";
   FakePrinterDevice device;
   device.countsCharacterColumns = c.countsCharacters;
   PrinterChannel channel(device);
   channel.printItem(std::string(static_cast<std::size_t>(c.column), '-'), ItemSeparator::Adjacent);
   const std::string before = device.bytes;
-  EXPECT_EQ(channel.printUnchanged(c.lines), c.unchanged);
+  EXPECT_EQ(channel.printUnchanged(lines), c.unchanged);
   EXPECT_EQ(device.bytes, before + (c.unchanged ? c.lines : ""));
   EXPECT_EQ(channel.column(), c.unchanged ? 0 : c.column);
 }
 
 const std::string k79(79, 'a');
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, UnchangedLines,
-    ::testing::Values(
-        UnchangedCase{.name = "short lines and an empty one",
-                      .lines = "one\r\n\r\n" + k79 + "\r\n" + std::string(40, 'b') + "\r\n",
-                      .unchanged = true},
-        UnchangedCase{
-            .name = "code page 437 bytes", .lines = "\xC4\xCD\xB3\r\n", .unchanged = true},
-        UnchangedCase{.name = "a line of 80 bytes, broken by the printer",
-                      .lines = "a\r\n" + k79 + "a\r\n",
-                      .unchanged = false},
-        UnchangedCase{.name = "a tab",
-                      .lines = "a\r\n" + std::string(20, 'b') + "\tc\r\n",
-                      .unchanged = false},
-        UnchangedCase{.name = "a CR inside a line",
-                      .lines = std::string(20, 'x') + "\rb\r\n",
-                      .unchanged = false},
-        UnchangedCase{.name = "a LF without its CR",
-                      .lines = std::string(20, 'x') + "\nb\r\n",
-                      .unchanged = false},
-        UnchangedCase{
-            .name = "the last line without its LF", .lines = "a\r\nb\r", .unchanged = false},
-        UnchangedCase{.name = "after a partly printed line",
-                      .lines = "a\r\n",
-                      .unchanged = false,
-                      .column = 3},
-        UnchangedCase{.name = "a device that counts characters",
-                      .lines = "a\r\n",
-                      .unchanged = false,
-                      .countsCharacters = true}),
-    testing::CaseNamed());
+INSTANTIATE_TEST_SUITE_P(Lines, UnchangedLines,
+                         ::testing::Values(UnchangedCase{.name = "short lines and an empty one",
+                                                         .lines = "one\r\n\r\n" + k79 + "\r\n" +
+                                                                  std::string(40, 'b') + "\r\n",
+                                                         .unchanged = true},
+                                           UnchangedCase{.name = "code page 437 bytes",
+                                                         .lines = "\xC4\xCD\xB3\r\n",
+                                                         .unchanged = true},
+                                           UnchangedCase{
+                                               .name = "a line of 80 bytes, broken by the printer",
+                                               .lines = "a\r\n" + k79 + "a\r\n",
+                                               .unchanged = false},
+                                           UnchangedCase{.name = "after a partly printed line",
+                                                         .lines = "a\r\n",
+                                                         .unchanged = false,
+                                                         .column = 3},
+                                           UnchangedCase{.name = "a device that counts characters",
+                                                         .lines = "a\r\n",
+                                                         .unchanged = false,
+                                                         .countsCharacters = true}),
+                         testing::CaseNamed());
 
 TEST(PrinterChannelHold, AfterACutTextsGoOutAtOnceAgain) {
   FakePrinterDevice device;
