@@ -19,9 +19,11 @@ namespace {
 
 constexpr const char* kDefaultTitle = "leafturn";
 constexpr int kStopped = 5;  // printer-state "stopped"
-// One send to the scheduler per this many bytes held: measured fastest from end to end among
-// 16 KiB to 256 KiB (the scheduler already works on one piece while the next is gathered).
-constexpr std::size_t kHeldBytes = std::size_t{32} * 1024;
+// One send to the scheduler per this many bytes held, the runs of two loads or so gathered by a
+// copy: each send costs libcups seven system calls (a chunk's header, data and end, each after
+// a poll, then a look for an early answer), which cost more than the copy. Measured fastest
+// from end to end among 32 KiB to 512 KiB.
+constexpr std::size_t kHeldBytes = std::size_t{256} * 1024;
 // Every job, raw or laid out, is the pass's sheets alone: no banner sheet before it, no pages
 // merged onto one side, whatever the queue's defaults.
 constexpr std::pair<const char*, const char*> kEveryJob[] = {
@@ -128,9 +130,6 @@ PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncodin
   std::string_view run(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (pages_) {
     if (!pages_->print(run, encoding)) return failedWrite();
-  } else if (held_.empty() && run.size() >= kHeldBytes) {
-    // A run as large as a send goes out as it is: one copy fewer on the print path.
-    if (!send(run)) return failedWrite();
   } else {
     if (held_.size() + run.size() > kHeldBytes && !sendHeld()) return failedWrite();
     held_.append(run);

@@ -86,10 +86,10 @@ TEST_F(CupsPrinting, APageStreamArrivesUnchangedAsOneJob) {
   EXPECT_EQ(newJobs(), std::vector<std::string>{expectedPage(1)});
 }
 
-// Small runs are gathered and sent together, a run as large as a send goes out by itself: the
-// job is the same bytes in the same order either way.
+// Runs are gathered and sent together, a run larger than a send after what was held before it:
+// the job is the same bytes in the same order either way.
 TEST_F(CupsPrinting, SmallAndLargeRunsArriveInOrder) {
-  const std::string large(100 * 1024, 'L');
+  const std::string large(300 * 1024, 'L');
   testing::FakePrinterDevice expectedDevice;
   PrinterChannel expected(expectedDevice);
   for (const std::string& run : {std::string("small"), large, std::string("after"), large}) {
