@@ -179,7 +179,7 @@ KeySequences KeySequences::forTerminfo(const TerminfoEntry& entry) {
 
 KeySequences::Made& KeySequences::made() const {
   if (!made_) {
-    Made& table = made_.emplace();
+    Made& table = made_.emplace(Made{.entries = {}, .longest = 0});
     if (commonForms_) {
       const auto add = [&table](std::string_view bytes, Key key) { put(table, bytes, key); };
       addCursorKeys(add);

@@ -48,7 +48,7 @@ class KeySequences {
  private:
   struct Made {
     Table entries;
-    std::size_t longest = 0;
+    std::size_t longest;  // bytes of the longest sequence
   };
 
   static void put(Made& made, std::string_view bytes, Key key);
