@@ -1,8 +1,12 @@
 // leafturn: prints a text file as odd pages, then even pages, for double-sided output by hand.
 #include <unistd.h>
+#include <ext/stdio_sync_filebuf.h>
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <span>
 
 #include "commandline/CommandLine.h"
 #include "dialogue/PrintJobDialogue.h"
@@ -54,12 +58,24 @@ RunEnd runDialogue() {
   }
 }
 
+// The two options are answered through streams made here, over stdio, only when one is given:
+// the standard streams of <iostream> (std::cout and seven others, with the locale behind them)
+// would be set up before main at every start, dialogue or not.
+std::optional<int> answerOptions(std::span<const char* const> arguments) {
+  if (arguments.empty()) return std::nullopt;
+  __gnu_cxx::stdio_sync_filebuf<char> outBuffer(stdout);
+  __gnu_cxx::stdio_sync_filebuf<char> errBuffer(stderr);
+  std::ostream out(&outBuffer);
+  std::ostream err(&errBuffer);
+  return leafturn::handleCommandLine(arguments, out, err);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace leafturn;
   // Answered before the terminal is set up, so that an option leaves the terminal's modes alone.
-  if (const auto status = handleCommandLine(argumentsAfterName(argc, argv), std::cout, std::cerr)) {
+  if (const auto status = answerOptions(argumentsAfterName(argc, argv))) {
     return *status;
   }
   const RunEnd end = runDialogue();

@@ -34,6 +34,7 @@ std::string CupsPrinterModule::installedPath() {
 std::unique_ptr<PrinterDevice> CupsPrinterModule::makePrinter(CupsTimeouts timeouts) {
   if (!loaded_) {
     loaded_ = true;
+    if (path_.empty()) path_ = installedPath();
     if (void* module = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL)) {
       entry_ = reinterpret_cast<Entry>(::dlsym(module, kEntryName));
     }

@@ -13,7 +13,9 @@ namespace leafturn::host {
 // page layout libraries. A module or library that cannot be loaded counts as no CUPS printer.
 class CupsPrinterModule {
  public:
-  explicit CupsPrinterModule(std::string path = installedPath());
+  // An empty path is the installed module, looked for when it is first loaded: a session that
+  // never prints does not even look.
+  explicit CupsPrinterModule(std::string path = {});
 
   // A new CUPS printer, or nothing when the module cannot be loaded.
   std::unique_ptr<PrinterDevice> makePrinter(CupsTimeouts timeouts);

@@ -14,9 +14,10 @@ namespace leafturn::host {
 // else the parallel-port driver's node when it is a character device, else the USB printer's.
 class LinuxPrinterDevice final : public PrinterDevice {
  public:
+  // Without a path for the CUPS module, the installed one, looked for at the first open.
   explicit LinuxPrinterDevice(std::string parallelPort = "/dev/lp0",
                               std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {},
-                              std::string cupsModule = CupsPrinterModule::installedPath());
+                              std::string cupsModule = {});
 
   bool open() override;
   bool countsCharacters() const override;

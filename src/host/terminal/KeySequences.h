@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "devices/Key.h"
 #include "host/terminal/TerminfoEntry.h"
@@ -12,7 +15,9 @@ namespace leafturn::host {
 
 // The escape sequences a terminal sends for its keys, each with the key it stands for. Holds the
 // common xterm, VT and Linux console forms, with and without keypad mode and with the xterm
-// modifier parameters, and on top of them the terminal's own terminfo entries.
+// modifier parameters, and on top of them the terminal's own terminfo entries. The table of
+// several hundred sequences is made at the first look-up, not with the terminal: the first
+// screen does not wait for it.
 class KeySequences {
  public:
   enum class Match { Found, Partial, NotAKey };
@@ -21,11 +26,14 @@ class KeySequences {
     Key key;
     std::size_t length = 0;  // bytes of the sequence found
   };
+  using Table = std::map<std::string, Key, std::less<>>;
 
+  // No sequence at all.
+  KeySequences() = default;
   // The common forms only.
   static KeySequences builtIn();
   // The common forms, then the key entries of `entry`, which win where they differ. Without an
-  // entry the common forms alone.
+  // entry the common forms alone. The entry is read now.
   static KeySequences forTerminfo(const TerminfoEntry& entry);
 
   // Only sequences that start with Esc and go on are kept: a lone byte is a typed key.
@@ -35,13 +43,21 @@ class KeySequences {
   // (`complete` false); otherwise the longest sequence that `bytes` starts with, or NotAKey.
   Lookup match(std::string_view bytes, bool complete) const;
 
-  const std::map<std::string, Key, std::less<>>& entries() const { return entries_; }
+  const Table& entries() const;
 
  private:
-  void addTerminfo(const TerminfoEntry& entry);
+  struct Made {
+    Table entries;
+    std::size_t longest;  // bytes of the longest sequence
+  };
 
-  std::map<std::string, Key, std::less<>> entries_;
-  std::size_t longest_ = 0;
+  static void put(Made& made, std::string_view bytes, Key key);
+  // The table, made at the first look-up, from the common forms and the terminal's keys.
+  Made& made() const;
+
+  bool commonForms_ = false;
+  std::vector<std::pair<std::string, Key>> terminalKeys_;  // the terminal's own, in its order
+  mutable std::optional<Made> made_;
 };
 
 }  // namespace leafturn::host
