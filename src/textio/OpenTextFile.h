@@ -26,8 +26,18 @@ struct OpenTextFile {
         name(std::move(qualifiedName)),
         loadSize(loadBytes),
         buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadBytes)),
-        specials(std::make_unique_for_overwrite<std::uint64_t[]>(markWordsOf(loadBytes))),
-        controls(std::make_unique_for_overwrite<std::uint64_t[]>(markWordsOf(loadBytes))) {}
+        specials(markWordsOf(loadBytes), markSpecialBytes),
+        controls(markWordsOf(loadBytes), markControlBytes) {}
+
+  // The marks of one kind over the load, made as far as the walks through them have come.
+  struct Marks {
+    Marks(std::size_t words, ByteMarking marking)
+        : bits(std::make_unique_for_overwrite<std::uint64_t[]>(words)), mark(marking) {}
+
+    std::unique_ptr<std::uint64_t[]> bits;
+    std::size_t madeWords = 0;
+    ByteMarking mark;
+  };
 
   // A walk through the marks: the position, the word of marks the next special byte is looked
   // for in, and that word's marks not yet passed. Worked on in a copy, which the compiler keeps
@@ -48,12 +58,12 @@ struct OpenTextFile {
     scanFrom = kNoScan;
     fill = bytes;
     fillWords = markWordsOf(bytes);
-    markedWords = 0;
+    specials.madeWords = 0;
+    controls.madeWords = 0;
   }
 
   Scan scanFromPosition() {
-    return scanFrom == position ? Scan{position, scanWord, scanBits}
-                                : scanAt(position, specials.get());
+    return scanFrom == position ? Scan{position, scanWord, scanBits} : scanAt(position, specials);
   }
 
   // The reading moves to `to` with no scan kept.
@@ -64,11 +74,11 @@ struct OpenTextFile {
 
   // A walk through `marks`, the specials or the controls, from `from` on, which is at most
   // `fill`.
-  Scan scanAt(std::size_t from, const std::uint64_t* marks) {
+  Scan scanAt(std::size_t from, Marks& marks) {
     const std::size_t word = from / kMarkBits;
     if (word >= fillWords) return {from, word, 0};
-    if (word >= markedWords) markThrough(word);
-    return {from, word, marks[word] & (~std::uint64_t{0} << (from % kMarkBits))};
+    while (marks.madeWords <= word) markNext(marks);
+    return {from, word, marks.bits[word] & (~std::uint64_t{0} << (from % kMarkBits))};
   }
 
   // The scan becomes the reading's position.
@@ -80,10 +90,10 @@ struct OpenTextFile {
   }
 
   // The first marked byte the scan of `marks` has not passed, or `fill`.
-  [[gnu::always_inline]] std::size_t nextStop(Scan& scan, const std::uint64_t* marks) {
+  [[gnu::always_inline]] std::size_t nextStop(Scan& scan, Marks& marks) {
     while (scan.bits == 0) {
-      if (++scan.word >= markedWords && !markNext()) return fill;
-      scan.bits = marks[scan.word];
+      if (++scan.word >= marks.madeWords && !markNext(marks)) return fill;
+      scan.bits = marks.bits[scan.word];
     }
     return scan.word * kMarkBits + static_cast<unsigned>(std::countr_zero(scan.bits));
   }
@@ -96,7 +106,7 @@ struct OpenTextFile {
   [[gnu::always_inline]] std::size_t takeLine(Scan& scan, std::size_t lineLimit,
                                               std::string_view& line) {
     Scan ahead = scan;
-    const std::size_t stop = nextStop(ahead, specials.get());
+    const std::size_t stop = nextStop(ahead, specials);
     if (fill - stop < 2 || stop - scan.position > lineLimit) return 0;
     const std::uint8_t* end = buffer.get() + stop;
     std::size_t length = 1;
@@ -109,7 +119,7 @@ struct OpenTextFile {
     }
     line = std::string_view(reinterpret_cast<const char*>(buffer.get() + scan.position),
                             stop - scan.position);
-    passLineEnd(ahead, stop, length, specials.get());
+    passLineEnd(ahead, stop, length, specials);
     scan = ahead;
     return length;
   }
@@ -120,13 +130,13 @@ struct OpenTextFile {
   [[gnu::always_inline]] std::optional<std::size_t> takePlainLine(Scan& scan,
                                                                   std::size_t lineLimit) {
     Scan ahead = scan;
-    const std::size_t stop = nextStop(ahead, controls.get());
+    const std::size_t stop = nextStop(ahead, controls);
     if (fill - stop < 2 || stop - scan.position > lineLimit || buffer[stop] != kCarriageReturn ||
         buffer[stop + 1] != kLineFeed) {
       return std::nullopt;
     }
     const std::size_t length = stop - scan.position;
-    passLineEnd(ahead, stop, 2, controls.get());
+    passLineEnd(ahead, stop, 2, controls);
     scan = ahead;
     return length;
   }
@@ -143,8 +153,8 @@ struct OpenTextFile {
   // The index of the first special byte at or after `from`, which lies in the load; `fill` when
   // the load holds none.
   std::size_t nextSpecial(std::size_t from) {
-    Scan scan = scanAt(from, specials.get());
-    return nextStop(scan, specials.get());
+    Scan scan = scanAt(from, specials);
+    return nextStop(scan, specials);
   }
 
   FileHandle handle = 0;
@@ -153,12 +163,11 @@ struct OpenTextFile {
   std::size_t loadSize;
   bool dataLeft = true;
   std::size_t fill = 0;
-  std::size_t fillWords = 0;    // the words of marks the load fills
-  std::size_t markedWords = 0;  // of which marked so far
+  std::size_t fillWords = 0;  // the words of marks the load fills
   std::size_t position = 0;
   std::unique_ptr<std::uint8_t[]> buffer;
-  std::unique_ptr<std::uint64_t[]> specials;  // of the bytes loaded, one bit each
-  std::unique_ptr<std::uint64_t[]> controls;
+  Marks specials;  // of the bytes loaded, one bit each
+  Marks controls;
   // The scan kept from the last line taken, good while the position is still `scanFrom`.
   std::size_t scanFrom = kNoScan;
   std::size_t scanWord = 0;
@@ -168,25 +177,20 @@ struct OpenTextFile {
   static constexpr std::size_t kMarkAhead = 64;  // words, 4 KiB of the load
 
   // Marks the next piece of the load; false when all of it is marked.
-  bool markNext() {
-    if (markedWords == fillWords) return false;
-    const std::size_t words = std::min(kMarkAhead, fillWords - markedWords);
-    const std::size_t from = markedWords * kMarkBits;
-    markSpecialBytes(buffer.get() + from, std::min(words * kMarkBits, fill - from), device,
-                     {specials.get() + markedWords, controls.get() + markedWords});
-    markedWords += words;
+  bool markNext(Marks& marks) {
+    if (marks.madeWords == fillWords) return false;
+    const std::size_t words = std::min(kMarkAhead, fillWords - marks.madeWords);
+    const std::size_t from = marks.madeWords * kMarkBits;
+    marks.mark(buffer.get() + from, std::min(words * kMarkBits, fill - from), device,
+               marks.bits.get() + marks.madeWords);
+    marks.madeWords += words;
     return true;
-  }
-
-  void markThrough(std::size_t word) {
-    while (markedWords <= word && markNext()) {
-    }
   }
 
   // Past the line end of `length` bytes at `stop`, the special byte the scan stands on. A CR LF
   // whose LF begins the next word takes that word's first mark with it.
   [[gnu::always_inline]] void passLineEnd(Scan& scan, std::size_t stop, std::size_t length,
-                                          const std::uint64_t* marks) {
+                                          Marks& marks) {
     scan.position = stop + length;
     scan.bits &= scan.bits - 1;
     if (length == 1) return;

@@ -21,74 +21,83 @@ bool isSpecial(std::uint8_t byte, bool device) {
          (byte == kEndOfText && !device);
 }
 
-// Marks `count` bytes, at most a word's, into word `word` of both.
-void markWordByByte(const std::uint8_t* bytes, std::size_t count, bool device, ByteMarks marks,
-                    std::size_t word) {
-  std::uint64_t specials = 0;
-  std::uint64_t controls = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    specials |= std::uint64_t{isSpecial(bytes[i], device)} << i;
-    controls |= std::uint64_t{bytes[i] <= kLastControl} << i;
-  }
-  marks.specials[word] = specials;
-  marks.controls[word] = controls;
+bool isControl(std::uint8_t byte, bool /*device*/) {
+  return byte <= kLastControl;
 }
 
-// Marks the bytes from `whole` on, fewer than a word, in the last word.
-void markTail(const std::uint8_t* bytes, std::size_t whole, std::size_t size, bool device,
-              ByteMarks marks) {
-  if (whole < size) markWordByByte(bytes + whole, size - whole, device, marks, whole / kMarkBits);
+// The marks of up to a word's bytes, one by one.
+template <bool (*kMarked)(std::uint8_t, bool)>
+std::uint64_t marksByByte(const std::uint8_t* bytes, std::size_t count, bool device) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < count; ++i) bits |= std::uint64_t{kMarked(bytes[i], device)} << i;
+  return bits;
 }
 
-void markByByte(const std::uint8_t* bytes, std::size_t size, bool device, ByteMarks marks) {
+// Marks the bytes after the whole words, fewer than a word's, one by one.
+template <bool (*kMarked)(std::uint8_t, bool)>
+void markTail(const std::uint8_t* bytes, std::size_t size, bool device, std::uint64_t* bits) {
   const std::size_t whole = size / kMarkBits * kMarkBits;
-  for (std::size_t at = 0; at < whole; at += kMarkBits) {
-    markWordByByte(bytes + at, kMarkBits, device, marks, at / kMarkBits);
+  if (whole < size) {
+    bits[whole / kMarkBits] = marksByByte<kMarked>(bytes + whole, size - whole, device);
   }
-  markTail(bytes, whole, size, device, marks);
 }
 
-using Marking = void (*)(const std::uint8_t*, std::size_t, bool, ByteMarks);
+// Marks whole words by `word`, which marks 64 bytes, and the bytes left one by one. (The AVX2
+// markings spell the loop out: a function of another target would not be inlined here.)
+template <bool (*kMarked)(std::uint8_t, bool), typename Word>
+void markWords(const std::uint8_t* bytes, std::size_t size, bool device, std::uint64_t* bits,
+               Word word) {
+  for (std::size_t at = 0; at + kMarkBits <= size; at += kMarkBits) {
+    bits[at / kMarkBits] = word(bytes + at);
+  }
+  markTail<kMarked>(bytes, size, device, bits);
+}
+
+template <bool (*kMarked)(std::uint8_t, bool)>
+void markByByte(const std::uint8_t* bytes, std::size_t size, bool device, std::uint64_t* bits) {
+  markWords<kMarked>(bytes, size, device, bits, [device](const std::uint8_t* at) {
+    return marksByByte<kMarked>(at, kMarkBits, device);
+  });
+}
 
 #if defined(__SSE2__)
-struct BlockMarks {
-  std::uint64_t specials;
-  std::uint64_t controls;
-};
-
-// The NULs, LFs, CRs and 0x1As of sixteen bytes, and their control bytes, one bit each.
-BlockMarks diskMarksIn16(const std::uint8_t* bytes) {
+// The NULs, LFs, CRs and 0x1As of sixteen bytes, one bit each.
+std::uint64_t diskSpecialsIn16(const std::uint8_t* bytes) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i specials =
+  const __m128i found =
       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed))),
                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn)),
                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfText))));
-  const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kLastControl)), block);
-  return {static_cast<std::uint16_t>(_mm_movemask_epi8(specials)),
-          static_cast<std::uint16_t>(_mm_movemask_epi8(controls))};
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(found));
 }
 
-void markSse2(const std::uint8_t* bytes, std::size_t size, bool device, ByteMarks marks) {
-  if (device) return markByByte(bytes, size, device, marks);
-  const std::size_t whole = size / kMarkBits * kMarkBits;
-  for (std::size_t at = 0; at < whole; at += kMarkBits) {
-    BlockMarks word{0, 0};
-    for (unsigned part = 0; part < kMarkBits; part += 16) {
-      const BlockMarks found = diskMarksIn16(bytes + at + part);
-      word.specials |= found.specials << part;
-      word.controls |= found.controls << part;
-    }
-    marks.specials[at / kMarkBits] = word.specials;
-    marks.controls[at / kMarkBits] = word.controls;
-  }
-  markTail(bytes, whole, size, device, marks);
+std::uint64_t controlsIn16(const std::uint8_t* bytes) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i found = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kLastControl)), block);
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(found));
+}
+
+template <std::uint64_t (*kIn16)(const std::uint8_t*)>
+std::uint64_t wordBy16(const std::uint8_t* bytes) {
+  return kIn16(bytes) | kIn16(bytes + 16) << 16 | kIn16(bytes + 32) << 32 | kIn16(bytes + 48) << 48;
+}
+
+void markSpecialsSse2(const std::uint8_t* bytes, std::size_t size, bool device,
+                      std::uint64_t* bits) {
+  if (device) return markByByte<isSpecial>(bytes, size, device, bits);
+  markWords<isSpecial>(bytes, size, device, bits, wordBy16<diskSpecialsIn16>);
+}
+
+void markControlsSse2(const std::uint8_t* bytes, std::size_t size, bool device,
+                      std::uint64_t* bits) {
+  markWords<isControl>(bytes, size, device, bits, wordBy16<controlsIn16>);
 }
 
 // The same for thirty-two bytes: each byte below 0x80 is compared with the special byte that
 // shares its low four bits (0x0A and 0x1A share theirs, so two tables), any other byte with a
 // value it cannot have.
-[[gnu::target("avx2")]] BlockMarks diskMarksIn32(const std::uint8_t* bytes) {
+[[gnu::target("avx2")]] std::uint64_t diskSpecialsIn32(const std::uint8_t* bytes) {
   const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   constexpr char kNone = char(0xFF);
   const __m256i first = _mm256_setr_epi8(
@@ -99,26 +108,34 @@ void markSse2(const std::uint8_t* bytes, std::size_t size, bool device, ByteMark
       kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kEndOfText, kNone,
       kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
       kNone, kEndOfText, kNone, kNone, kNone, kNone, kNone);
-  const __m256i specials =
+  const __m256i found =
       _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(first, block), block),
                       _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, block), block));
-  const __m256i controls =
-      _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(kLastControl)), block);
-  return {static_cast<std::uint32_t>(_mm256_movemask_epi8(specials)),
-          static_cast<std::uint32_t>(_mm256_movemask_epi8(controls))};
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(found));
 }
 
-[[gnu::target("avx2")]] void markAvx2(const std::uint8_t* bytes, std::size_t size, bool device,
-                                      ByteMarks marks) {
-  if (device) return markByByte(bytes, size, device, marks);
-  const std::size_t whole = size / kMarkBits * kMarkBits;
-  for (std::size_t at = 0; at < whole; at += kMarkBits) {
-    const BlockMarks low = diskMarksIn32(bytes + at);
-    const BlockMarks high = diskMarksIn32(bytes + at + 32);
-    marks.specials[at / kMarkBits] = low.specials | high.specials << 32;
-    marks.controls[at / kMarkBits] = low.controls | high.controls << 32;
+[[gnu::target("avx2")]] std::uint64_t controlsIn32(const std::uint8_t* bytes) {
+  const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  const __m256i found =
+      _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(kLastControl)), block);
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(found));
+}
+
+[[gnu::target("avx2")]] void markSpecialsAvx2(const std::uint8_t* bytes, std::size_t size,
+                                              bool device, std::uint64_t* bits) {
+  if (device) return markByByte<isSpecial>(bytes, size, device, bits);
+  for (std::size_t at = 0; at + kMarkBits <= size; at += kMarkBits) {
+    bits[at / kMarkBits] = diskSpecialsIn32(bytes + at) | diskSpecialsIn32(bytes + at + 32) << 32;
   }
-  markTail(bytes, whole, size, device, marks);
+  markTail<isSpecial>(bytes, size, device, bits);
+}
+
+[[gnu::target("avx2")]] void markControlsAvx2(const std::uint8_t* bytes, std::size_t size,
+                                              bool device, std::uint64_t* bits) {
+  for (std::size_t at = 0; at + kMarkBits <= size; at += kMarkBits) {
+    bits[at / kMarkBits] = controlsIn32(bytes + at) | controlsIn32(bytes + at + 32) << 32;
+  }
+  markTail<isControl>(bytes, size, device, bits);
 }
 
 // AVX2 runs where the processor has it and the system saves its registers. Asked of the
@@ -135,21 +152,38 @@ void markSse2(const std::uint8_t* bytes, std::size_t size, bool device, ByteMark
   return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_AVX2) != 0;
 }
 
-// The widest marking the processor runs, chosen once.
-Marking widestMarking() {
-  static const Marking widest = processorRunsAvx2() ? markAvx2 : markSse2;
-  return widest;
+bool runsAvx2() {
+  static const bool avx2 = processorRunsAvx2();
+  return avx2;
+}
+
+ByteMarking specialMarking() {
+  return runsAvx2() ? markSpecialsAvx2 : markSpecialsSse2;
+}
+
+ByteMarking controlMarking() {
+  return runsAvx2() ? markControlsAvx2 : markControlsSse2;
 }
 #else
-Marking widestMarking() {
-  return markByByte;
+ByteMarking specialMarking() {
+  return markByByte<isSpecial>;
+}
+
+ByteMarking controlMarking() {
+  return markByByte<isControl>;
 }
 #endif
 
 }  // namespace
 
-void markSpecialBytes(const std::uint8_t* bytes, std::size_t size, bool device, ByteMarks marks) {
-  widestMarking()(bytes, size, device, marks);
+void markSpecialBytes(const std::uint8_t* bytes, std::size_t size, bool device,
+                      std::uint64_t* bits) {
+  specialMarking()(bytes, size, device, bits);
+}
+
+void markControlBytes(const std::uint8_t* bytes, std::size_t size, bool device,
+                      std::uint64_t* bits) {
+  controlMarking()(bytes, size, device, bits);
 }
 
 }  // namespace leafturn

@@ -95,7 +95,7 @@ PlainLines TextFileReader::plainLinesInLoad(int fileNumber, std::size_t most) {
   OpenTextFile& file = openFile(fileNumber);
   if (file.position == file.fill || !file.dataLeft) return {};
   const std::size_t begin = file.position;
-  OpenTextFile::Scan scan = file.scanAt(begin, file.controls.get());
+  OpenTextFile::Scan scan = file.scanAt(begin, file.controls);
   std::size_t count = 0;
   std::size_t longest = 0;
   for (; count < most; ++count) {

@@ -37,8 +37,9 @@ class TextFileReader {
   bool atEnd(int fileNumber);
   // The next line, nothing once the data has ended. The view is valid until the next call on
   // this reader: a line that lies within one load is seen in the load buffer itself, one that
-  // crosses loads (or drops a NUL) is assembled in a string of the reader.
-  std::optional<std::string_view> nextLine(int fileNumber) {
+  // crosses loads (or drops a NUL) is assembled in a string of the reader. Always inlined: a
+  // call would hand the line back through memory, which costs more than taking it.
+  [[gnu::always_inline]] std::optional<std::string_view> nextLine(int fileNumber) {
     OpenTextFile& file = openFile(fileNumber);
     std::string_view line;
     if (file.lineInLoad(lineLimit_, line)) return line;
