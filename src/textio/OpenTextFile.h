@@ -92,7 +92,11 @@ struct OpenTextFile {
   // The first marked byte the scan of `marks` has not passed, or `fill`.
   [[gnu::always_inline]] std::size_t nextStop(Scan& scan, Marks& marks) {
     while (scan.bits == 0) {
-      if (++scan.word >= marks.madeWords && !markNext(marks)) return fill;
+      if (++scan.word >= marks.madeWords) {
+        // The other kind of marks may have walked the reading on past these.
+        if (scan.word >= fillWords) return fill;
+        while (marks.madeWords <= scan.word) markNext(marks);
+      }
       scan.bits = marks.bits[scan.word];
     }
     return scan.word * kMarkBits + static_cast<unsigned>(std::countr_zero(scan.bits));

@@ -272,5 +272,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 .next = std::nullopt}),
     testing::CaseNamed());
 
+// Plain lines taken to the very end of a load leave the reading there, past every special byte
+// looked for so far: the next line comes from the next load.
+TEST_F(LinesInLoad, PlainLinesToTheEndOfALoadThenTheNextLoadsLines) {
+  const std::string line = std::string(62, 'p') + "\r\n";
+  std::string bytes;
+  while (bytes.size() < HostFileSystem::kMaxRead) bytes += line;
+  open(bytes + "next\r\n");
+  EXPECT_EQ(reader.nextLine(1), std::string(62, 'p'));
+  const PlainLines lines = reader.plainLinesInLoad(1, HostFileSystem::kMaxRead);
+  EXPECT_EQ(lines.count(), HostFileSystem::kMaxRead / 64 - 1);
+  std::string_view rest;
+  EXPECT_FALSE(reader.lineInLoad(1, rest)) << "the load is used up";
+  EXPECT_EQ(reader.skipInLoad(1, 1), 0u);
+  EXPECT_EQ(reader.nextLine(1), "next");
+}
+
 }  // namespace
 }  // namespace leafturn
