@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a text file, with arbitrary load boundaries, and checks that the lines
-// joined with their line ends give back the file's bytes up to a 0x1A, NULs aside.
+// joined with their line ends give back the file's bytes up to a 0x1A, NULs aside; then that
+// the calls taking lines from the load give the same lines.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "textio/Fault.h"
+#include "textio/PlainLines.h"
 #include "textio/TextFileReader.h"
 
 namespace {
@@ -94,6 +96,66 @@ class Walk {
   std::size_t i_ = 0;
 };
 
+// The lines of plain lines taken together.
+std::vector<std::string_view> linesOf(const PlainLines& plain) {
+  std::vector<std::string_view> lines;
+  const std::string_view bytes = plain.bytes();
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", at);
+    check(end != std::string_view::npos);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  check(lines.size() == plain.count());
+  return lines;
+}
+
+// Reads the same bytes again with the calls that take lines from the load in between, in an
+// order drawn from `seed`, lines skipped now and then given back: every way gives the lines
+// that nextLine alone gave, in their order.
+void readMixed(std::string_view bytes, const std::vector<std::size_t>& loads, bool device,
+               const std::vector<std::string>& lines, std::uint32_t seed) {
+  OneFile host(bytes, loads, device);
+  TextFileReader reader(host);
+  reader.open("F", 1);
+  std::size_t next = 0;
+  auto expect = [&](std::string_view line) {
+    check(next < lines.size() && line == lines[next]);
+    ++next;
+  };
+  while (true) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t most = (seed >> 20) % 4;
+    std::string_view line;
+    switch ((seed >> 16) % 4) {
+      case 0:
+        if (reader.lineInLoad(1, line)) expect(line);
+        break;
+      case 1: {
+        const std::size_t mark = reader.loadMark(1);
+        const std::size_t skipped = reader.skipInLoad(1, most);
+        if ((seed >> 24) % 2 == 0) {
+          next += skipped;
+          check(next <= lines.size());
+        } else {
+          reader.giveBack(1, mark);
+        }
+        break;
+      }
+      case 2:
+        for (std::string_view plain : linesOf(reader.plainLinesInLoad(1, most))) expect(plain);
+        break;
+      default:
+        if (std::optional<std::string_view> read = reader.nextLine(1)) {
+          expect(*read);
+        } else {
+          check(next == lines.size());
+          return;
+        }
+    }
+  }
+}
+
 }  // namespace
 
 // The first byte: bit 7 makes the file a character device, bits 0-3 the number of load sizes
@@ -112,8 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.open("F", 1);
   std::string_view expected = device ? bytes : bytes.substr(0, bytes.find('\x1A'));
   Walk walk(expected);
+  std::vector<std::string> lines;
   try {
-    while (std::optional<std::string_view> line = reader.nextLine(1)) walk.line(*line);
+    while (std::optional<std::string_view> line = reader.nextLine(1)) {
+      walk.line(*line);
+      lines.emplace_back(*line);
+    }
   } catch (const Fault& fault) {
     // Only a line beyond the length limit may stop the reading.
     check(fault.code() == FaultCode::IllegalFunctionCall);
@@ -123,5 +189,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(walk.done());
   check(reader.atEnd(1));
   reader.closeAll();
+  readMixed(bytes, loads, device, lines, static_cast<std::uint32_t>(size) * 2654435761u);
   return 0;
 }
