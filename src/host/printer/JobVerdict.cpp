@@ -9,7 +9,9 @@ namespace leafturn::host {
 
 namespace {
 
-constexpr auto kPoll = std::chrono::milliseconds(50);
+// Between two looks at the job: a job is seen completed at most this long after it is, and the
+// odd pass's wait holds up the even pass; measured quickest end to end among 10 to 50 ms.
+constexpr auto kPoll = std::chrono::milliseconds(20);
 
 struct IppDelete {
   void operator()(ipp_t* ipp) const { ippDelete(ipp); }
