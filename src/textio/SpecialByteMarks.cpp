@@ -94,23 +94,18 @@ void markControlsSse2(const std::uint8_t* bytes, std::size_t size, bool device,
   markWords<isControl>(bytes, size, device, bits, wordBy16<controlsIn16>);
 }
 
-// The same for thirty-two bytes: each byte below 0x80 is compared with the special byte that
-// shares its low four bits (0x0A and 0x1A share theirs, so two tables), any other byte with a
-// value it cannot have.
+// The same for thirty-two bytes: each byte below 0x80 is compared with the one of NUL, LF and
+// CR that shares its low four bits, any other byte with a value it cannot have; then 0x1A,
+// whose low bits are LF's.
 [[gnu::target("avx2")]] std::uint64_t diskSpecialsIn32(const std::uint8_t* bytes) {
   const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   constexpr char kNone = char(0xFF);
-  const __m256i first = _mm256_setr_epi8(
+  const __m256i table = _mm256_setr_epi8(
       0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kLineFeed, kNone, kNone,
       kCarriageReturn, kNone, kNone, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
       kNone, kLineFeed, kNone, kNone, kCarriageReturn, kNone, kNone);
-  const __m256i second = _mm256_setr_epi8(
-      kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kEndOfText, kNone,
-      kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-      kNone, kEndOfText, kNone, kNone, kNone, kNone, kNone);
-  const __m256i found =
-      _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(first, block), block),
-                      _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, block), block));
+  const __m256i found = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, block), block),
+                                        _mm256_cmpeq_epi8(block, _mm256_set1_epi8(kEndOfText)));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(found));
 }
 
