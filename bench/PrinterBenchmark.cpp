@@ -1,6 +1,7 @@
 // Bytes per second through PrinterChannel, beside a tight loop writing the same bytes to the same
 // target in the same pieces: (a) a plain file opened as the port device, one write(2) per text and
-// one per line end, (b) a CUPS raw job on a private scheduler (needs root), 32 KiB per send. The
+// one per line end, (b) a CUPS raw job on a private scheduler (needs root), the loop sending 32 KiB
+// pieces, the channel's printer gathering sends of its own. The
 // channel should stay within 1.2x of its loop, and CUPS should take at least 1 MB/s, well above
 // any parallel port.
 #include <benchmark/benchmark.h>
