@@ -77,7 +77,7 @@ struct OpenTextFile {
   Scan scanAt(std::size_t from, Marks& marks) {
     const std::size_t word = from / kMarkBits;
     if (word >= fillWords) return {from, word, 0};
-    while (marks.madeWords <= word) markNext(marks);
+    markThrough(marks, word);
     return {from, word, marks.bits[word] & (~std::uint64_t{0} << (from % kMarkBits))};
   }
 
@@ -95,7 +95,7 @@ struct OpenTextFile {
       if (++scan.word >= marks.madeWords) {
         // The other kind of marks may have walked the reading on past these.
         if (scan.word >= fillWords) return fill;
-        while (marks.madeWords <= scan.word) markNext(marks);
+        markThrough(marks, scan.word);
       }
       scan.bits = marks.bits[scan.word];
     }
@@ -180,15 +180,15 @@ struct OpenTextFile {
  private:
   static constexpr std::size_t kMarkAhead = 64;  // words, 4 KiB of the load
 
-  // Marks the next piece of the load; false when all of it is marked.
-  bool markNext(Marks& marks) {
-    if (marks.madeWords == fillWords) return false;
-    const std::size_t words = std::min(kMarkAhead, fillWords - marks.madeWords);
-    const std::size_t from = marks.madeWords * kMarkBits;
-    marks.mark(buffer.get() + from, std::min(words * kMarkBits, fill - from), device,
-               marks.bits.get() + marks.madeWords);
-    marks.madeWords += words;
-    return true;
+  // Makes the marks in pieces of the load up to and with word `word`, which the load fills.
+  void markThrough(Marks& marks, std::size_t word) {
+    while (marks.madeWords <= word) {
+      const std::size_t words = std::min(kMarkAhead, fillWords - marks.madeWords);
+      const std::size_t from = marks.madeWords * kMarkBits;
+      marks.mark(buffer.get() + from, std::min(words * kMarkBits, fill - from), device,
+                 marks.bits.get() + marks.madeWords);
+      marks.madeWords += words;
+    }
   }
 
   // Past the line end of `length` bytes at `stop`, the special byte the scan stands on. A CR LF

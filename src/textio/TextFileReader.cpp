@@ -134,8 +134,7 @@ std::size_t TextFileReader::loadMark(int fileNumber) {
 // A 0x1A met since the mark lies after it in the same load and is met again.
 void TextFileReader::giveBack(int fileNumber, std::size_t mark) {
   OpenTextFile& file = openFile(fileNumber);
-  file.position = mark;
-  file.scanFrom = OpenTextFile::kNoScan;
+  file.moveTo(mark);
   if (mark < file.fill) file.dataLeft = true;
 }
 
