@@ -47,6 +47,11 @@ class HostFileSystem {
   // Reads up to kMaxRead bytes into `buffer`, once waitForData has said yes; 0 bytes means the
   // end of the data.
   virtual HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) = 0;
+  // Lends `buffer` to the host for the file's next bytes after those already asked for, which
+  // the host may read into it now, ahead of the asking (a file on a disk), or leave to the read
+  // that comes for it. Reads then come in the order the buffers were lent, each into the buffer
+  // lent for it; a buffer lent is left alone until its read, or the file's close, has returned.
+  virtual void readAhead(FileHandle, std::span<std::uint8_t>) {}
   virtual std::optional<HostError> close(FileHandle file) = 0;
 
   // A directory search for entries matching the last component of a full pattern by the 8.3

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,12 +21,18 @@ namespace leafturn {
 // load is marked a few KiB ahead of the reading, so that the bytes a line is looked at by are
 // still in the processor's nearest cache. The parts of a line's taking are always inlined: the
 // compiler would otherwise call them from the reader's loops, which then cost twice as much.
+// A disk file's loads go round a ring of buffers, so that the host may read the next loads
+// ahead into the buffers after the current one while the reading is in it.
 struct OpenTextFile {
+  static constexpr std::size_t kDiskBuffers = 4;
+
   OpenTextFile(bool isDevice, std::string qualifiedName, std::size_t loadBytes)
       : device(isDevice),
         name(std::move(qualifiedName)),
         loadSize(loadBytes),
-        buffer(std::make_unique_for_overwrite<std::uint8_t[]>(loadBytes)),
+        buffers(isDevice ? 1 : kDiskBuffers),
+        storage(std::make_unique_for_overwrite<std::uint8_t[]>(loadBytes * buffers)),
+        buffer(storage.get()),
         specials(markWordsOf(loadBytes), markSpecialBytes),
         controls(markWordsOf(loadBytes), markControlBytes) {}
 
@@ -52,8 +59,15 @@ struct OpenTextFile {
   static constexpr std::uint8_t kCarriageReturn = 0x0D;
   static constexpr std::size_t kNoScan = ~std::size_t{0};
 
-  // A new load of `bytes` bytes, marked from its start on as it is read.
+  // The buffer `steps` places after the current one in the ring.
+  std::span<std::uint8_t> bufferAfter(std::size_t steps) const {
+    const std::size_t index = (buffer - storage.get()) / loadSize;
+    return {storage.get() + (index + steps) % buffers * loadSize, loadSize};
+  }
+
+  // A new load of `bytes` bytes in the next buffer, marked from its start on as it is read.
   void loaded(std::size_t bytes) {
+    buffer = bufferAfter(1).data();
     position = 0;
     scanFrom = kNoScan;
     fill = bytes;
@@ -112,7 +126,7 @@ struct OpenTextFile {
     Scan ahead = scan;
     const std::size_t stop = nextStop(ahead, specials);
     if (fill - stop < 2 || stop - scan.position > lineLimit) return 0;
-    const std::uint8_t* end = buffer.get() + stop;
+    const std::uint8_t* end = buffer + stop;
     std::size_t length = 1;
     if (end[0] == kLineFeed) {
       if (end[1] == kCarriageReturn) return 0;
@@ -121,7 +135,7 @@ struct OpenTextFile {
     } else if (end[1] == kLineFeed) {
       length = 2;
     }
-    line = std::string_view(reinterpret_cast<const char*>(buffer.get() + scan.position),
+    line = std::string_view(reinterpret_cast<const char*>(buffer + scan.position),
                             stop - scan.position);
     passLineEnd(ahead, stop, length, specials);
     scan = ahead;
@@ -165,12 +179,15 @@ struct OpenTextFile {
   bool device;
   std::string name;  // as qualified when it was opened
   std::size_t loadSize;
+  std::size_t buffers;  // in the ring
+  bool lent = false;    // the buffers after the current one are lent to the host
   bool dataLeft = true;
   std::size_t fill = 0;
   std::size_t fillWords = 0;  // the words of marks the load fills
   std::size_t position = 0;
-  std::unique_ptr<std::uint8_t[]> buffer;
-  Marks specials;  // of the bytes loaded, one bit each
+  std::unique_ptr<std::uint8_t[]> storage;  // the ring
+  std::uint8_t* buffer;                     // the current load's
+  Marks specials;                           // of the bytes loaded, one bit each
   Marks controls;
   // The scan kept from the last line taken, good while the position is still `scanFrom`.
   std::size_t scanFrom = kNoScan;
@@ -185,7 +202,7 @@ struct OpenTextFile {
     while (marks.madeWords <= word) {
       const std::size_t words = std::min(kMarkAhead, fillWords - marks.madeWords);
       const std::size_t from = marks.madeWords * kMarkBits;
-      marks.mark(buffer.get() + from, std::min(words * kMarkBits, fill - from), device,
+      marks.mark(buffer + from, std::min(words * kMarkBits, fill - from), device,
                  marks.bits.get() + marks.madeWords);
       marks.madeWords += words;
     }

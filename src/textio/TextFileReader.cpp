@@ -104,9 +104,8 @@ PlainLines TextFileReader::plainLinesInLoad(int fileNumber, std::size_t most) {
     longest = std::max(longest, *length);
   }
   file.moveTo(scan.position);
-  return {{reinterpret_cast<const char*>(file.buffer.get() + begin), scan.position - begin},
-          count,
-          longest};
+  return {
+      {reinterpret_cast<const char*>(file.buffer + begin), scan.position - begin}, count, longest};
 }
 
 std::size_t TextFileReader::skipInLoad(int fileNumber, std::size_t most) {
@@ -140,11 +139,10 @@ void TextFileReader::giveBack(int fileNumber, std::size_t mark) {
 
 void TextFileReader::close(int fileNumber) {
   if (fileNumber < 1 || fileNumber > kMaxFileNumber || !files_[fileNumber]) return;
-  FileHandle handle = files_[fileNumber]->handle;
-  bool device = files_[fileNumber]->device;
-  files_[fileNumber].reset();
-  if (std::optional<HostError> error = host_.close(handle)) {
-    throw Fault(readFaultCode(*error, device), "close");
+  // The buffers lent to the host are freed once it has closed the file.
+  const std::unique_ptr<OpenTextFile> file = std::move(files_[fileNumber]);
+  if (std::optional<HostError> error = host_.close(file->handle)) {
+    throw Fault(readFaultCode(*error, file->device), "close");
   }
 }
 
@@ -174,18 +172,31 @@ std::optional<std::uint8_t> TextFileReader::fetch(OpenTextFile& file) {
   return byte;
 }
 
-// One host read straight into the buffer: a whole load for a disk file, one byte for a device.
+// One host read straight into the next buffer: a whole load for a disk file, one byte for a
+// device. The host is lent every buffer but the current one, which it may read ahead into; the
+// buffer left is lent again once a load has come, so that until then what was taken from it
+// stays there.
 bool TextFileReader::load(OpenTextFile& file) {
   if (file.device && deviceWatch_) deviceWatch_();
   while (!host_.waitForData(file.handle)) {
     if (deviceWatch_) deviceWatch_();
   }
-  HostResult<std::size_t> got =
-      host_.read(file.handle, std::span(file.buffer.get(), file.loadSize));
+  if (!file.lent) {
+    for (std::size_t steps = 1; steps < file.buffers; ++steps) {
+      host_.readAhead(file.handle, file.bufferAfter(steps));
+    }
+    file.lent = true;
+  }
+  const std::span<std::uint8_t> left = file.bufferAfter(0);
+  HostResult<std::size_t> got = host_.read(file.handle, file.bufferAfter(1));
   if (got.error) throw Fault(readFaultCode(*got.error, file.device), "read");
   file.loaded(std::min(got.value, file.loadSize));
-  if (file.fill == 0) file.dataLeft = false;
-  return file.fill != 0;
+  if (file.fill == 0) {
+    file.dataLeft = false;
+    return false;
+  }
+  if (file.buffers > 1) host_.readAhead(file.handle, left);
+  return true;
 }
 
 // The line by the byte rules, in runs up to each byte a rule applies to, across loads; nothing
@@ -211,9 +222,9 @@ std::optional<std::string_view> TextFileReader::assembledLine(OpenTextFile& file
 void TextFileReader::takeRun(OpenTextFile& file) {
   while (file.dataLeft) {
     if (file.position == file.fill && !load(file)) return;
-    const std::uint8_t* begin = file.buffer.get() + file.position;
-    const std::uint8_t* end = file.buffer.get() + file.fill;
-    const std::uint8_t* stop = file.buffer.get() + file.nextSpecial(file.position);
+    const std::uint8_t* begin = file.buffer + file.position;
+    const std::uint8_t* end = file.buffer + file.fill;
+    const std::uint8_t* stop = file.buffer + file.nextSpecial(file.position);
     append(std::string_view(reinterpret_cast<const char*>(begin), stop - begin));
     file.position += stop - begin;
     if (stop == end) continue;

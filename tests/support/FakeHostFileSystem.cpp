@@ -85,6 +85,23 @@ void FakeHostFileSystem::enterRawMode(FileHandle file) {
 }
 
 HostResult<std::size_t> FakeHostFileSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
+  std::deque<Lent>& lent = open_.at(file).lent;
+  if (lent.empty()) return readNow(file, buffer);
+  const Lent taken = lent.front();
+  lent.pop_front();
+  if (taken.buffer != buffer.data()) {
+    ++readsOutOfTurn;
+    std::copy_n(taken.buffer, taken.got.value, buffer.begin());
+  }
+  return taken.got;
+}
+
+void FakeHostFileSystem::readAhead(FileHandle file, std::span<std::uint8_t> buffer) {
+  if (readsAhead) open_.at(file).lent.push_back({buffer.data(), readNow(file, buffer)});
+}
+
+HostResult<std::size_t> FakeHostFileSystem::readNow(FileHandle file,
+                                                    std::span<std::uint8_t> buffer) {
   OpenStream& stream = open_.at(file);
   requestedSizes.push_back(buffer.size());
   std::size_t index = static_cast<std::size_t>(reads++);

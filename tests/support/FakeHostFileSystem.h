@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ class FakeHostFileSystem : public HostFileSystem {
   bool isCharacterDevice(FileHandle file) override;
   void enterRawMode(FileHandle file) override;
   HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
+  // Reads into a lent buffer at once when readsAhead is set, as a host that is always ahead.
+  void readAhead(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::optional<HostError> close(FileHandle file) override;
   HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view pattern) override;
   HostResult<std::optional<DirectoryEntry>> findNext() override;
@@ -57,19 +60,27 @@ class FakeHostFileSystem : public HostFileSystem {
   std::optional<HostError> freeSpaceError;
   // Sizes of the successive reads' answers, for loads shorter than asked; then full loads.
   std::vector<std::size_t> readSizes;
+  bool readsAhead = false;
 
   // What the reader did.
   int reads = 0;
   std::vector<std::size_t> requestedSizes;
+  int readsOutOfTurn = 0;  // reads into another buffer than the one lent for them
   int rawModeSwitches = 0;
   std::vector<std::string> openedNames;
   int openCount() const { return static_cast<int>(open_.size()); }
 
  private:
+  struct Lent {
+    const std::uint8_t* buffer;
+    HostResult<std::size_t> got;
+  };
   struct OpenStream {
     std::string name;
     std::size_t position = 0;
+    std::deque<Lent> lent;
   };
+  HostResult<std::size_t> readNow(FileHandle file, std::span<std::uint8_t> buffer);
   std::vector<DirectoryEntry>& directory(const std::string& fullName);
 
   std::map<FileHandle, OpenStream> open_;

@@ -62,15 +62,6 @@ ssize_t readRetrying(int fd, void* data, std::size_t size) {
   return got;
 }
 
-// One read of a disk file. A file that vanished under an open descriptor reads as refused.
-HostResult<std::size_t> readDiskFile(int fd, std::span<std::uint8_t> buffer) {
-  ssize_t got = readRetrying(fd, buffer.data(), buffer.size());
-  if (got >= 0) return {static_cast<std::size_t>(got), std::nullopt};
-  HostError error = hostErrorOf(errno);
-  return HostResult<std::size_t>::failed(error == HostError::NotFound ? HostError::AccessRefused
-                                                                      : error);
-}
-
 HostResult<FileHandle> openResolved(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return HostResult<FileHandle>::failed(hostErrorOf(errno));
@@ -109,8 +100,10 @@ HostResult<FileHandle> LinuxFileSystem::openForReading(std::string_view fullName
     fstat(opened.value, &info);
     const bool waited = wait_ != nullptr && !S_ISREG(info.st_mode);
     if (waited) fcntl(opened.value, F_SETFL, fcntl(opened.value, F_GETFL) | O_NONBLOCK);
-    streams_.insert_or_assign(
-        opened.value, Stream{S_ISCHR(info.st_mode), waited, {opened.value, RawMode::Form::Bytes}});
+    streams_.insert_or_assign(opened.value, Stream{S_ISREG(info.st_mode),
+                                                   S_ISCHR(info.st_mode),
+                                                   waited,
+                                                   {opened.value, RawMode::Form::Bytes}});
   }
   return opened;
 }
@@ -158,8 +151,15 @@ HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::ui
     if (got < 0) return HostResult<std::size_t>::failed(hostErrorOf(errno));
     return {static_cast<std::size_t>(got), std::nullopt};
   }
-  // The reader asks for whole loads, so a disk file is read straight into its buffer.
+  // The reader asks for whole loads, so a disk file is read straight into its buffer, unless
+  // it was read ahead.
+  if (std::optional<HostResult<std::size_t>> ahead = readAhead_.take(file, buffer)) return *ahead;
   return readDiskFile(file, buffer);
+}
+
+void LinuxFileSystem::readAhead(FileHandle file, std::span<std::uint8_t> buffer) {
+  if (streams_.at(file).regular)
+    readAhead_.begin(file, buffer.first(std::min(buffer.size(), kMaxRead)));
 }
 
 std::optional<HostError> LinuxFileSystem::close(FileHandle file) {
@@ -167,6 +167,7 @@ std::optional<HostError> LinuxFileSystem::close(FileHandle file) {
   if (found == streams_.end()) return std::nullopt;
   found->second.mode.restore();
   streams_.erase(found);
+  readAhead_.drop(file);
   if (::close(file) != 0 && errno == EIO) return HostError::DeviceError;
   return std::nullopt;
 }

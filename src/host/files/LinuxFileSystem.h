@@ -11,6 +11,7 @@
 #include "devices/DataWait.h"
 #include "devices/HostFileSystem.h"
 #include "host/files/HostNames.h"
+#include "host/files/ReadAhead.h"
 #include "host/tty/RawMode.h"
 
 namespace leafturn::host {
@@ -41,6 +42,8 @@ class LinuxFileSystem final : public HostFileSystem {
   // read. A poll alone cannot tell a FIFO that no writer has opened yet, whose read ends at once.
   bool waitForData(FileHandle file) override;
   HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
+  // A regular file is read ahead by a thread of the file system's.
+  void readAhead(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::optional<HostError> close(FileHandle file) override;
   HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view pattern) override;
   HostResult<std::optional<DirectoryEntry>> findNext() override;
@@ -57,6 +60,7 @@ class LinuxFileSystem final : public HostFileSystem {
   // mode back when it is closed. A file that may keep a read waiting (anything but a regular
   // file: a pipe, a FIFO, a device) is read without blocking when there is a wait to wait with.
   struct Stream {
+    bool regular = false;
     bool device = false;
     bool waited = false;
     RawMode mode;
@@ -67,6 +71,7 @@ class LinuxFileSystem final : public HostFileSystem {
                                             std::span<std::uint8_t> buffer);
 
   DataWait* wait_ = nullptr;
+  ReadAhead readAhead_;
   HostNames names_;
   std::map<FileHandle, Stream> streams_;
   std::vector<DirectoryEntry> found_;

@@ -136,16 +136,16 @@ class TruncatingPrinter : public PrinterDevice {
 
 std::string lineName(int number) {
   char name[16];
-  std::snprintf(name, sizeof name, "L%05d", number);
+  std::snprintf(name, sizeof name, "L%06d", number);
   return name;
 }
 
 // The bytes already read ahead are printed; then the data ends where the file now ends, with
 // no fault, no byte that was never in the file, and the pass-end form feed. The second pass
-// opens the empty file.
+// opens the empty file. The file is far longer than the loads read ahead of the printing.
 TEST(BadInput, AFileTruncatedWhileItIsReadEndsThePassWhereTheFileNowEnds) {
   TempTree tree;
-  constexpr int kLines = 20000;
+  constexpr int kLines = 200000;
   std::string text;
   for (int i = 1; i <= kLines; ++i) text += lineName(i) + "\r\n";
   tree.write("DOC.TXT", text);

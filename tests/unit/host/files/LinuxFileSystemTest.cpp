@@ -211,8 +211,7 @@ TEST_F(LinuxFileSystemTest, DevNullIsACharacterDeviceWithNoData) {
   host.close(file.value);
 }
 
-// A small read is handed out from the read-ahead, a whole load goes straight into the caller's
-// buffer once the read-ahead is used up; mixed, they hand out every byte once and in order.
+// Small reads and whole loads, mixed, hand out every byte once and in order.
 TEST_F(LinuxFileSystemTest, ADiskFileIsHandedOutInSmallReadsAndWholeLoads) {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('a' + i % 23);
@@ -232,6 +231,31 @@ TEST_F(LinuxFileSystemTest, ADiskFileIsHandedOutInSmallReadsAndWholeLoads) {
   }
   EXPECT_EQ(read, bytes);
   host.close(file.value);
+}
+
+// The reader lends its buffers for the next loads, which are read ahead: every line comes in
+// order, and a file closed while its next loads are being read can be opened again at once.
+TEST_F(LinuxFileSystemTest, AFileReadAheadGivesEveryLineAndClosesAtAnyPoint) {
+  std::string text;
+  for (int i = 0; i < 60000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  write("lines.txt", text);
+  TextFileReader reader(host);
+  for (int lines = 1; lines <= 3; ++lines) {
+    reader.open("lines.txt", 1);
+    for (int i = 0; i < lines; ++i) EXPECT_EQ(reader.readLine(1), "line " + std::to_string(i));
+    reader.close(1);
+  }
+  reader.open("lines.txt", 1);
+  int count = 0;
+  while (std::optional<std::string_view> line = reader.nextLine(1)) {
+    if (*line != "line " + std::to_string(count)) {
+      ADD_FAILURE() << "line " << count << " is " << *line;
+      break;
+    }
+    ++count;
+  }
+  EXPECT_EQ(count, 60000);
+  reader.close(1);
 }
 
 TEST_F(LinuxFileSystemTest, FreeSpaceIsTheFileSystemsAvailableBytes) {

@@ -8,6 +8,7 @@
 
 #include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
+#include "support/FaultOf.h"
 #include "textio/Fault.h"
 #include "textio/TextFileReader.h"
 
@@ -15,6 +16,7 @@ namespace leafturn {
 namespace {
 
 using testing::FakeHostFileSystem;
+using testing::faultOf;
 
 // How a loop reads: atEnd before every readLine, or nextLine alone.
 enum class Form { AtEndThenReadLine, NextLine };
@@ -194,6 +196,61 @@ TEST(LoadBoundary, LinesInsideALoadAreSeenInPlace) {
     FAIL() << "no fault";
   } catch (const Fault& fault) {
     EXPECT_EQ(fault.code(), FaultCode::InputPastEndOfFile);
+  }
+}
+
+// A host that reads the loads ahead, into the buffers lent to it, gives the reader the lines and
+// the faults of one that reads each load when it is asked for, and every read comes for the
+// buffer lent for it: the reader never takes lines from a buffer it has lent.
+TEST(LoadBoundary, LoadsReadAheadGiveTheSameLinesAndFaults) {
+  const std::string mixed =
+      shortLines(3000) + std::string(20000, 'm') + "\n\r\n" + std::string(1000, '\0') + "\rx\n";
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::vector<std::size_t> loads;
+    int readsBeforeError = -1;  // no read fails
+  } cases[] = {
+      {.label = "whole loads", .bytes = shortLines(5 * HostFileSystem::kMaxRead + 100)},
+      {.label = "short loads across lines", .bytes = mixed + mixed, .loads = {512, 1, 3000, 7}},
+      {.label = "the end of the data in a later load",
+       .bytes = shortLines(2 * HostFileSystem::kMaxRead + 64) + "\x1A" + shortLines(640)},
+      {.label = "a line beyond the length limit",
+       .bytes = shortLines(HostFileSystem::kMaxRead) + std::string(40000, 'l') + "\r\n"},
+      {.label = "a read that fails after two loads",
+       .bytes = shortLines(4 * HostFileSystem::kMaxRead),
+       .readsBeforeError = 2},
+  };
+  for (const auto& c : cases) {
+    // The lines and fault, then what atEnd gives after the fault.
+    std::optional<std::pair<Outcome, std::optional<FaultCode>>> unread;
+    for (bool ahead : {false, true}) {
+      FakeHostFileSystem host;
+      host.addFile("C:\\T.TXT", c.bytes);
+      host.readSizes = c.loads;
+      host.readsAhead = ahead;
+      if (c.readsBeforeError >= 0) host.readError = HostError::DeviceError;
+      host.readsBeforeError = c.readsBeforeError;
+      TextFileReader reader(host);
+      reader.open("T.TXT", 1);
+      Outcome outcome;
+      try {
+        while (std::optional<std::string_view> line = reader.nextLine(1)) {
+          outcome.lines.emplace_back(*line);
+        }
+      } catch (const Fault& fault) {
+        outcome.fault = fault.code();
+      }
+      EXPECT_EQ(host.readsOutOfTurn, 0) << c.label;
+      const std::optional<FaultCode> again = faultOf([&] { reader.atEnd(1); });
+      if (!ahead) {
+        unread.emplace(outcome, again);
+      } else {
+        EXPECT_EQ(outcome, unread->first) << c.label;
+        EXPECT_EQ(again, unread->second) << c.label << ", after the fault";
+      }
+      reader.close(1);
+    }
   }
 }
 

@@ -1,0 +1,138 @@
+#include "host/files/ReadAhead.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "host/files/HostPath.h"
+
+namespace leafturn::host {
+
+namespace {
+
+// A moment of a busy wait, which leaves the core to a sibling hardware thread.
+void pauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+HostResult<std::size_t> readDiskFile(int fd, std::span<std::uint8_t> buffer) {
+  ssize_t got;
+  do got = ::read(fd, buffer.data(), buffer.size());
+  while (got < 0 && errno == EINTR);
+  if (got >= 0) return {static_cast<std::size_t>(got), std::nullopt};
+  const HostError error = hostErrorOf(errno);
+  return HostResult<std::size_t>::failed(error == HostError::NotFound ? HostError::AccessRefused
+                                                                      : error);
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  begun_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void ReadAhead::begin(int fd, std::span<std::uint8_t> buffer) {
+  if (!thread_.joinable() && !threadless_) startThread();
+  std::unique_lock lock(mutex_);
+  const auto added = requests_.emplace(requests_.end(), fd, buffer);
+  if (next_ == requests_.end()) next_ = added;
+  if (threadless_) {
+    makeNext(lock);
+    return;
+  }
+  lock.unlock();
+  begun_.notify_one();
+}
+
+// The thread is made with every signal blocked, which it keeps.
+void ReadAhead::startThread() {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    thread_ = std::thread(&ReadAhead::work, this);
+  } catch (const std::system_error&) {
+    threadless_ = true;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+std::optional<HostResult<std::size_t>> ReadAhead::take(int fd, std::span<std::uint8_t> buffer) {
+  std::unique_lock lock(mutex_);
+  const auto request = earliest(fd);
+  if (request == requests_.end()) return std::nullopt;
+  if (!request->made) awaitMade(*request, lock);
+  HostResult<std::size_t> outcome = request->outcome;
+  if (request->buffer.data() != buffer.data()) {
+    outcome.value = std::min(outcome.value, buffer.size());
+    std::memcpy(buffer.data(), request->buffer.data(), outcome.value);
+  }
+  requests_.erase(request);
+  return outcome;
+}
+
+void ReadAhead::drop(int fd) {
+  std::unique_lock lock(mutex_);
+  for (auto request = earliest(fd); request != requests_.end(); request = earliest(fd)) {
+    made_.wait(lock, [&] { return request->made.load(); });
+    requests_.erase(request);
+  }
+}
+
+// A load is read in tens of microseconds, less than a sleeping thread may take to be woken on
+// this machine or a virtual one: the reading looks for the read for a while before it sleeps.
+// Only this thread erases a request, so it stays while the lock is let go.
+void ReadAhead::awaitMade(const Request& request, std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+  while (!request.made.load(std::memory_order_acquire)) {
+    for (int look = 0; look < 64 && !request.made.load(std::memory_order_acquire); ++look) {
+      pauseBriefly();
+    }
+    if (std::chrono::steady_clock::now() > until) break;
+  }
+  lock.lock();
+  made_.wait(lock, [&] { return request.made.load(); });
+}
+
+std::list<ReadAhead::Request>::iterator ReadAhead::earliest(int fd) {
+  return std::find_if(requests_.begin(), requests_.end(),
+                      [fd](const Request& request) { return request.fd == fd; });
+}
+
+// Makes the reads in the order begun; the one under way is read without the lock, and no one
+// but this thread touches its buffer or erases it until it is made.
+void ReadAhead::work() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    begun_.wait(lock, [this] { return ending_ || next_ != requests_.end(); });
+    if (next_ == requests_.end()) return;
+    makeNext(lock);
+    made_.notify_all();
+  }
+}
+
+// Makes the first read not yet made; `lock` is let go while the read is made.
+void ReadAhead::makeNext(std::unique_lock<std::mutex>& lock) {
+  Request& request = *next_;
+  lock.unlock();
+  const HostResult<std::size_t> outcome = readDiskFile(request.fd, request.buffer);
+  lock.lock();
+  request.outcome = outcome;
+  request.made = true;
+  ++next_;
+}
+
+}  // namespace leafturn::host
