@@ -65,7 +65,7 @@ HostResult<FileHandle> FakeHostFileSystem::openForReading(std::string_view fullN
   openedNames.push_back(name);
   if (openError) return HostResult<FileHandle>::failed(*openError);
   if (files.count(name)) {
-    open_[nextHandle_] = OpenStream{name, 0};
+    open_[nextHandle_] = OpenStream{name, 0, {}};
     return {nextHandle_++, std::nullopt};
   }
   if (directories.count(name)) return HostResult<FileHandle>::failed(HostError::AccessRefused);

@@ -208,7 +208,7 @@ TEST(LoadBoundary, LoadsReadAheadGiveTheSameLinesAndFaults) {
   const struct {
     const char* label;
     std::string bytes;
-    std::vector<std::size_t> loads;
+    std::vector<std::size_t> loads = {};
     int readsBeforeError = -1;  // no read fails
   } cases[] = {
       {.label = "whole loads", .bytes = shortLines(5 * HostFileSystem::kMaxRead + 100)},
