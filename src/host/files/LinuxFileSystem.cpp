@@ -158,8 +158,8 @@ HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::ui
 }
 
 void LinuxFileSystem::readAhead(FileHandle file, std::span<std::uint8_t> buffer) {
-  if (streams_.at(file).regular)
-    readAhead_.begin(file, buffer.first(std::min(buffer.size(), kMaxRead)));
+  if (!streams_.at(file).regular) return;
+  readAhead_.begin(file, buffer.first(std::min(buffer.size(), kMaxRead)));
 }
 
 std::optional<HostError> LinuxFileSystem::close(FileHandle file) {
