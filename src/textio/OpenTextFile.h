@@ -24,7 +24,7 @@ namespace leafturn {
 // A disk file's loads go round a ring of buffers, so that the host may read the next loads
 // ahead into the buffers after the current one while the reading is in it.
 struct OpenTextFile {
-  static constexpr std::size_t kDiskBuffers = 4;
+  static constexpr std::size_t kDiskBuffers = 8;
 
   OpenTextFile(bool isDevice, std::string qualifiedName, std::size_t loadBytes)
       : device(isDevice),
@@ -196,12 +196,23 @@ struct OpenTextFile {
 
  private:
   static constexpr std::size_t kMarkAhead = 64;  // words, 4 KiB of the load
+  static constexpr std::size_t kFetchAhead = 2 * kMarkAhead * kMarkBits;  // bytes: two pieces
+  static constexpr std::size_t kCacheLine = 64;
+
+  // Asks for the piece of the load at `from` to be brought into the cache. The processor
+  // fetches ahead of the marking only within a 4 KiB page, and a load read ahead was written by
+  // another core, whose cache is far: each page would begin with a wait.
+  void fetchAhead(std::size_t from) const {
+    const std::size_t end = std::min(fill, from + kMarkAhead * kMarkBits);
+    for (std::size_t at = from; at < end; at += kCacheLine) __builtin_prefetch(buffer + at);
+  }
 
   // Makes the marks in pieces of the load up to and with word `word`, which the load fills.
   void markThrough(Marks& marks, std::size_t word) {
     while (marks.madeWords <= word) {
       const std::size_t words = std::min(kMarkAhead, fillWords - marks.madeWords);
       const std::size_t from = marks.madeWords * kMarkBits;
+      fetchAhead(from + kFetchAhead);
       marks.mark(buffer + from, std::min(words * kMarkBits, fill - from), device,
                  marks.bits.get() + marks.madeWords);
       marks.madeWords += words;

@@ -47,10 +47,13 @@ void ReadAhead::begin(int fd, std::span<std::uint8_t> buffer) {
   std::unique_lock lock(mutex_);
   const auto added = requests_.emplace(requests_.end(), fd, buffer);
   if (next_ == requests_.end()) next_ = added;
+  ++waiting_;
   if (threadless_) {
     makeNext(lock);
     return;
   }
+  // The thread is woken for a few reads at a time, not for each: a wake costs more than a read.
+  if (waiting_ < kReadsPerWake) return;
   lock.unlock();
   begun_.notify_one();
 }
@@ -73,7 +76,10 @@ std::optional<HostResult<std::size_t>> ReadAhead::take(int fd, std::span<std::ui
   std::unique_lock lock(mutex_);
   const auto request = earliest(fd);
   if (request == requests_.end()) return std::nullopt;
-  if (!request->made) awaitMade(*request, lock);
+  if (!request->made) {
+    begun_.notify_one();
+    awaitMade(*request, lock);
+  }
   HostResult<std::size_t> outcome = request->outcome;
   if (request->buffer.data() != buffer.data()) {
     outcome.value = std::min(outcome.value, buffer.size());
@@ -85,6 +91,7 @@ std::optional<HostResult<std::size_t>> ReadAhead::take(int fd, std::span<std::ui
 
 void ReadAhead::drop(int fd) {
   std::unique_lock lock(mutex_);
+  begun_.notify_one();
   for (auto request = earliest(fd); request != requests_.end(); request = earliest(fd)) {
     made_.wait(lock, [&] { return request->made.load(); });
     requests_.erase(request);
@@ -133,6 +140,7 @@ void ReadAhead::makeNext(std::unique_lock<std::mutex>& lock) {
   request.outcome = outcome;
   request.made = true;
   ++next_;
+  --waiting_;
 }
 
 }  // namespace leafturn::host

@@ -43,6 +43,8 @@ class ReadAhead {
 
  private:
   struct Request {
+    Request(int file, std::span<std::uint8_t> into) : fd(file), buffer(into) {}
+
     int fd;
     std::span<std::uint8_t> buffer;
     std::atomic<bool> made = false;
@@ -50,6 +52,7 @@ class ReadAhead {
   };
 
   static constexpr std::chrono::microseconds kLookBeforeSleeping{50};
+  static constexpr std::size_t kReadsPerWake = 4;
 
   void awaitMade(const Request& request, std::unique_lock<std::mutex>& lock);
   std::list<Request>::iterator earliest(int fd);
@@ -62,6 +65,7 @@ class ReadAhead {
   std::condition_variable made_;
   std::list<Request> requests_;                          // in the order begun
   std::list<Request>::iterator next_ = requests_.end();  // the first not yet made
+  std::size_t waiting_ = 0;                              // reads begun and not yet made
   bool ending_ = false;
   bool threadless_ = false;  // no thread could be started: each read is made as it is begun
   std::thread thread_;
