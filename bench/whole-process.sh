@@ -6,7 +6,7 @@
 # (user + system: leafturn, or the two lp commands) and of the CPU time of everything (the
 # scheduler and its backend too), and the ratios against the goals (wall at most 1.0x lp's,
 # the printing process's CPU at most 1.2x). Then the peak memory of whole runs over a 1 MB and
-# the 200 MB file, which should agree within 1 MB since a load of lines is held at a time.
+# the 200 MB file, which should agree within 1 MB since a ring of eight loads is held at a time.
 #
 # Usage (as root, cupsd must drop privileges for its children):
 #   BUILD=build-release bench/whole-process.sh
