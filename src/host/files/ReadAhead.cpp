@@ -98,9 +98,10 @@ void ReadAhead::drop(int fd) {
   }
 }
 
-// A load is read in tens of microseconds, less than a sleeping thread may take to be woken on
-// this machine or a virtual one: the reading looks for the read for a while before it sleeps.
-// Only this thread erases a request, so it stays while the lock is let go.
+// A load is read in tens of microseconds, less than a sleeping thread may take to be woken, on a
+// virtual machine above all: the caller looks for the read for a while before it sleeps. Only
+// take and drop erase a request, on the caller's thread, so this one stays while the lock is
+// let go.
 void ReadAhead::awaitMade(const Request& request, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;

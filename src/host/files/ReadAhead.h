@@ -28,7 +28,7 @@ HostResult<std::size_t> readDiskFile(int fd, std::span<std::uint8_t> buffer);
 class ReadAhead {
  public:
   ReadAhead() = default;
-  ~ReadAhead();  // waits for the reads under way
+  ~ReadAhead();  // makes the reads begun, then ends the thread
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
