@@ -89,13 +89,29 @@ std::optional<HostResult<std::size_t>> ReadAhead::take(int fd, std::span<std::ui
   return outcome;
 }
 
+// The reads not yet started are forgotten unmade; only one under way is waited for.
 void ReadAhead::drop(int fd) {
   std::unique_lock lock(mutex_);
-  begun_.notify_one();
-  for (auto request = earliest(fd); request != requests_.end(); request = earliest(fd)) {
-    made_.wait(lock, [&] { return request->made.load(); });
-    requests_.erase(request);
+  std::optional<std::list<Request>::iterator> underWay;
+  for (auto request = requests_.begin(); request != requests_.end();) {
+    if (request->fd != fd) {
+      ++request;
+    } else if (making_ && request == next_) {
+      underWay = request++;
+    } else {
+      request = forget(request);
+    }
   }
+  if (!underWay) return;
+  made_.wait(lock, [&] { return (*underWay)->made.load(); });
+  requests_.erase(*underWay);
+}
+
+// Erases a request, made or not, and gives the one after it.
+std::list<ReadAhead::Request>::iterator ReadAhead::forget(std::list<Request>::iterator request) {
+  if (!request->made) --waiting_;
+  if (request == next_) ++next_;
+  return requests_.erase(request);
 }
 
 // A load is read in tens of microseconds, less than a sleeping thread may take to be woken, on a
@@ -135,9 +151,11 @@ void ReadAhead::work() {
 // Makes the first read not yet made; `lock` is let go while the read is made.
 void ReadAhead::makeNext(std::unique_lock<std::mutex>& lock) {
   Request& request = *next_;
+  making_ = true;
   lock.unlock();
   const HostResult<std::size_t> outcome = readDiskFile(request.fd, request.buffer);
   lock.lock();
+  making_ = false;
   request.outcome = outcome;
   request.made = true;
   ++next_;

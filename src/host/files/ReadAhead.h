@@ -38,7 +38,8 @@ class ReadAhead {
   // The outcome of the earliest read of `fd` not yet taken, once it is made, its bytes copied
   // into `buffer` when they were read into another; nothing when no read of `fd` is left.
   std::optional<HostResult<std::size_t>> take(int fd, std::span<std::uint8_t> buffer);
-  // Waits for the reads of `fd` under way and forgets them, before `fd` is closed.
+  // Forgets the reads of `fd`, waiting for one under way, before `fd` is closed: the reads not
+  // yet made are not made.
   void drop(int fd);
 
  private:
@@ -56,6 +57,7 @@ class ReadAhead {
 
   void awaitMade(const Request& request, std::unique_lock<std::mutex>& lock);
   std::list<Request>::iterator earliest(int fd);
+  std::list<Request>::iterator forget(std::list<Request>::iterator request);
   void startThread();
   void work();
   void makeNext(std::unique_lock<std::mutex>& lock);
@@ -66,6 +68,7 @@ class ReadAhead {
   std::list<Request> requests_;                          // in the order begun
   std::list<Request>::iterator next_ = requests_.end();  // the first not yet made
   std::size_t waiting_ = 0;                              // reads begun and not yet made
+  bool making_ = false;                                  // the thread is making next_
   bool ending_ = false;
   bool threadless_ = false;  // no thread could be started: each read is made as it is begun
   std::thread thread_;

@@ -89,9 +89,9 @@ TEST(ReadAhead, AFailedReadIsTakenInItsTurn) {
   ::close(writeOnly);
 }
 
-// Dropping a file's reads waits for them, so that their buffers may be freed and the file
-// closed at once (ASan sees a read into a freed buffer); the reads of other files stay.
-TEST(ReadAhead, DroppedReadsAreDoneBeforeTheDropReturns) {
+// Dropping a file's reads waits for the one under way, so that their buffers may be freed and
+// the file closed at once (ASan sees a read into a freed buffer); the reads of other files stay.
+TEST(ReadAhead, ADropWaitsForTheReadUnderWay) {
   testing::TempFolder folder;
   AheadFile big(folder, "BIG", 4000000);
   AheadFile small(folder, "SMALL", 10);
@@ -107,6 +107,26 @@ TEST(ReadAhead, DroppedReadsAreDoneBeforeTheDropReturns) {
     ::lseek(big.fd, 0, SEEK_SET);
   }
   EXPECT_EQ(taken(ahead, small.fd, kept), small.bytes);
+}
+
+// Reads begun and not yet started are forgotten by a drop without being made, so that a close
+// does not wait for reads nobody will take (a slow medium, a break in the middle of a pass):
+// the bytes they would have read are still in the pipe afterwards. Fewer reads than wake the
+// thread are begun, so none has started.
+TEST(ReadAhead, ReadsNotStartedAreDroppedUnmade) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ReadAhead ahead;
+  std::vector<Buffer> buffers(3, Buffer(16));
+  for (Buffer& buffer : buffers) ahead.begin(pipeEnds[0], buffer);
+  ASSERT_EQ(::write(pipeEnds[1], "abc", 3), 3);
+  ::close(pipeEnds[1]);
+  ahead.drop(pipeEnds[0]);
+  EXPECT_EQ(ahead.take(pipeEnds[0], buffers[0]), std::nullopt);
+  char left[8] = {};
+  EXPECT_EQ(::read(pipeEnds[0], left, sizeof left), 3);
+  EXPECT_EQ(std::string(left), "abc");
+  ::close(pipeEnds[0]);
 }
 
 // The signals meant for the program (a key's interrupt, a stop, a window change, an end) never
