@@ -50,7 +50,8 @@ class HostFileSystem {
   // Lends `buffer` to the host for the file's next bytes after those already asked for, which
   // the host may read into it now, ahead of the asking (a file on a disk), or leave to the read
   // that comes for it. Reads then come in the order the buffers were lent, each into the buffer
-  // lent for it; a buffer lent is left alone until its read, or the file's close, has returned.
+  // lent for it (one into another buffer, as after a failed read, gets the bytes of the earliest
+  // lent); a buffer lent is left alone until its read, or the file's close, has returned.
   virtual void readAhead(FileHandle, std::span<std::uint8_t>) {}
   virtual std::optional<HostError> close(FileHandle file) = 0;
 
