@@ -131,15 +131,21 @@ open(sys.argv[1], "w").write(f"{use.ru_utime:.6f} {use.ru_stime:.6f} {use.ru_max
     awk '{ printf "%.4f %.4f %.4f %d\n", $2 - $1, $3 + $4, $3 + $4 + $6 - $5, $7 }'
 }
 
-# --- text files of CR LF lines, 70 bytes of text each
+# --- text files of CR LF lines, 70 bytes of text each, written in pieces of about 1 MiB. The
+# page cache keeps a file in pieces as large as the writes that made it, and a file kept in
+# 8 KiB pieces reads at a third of the speed: lp's two inputs are written by the backend's cat,
+# so the program's input is written in large pieces as well.
 make_text() {  # size in MB, file
   python3 - "$1" "$2" <<'PY'
 import sys
 size = int(sys.argv[1]) * 1000 * 1000
 line = b"".join(bytes([32 + (i * 7) % 95]) for i in range(70)) + b"\r\n"
+per_piece = 1024 * 1024 // len(line)
+lines = size // len(line)
 with open(sys.argv[2], "wb") as f:
-    for _ in range(size // len(line)):
-        f.write(line)
+    while lines > 0:
+        f.write(line * min(per_piece, lines))
+        lines -= per_piece
 PY
 }
 
