@@ -1,5 +1,6 @@
 #include "host/files/ReadAhead.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +140,7 @@ std::list<ReadAhead::Request>::iterator ReadAhead::earliest(int fd) {
 // Makes the reads in the order begun; the one under way is read without the lock, and no one
 // but this thread touches its buffer or erases it until it is made.
 void ReadAhead::work() {
+  pthread_setname_np(pthread_self(), kThreadName);  // as ps and top show it
   std::unique_lock lock(mutex_);
   while (true) {
     begun_.wait(lock, [this] { return ending_ || next_ != requests_.end(); });

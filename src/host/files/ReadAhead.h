@@ -27,6 +27,8 @@ HostResult<std::size_t> readDiskFile(int fd, std::span<std::uint8_t> buffer);
 // first read begun and takes no signal: those stay with the program's own thread.
 class ReadAhead {
  public:
+  static constexpr const char* kThreadName = "leafturn-read";
+
   ReadAhead() = default;
   ~ReadAhead();  // makes the reads begun, then ends the thread
   ReadAhead(const ReadAhead&) = delete;

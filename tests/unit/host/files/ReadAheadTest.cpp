@@ -141,7 +141,9 @@ TEST(ReadAhead, TheReadingThreadTakesNoSignal) {
   ASSERT_TRUE(ahead.take(file.fd, buffer));
   int threads = 0;
   for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
-    if (task.path().filename() == std::to_string(::getpid())) continue;
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name != ReadAhead::kThreadName) continue;
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);) {
       if (!line.starts_with("SigBlk:")) continue;
@@ -152,7 +154,7 @@ TEST(ReadAhead, TheReadingThreadTakesNoSignal) {
       ++threads;
     }
   }
-  EXPECT_EQ(threads, 1);
+  EXPECT_EQ(threads, 1) << "one reading thread, found by its name";
 }
 
 }  // namespace
