@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "host/files/HostPath.h"
+#include "host/files/HostRead.h"
 #include "host/tty/OwnTerminal.h"
 #include "names/AsciiCase.h"
 #include "names/ShortNamePattern.h"
@@ -52,14 +53,6 @@ std::vector<DirectoryEntry> listedEntries(const std::string& directory,
                    {{".", DirectoryEntry::kDirectory}, {"..", DirectoryEntry::kDirectory}});
   }
   return entries;
-}
-
-// A read that a signal does not cut short.
-ssize_t readRetrying(int fd, void* data, std::size_t size) {
-  ssize_t got;
-  do got = ::read(fd, data, size);
-  while (got < 0 && errno == EINTR);
-  return got;
 }
 
 HostResult<FileHandle> openResolved(const std::string& path) {

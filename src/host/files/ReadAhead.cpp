@@ -1,15 +1,13 @@
 #include "host/files/ReadAhead.h"
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <system_error>
 
-#include "host/files/HostPath.h"
+#include "host/files/HostRead.h"
 
 namespace leafturn::host {
 
@@ -23,16 +21,6 @@ void pauseBriefly() {
 }
 
 }  // namespace
-
-HostResult<std::size_t> readDiskFile(int fd, std::span<std::uint8_t> buffer) {
-  ssize_t got;
-  do got = ::read(fd, buffer.data(), buffer.size());
-  while (got < 0 && errno == EINTR);
-  if (got >= 0) return {static_cast<std::size_t>(got), std::nullopt};
-  const HostError error = hostErrorOf(errno);
-  return HostResult<std::size_t>::failed(error == HostError::NotFound ? HostError::AccessRefused
-                                                                      : error);
-}
 
 ReadAhead::~ReadAhead() {
   {

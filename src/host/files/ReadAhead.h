@@ -15,10 +15,6 @@
 
 namespace leafturn::host {
 
-// One read of a disk file, made now. A file that vanished under an open descriptor reads as
-// refused.
-HostResult<std::size_t> readDiskFile(int fd, std::span<std::uint8_t> buffer);
-
 // Reads of files on a disk made by a thread of its own before they are asked for, so that the
 // kernel's copy of a file's next loads runs while the reader works on the load it has. The
 // reads of one file are made in the order they were begun, each one where the one before ended,
