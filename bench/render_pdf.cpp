@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     std::perror("bench_render_pdf");
     return 1;
   }
-  PdfTextPrinter printer(media, [output](std::string_view bytes) {
+  PdfTextPrinter printer(media, "bench", [output](std::string_view bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), output) == bytes.size();
   });
   const bool printed = feed(input, printer) && printer.finish();

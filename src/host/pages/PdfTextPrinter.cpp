@@ -17,7 +17,7 @@ namespace leafturn::host {
 // bytes are gathered and handed to the sink at the end of every page.
 class PdfTextPrinter::Document {
  public:
-  Document(MediaSize media, DocumentSink sink);
+  Document(MediaSize media, std::string_view title, DocumentSink sink);
   ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -44,7 +44,7 @@ class PdfTextPrinter::Document {
   TextCarriage carriage_;
 };
 
-PdfTextPrinter::Document::Document(MediaSize media, DocumentSink sink)
+PdfTextPrinter::Document::Document(MediaSize media, std::string_view title, DocumentSink sink)
     : media_(media),
       sink_(std::move(sink)),
       surface_(cairo_pdf_surface_create_for_stream(&Document::take, this, media.widthPoints,
@@ -52,6 +52,7 @@ PdfTextPrinter::Document::Document(MediaSize media, DocumentSink sink)
       cairo_(cairo_create(surface_)),
       carriage_([this](const PrintedSheet& sheet) { return drawSheet(sheet); }) {
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "leafturn");
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, std::string(title).c_str());
   if (cairo_status(cairo_) == CAIRO_STATUS_SUCCESS) painter_ = GlyphPainter::create(cairo_);
   broken_ = painter_ == nullptr;
 }
@@ -106,8 +107,8 @@ bool PdfTextPrinter::Document::handOver() {
   return taken;
 }
 
-PdfTextPrinter::PdfTextPrinter(MediaSize media, DocumentSink sink)
-    : document_(std::make_unique<Document>(media, std::move(sink))) {}
+PdfTextPrinter::PdfTextPrinter(MediaSize media, std::string_view title, DocumentSink sink)
+    : document_(std::make_unique<Document>(media, title, std::move(sink))) {}
 
 PdfTextPrinter::~PdfTextPrinter() = default;
 

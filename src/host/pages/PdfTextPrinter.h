@@ -21,7 +21,8 @@ struct MediaSize {
 // one PDF page per sheet side, each page handed to the sink as soon as it is finished.
 class PdfTextPrinter {
  public:
-  PdfTextPrinter(MediaSize media, DocumentSink sink);
+  // The title is the job's name (UTF-8), kept in the PDF's metadata.
+  PdfTextPrinter(MediaSize media, std::string_view title, DocumentSink sink);
   ~PdfTextPrinter();
   PdfTextPrinter(const PdfTextPrinter&) = delete;
   PdfTextPrinter& operator=(const PdfTextPrinter&) = delete;

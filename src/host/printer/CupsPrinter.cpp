@@ -293,7 +293,7 @@ std::optional<PrinterCondition> CupsPrinter::startDocument() {
   }
   if (!raw_) {
     pages_ = std::make_unique<PdfTextPrinter>(
-        media_, [this](std::string_view bytes) { return send(bytes); });
+        media_, jobTitle(), [this](std::string_view bytes) { return send(bytes); });
   }
   return std::nullopt;
 }

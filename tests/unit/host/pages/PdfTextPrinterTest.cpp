@@ -135,7 +135,7 @@ struct Run {
 // The whole document of the runs, or "" when printing it failed.
 std::string render(const std::vector<Run>& runs, MediaSize media = kA4) {
   std::string pdf;
-  PdfTextPrinter printer(media, [&pdf](std::string_view bytes) {
+  PdfTextPrinter printer(media, "test", [&pdf](std::string_view bytes) {
     pdf.append(bytes);
     return true;
   });
@@ -296,7 +296,7 @@ TEST(PdfTextPrinterTest, DrawsEveryPageSmallerOnMediaTooNarrow) {
 
 TEST(PdfTextPrinterTest, HandsEachPageOverWhenItIsFinished) {
   std::size_t received = 0;
-  PdfTextPrinter printer(kA4, [&received](std::string_view bytes) {
+  PdfTextPrinter printer(kA4, "test", [&received](std::string_view bytes) {
     received += bytes.size();
     return true;
   });
@@ -312,9 +312,20 @@ TEST(PdfTextPrinterTest, HandsEachPageOverWhenItIsFinished) {
   EXPECT_GT(received, afterEachPage[2]) << "the document's end follows its pages";
 }
 
+TEST(PdfTextPrinterTest, NamesTheDocumentAfterItsJob) {
+  std::string pdf;
+  PdfTextPrinter printer(kA4, "LEAFTURN notes odd pages", [&pdf](std::string_view bytes) {
+    pdf.append(bytes);
+    return true;
+  });
+  ASSERT_TRUE(printer.print("text\r\n", TextEncoding::Utf8));
+  ASSERT_TRUE(printer.finish());
+  EXPECT_NE(pdf.find("/Title (LEAFTURN notes odd pages)"), std::string::npos);
+}
+
 TEST(PdfTextPrinterTest, ReportsASinkThatRefuses) {
   int offered = 0;
-  PdfTextPrinter printer(kA4, [&offered](std::string_view) { return ++offered < 2; });
+  PdfTextPrinter printer(kA4, "test", [&offered](std::string_view) { return ++offered < 2; });
   EXPECT_TRUE(printer.print("first\r\n\f\r\n", TextEncoding::Utf8));
   EXPECT_FALSE(printer.print("second\r\n\f\r\n", TextEncoding::Utf8));
   EXPECT_FALSE(printer.print("third\r\n", TextEncoding::Utf8));
@@ -323,7 +334,7 @@ TEST(PdfTextPrinterTest, ReportsASinkThatRefuses) {
 
 TEST(PdfTextPrinterTest, ReportsASinkThatRefusesTheDocumentsEnd) {
   bool refuse = false;
-  PdfTextPrinter printer(kA4, [&refuse](std::string_view) { return !refuse; });
+  PdfTextPrinter printer(kA4, "test", [&refuse](std::string_view) { return !refuse; });
   EXPECT_TRUE(printer.print("only page\r\n", TextEncoding::Utf8));
   refuse = true;
   EXPECT_FALSE(printer.finish());
@@ -340,7 +351,7 @@ TEST(PdfTextPrinterDeathTest, FailsWithoutTheMonospaceFace) {
         if (::write(fd, config.data(), config.size()) < 0) std::_Exit(3);
         ::close(fd);
         setenv("FONTCONFIG_FILE", name, 1);
-        PdfTextPrinter printer(kA4, [](std::string_view) { return true; });
+        PdfTextPrinter printer(kA4, "test", [](std::string_view) { return true; });
         const bool printed = printer.print("text\r\n", TextEncoding::Utf8) || printer.finish();
         std::remove(name);
         std::_Exit(printed ? 1 : 0);
@@ -402,7 +413,7 @@ class PdfTextPrinterBadInputTest : public ::testing::TestWithParam<BadInputCase>
 // Fed as the channel feeds it, a run of up to a line at a time, each read as UTF-8 when it is.
 TEST_P(PdfTextPrinterBadInputTest, PrintsItCompletely) {
   std::string pdf;
-  PdfTextPrinter printer(kA4, [&pdf](std::string_view bytes) {
+  PdfTextPrinter printer(kA4, "test", [&pdf](std::string_view bytes) {
     pdf.append(bytes);
     return true;
   });
