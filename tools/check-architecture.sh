@@ -1,11 +1,16 @@
 #!/bin/sh
-# Checks that ARCHITECTURE.md names only files and folders that exist: every path in backticks
-# (a `src/` file named from its folder, as `textio/Console.*`, or one of the tree's own, as
-# `tests/support/CaseName.h`) must match something, so that a moved or renamed rule cannot
-# leave its row pointing nowhere.
+# Checks ARCHITECTURE.md against the tree, both ways:
+# - every path it names in backticks (a `src/` file named from its folder, as `textio/Console.*`,
+#   or one of the tree's own, as `tests/support/CaseName.h`) must match something, so that a
+#   moved or renamed rule cannot leave its row pointing nowhere;
+# - every source file under src/ must have a place in a row of its tables: named by itself, by a
+#   pattern (`textio/Console.*`), or by a folder row (`host/tty/`) where every file of the folder
+#   has the same role, so that a new file cannot come in without a rule to go with it. The build
+#   lists of the folders (CMakeLists.txt) are the map's own subject, not rows of it.
 set -eu
 cd "${1:-.}"
-missing=0
+failed=0
+
 for path in $(grep -o '`[A-Za-z0-9_./*-]*/[A-Za-z0-9_.*-]*`\|`main\.cpp`' ARCHITECTURE.md |
               tr -d '`' | sort -u); do
   case $path in
@@ -20,8 +25,32 @@ for path in $(grep -o '`[A-Za-z0-9_./*-]*/[A-Za-z0-9_.*-]*`\|`main\.cpp`' ARCHIT
   done
   if [ "$found" = no ]; then
     echo "ARCHITECTURE.md names $path, which is not in the tree"
-    missing=1
+    failed=1
   fi
 done
-[ "$missing" -eq 0 ] && echo "ARCHITECTURE.md: every path it names exists"
-exit "$missing"
+
+# What the rows place: the backticked paths of table rows, as they stand below src/.
+places=$(grep '^|' ARCHITECTURE.md | grep -o '`[A-Za-z0-9_./*-]*`' | tr -d '`' |
+         sed 's|^src/||' | sort -u)
+
+placed() {
+  for place in $places; do
+    case $place in
+      */) case $1 in "$place"*) return 0 ;; esac ;;  # a folder row
+      *) case $1 in $place) return 0 ;; esac ;;      # a file or a pattern (unquoted: a glob)
+    esac
+  done
+  return 1
+}
+
+for file in $(find src -type f ! -name CMakeLists.txt | sort); do
+  if ! placed "${file#src/}"; then
+    echo "$file has no row in ARCHITECTURE.md: name it in the row of its rule (or give it one)"
+    failed=1
+  fi
+done
+
+if [ "$failed" -eq 0 ]; then
+  echo "ARCHITECTURE.md: every path it names exists, every file of src/ has its row"
+fi
+exit "$failed"
