@@ -52,14 +52,18 @@ struct Rig {
   host::TerminalScreen screen{capabilities, glyphs, output, {}};
   Console console{screen};
 
+  // The text of a row of the window, as the dialogue leaves them.
+  static std::string windowLine(int row) {
+    return "     A line of the window, as the dialogue leaves them: " + std::to_string(row);
+  }
+
   // The start-up screen and a full text window, shown once.
   Rig() {
     console.clear();
     console.setTextWindow(7, 25);
     for (int row = 7; row <= 25; ++row) {
-      console.printItem(
-          "     A line of the window, as the dialogue leaves them: " + std::to_string(row),
-          row == 25 ? ItemSeparator::Adjacent : ItemSeparator::LineEnd);
+      console.printItem(windowLine(row),
+                        row == 25 ? ItemSeparator::Adjacent : ItemSeparator::LineEnd);
     }
     console.setCursorShape(CursorShape::Underline);
     console.refresh();
@@ -189,9 +193,9 @@ void BM_NaiveWindowRepaint(benchmark::State& state) {
     std::string repaint;
     for (int row = 7; row <= 25; ++row) {
       repaint += rig.capabilities.moveTo(row, 1);
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        repaint += rig.glyphs[rig.console.cell(row, column)].text;
-      }
+      std::string cells = Rig::windowLine(row);
+      cells.resize(kScreenColumns, ' ');
+      for (char cell : cells) repaint += rig.glyphs[static_cast<std::uint8_t>(cell)].text;
     }
     bytes = repaint.size();
     benchmark::DoNotOptimize(repaint);

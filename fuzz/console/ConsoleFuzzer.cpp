@@ -24,17 +24,25 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Checks what the console tells its device.
+// The text window the fuzzer has set: the console must scroll, home and clear within it.
+struct Window {
+  int top = 1;
+  int bottom = 24;
+};
+
+// Checks what the console tells its device, and keeps the image last shown: the fuzzer reads the
+// cells there, as a user would.
 class CheckingScreen : public leafturn::ScreenDevice {
  public:
-  const Console* console = nullptr;
+  const Window* window = nullptr;
+  ScreenImage shown{};
 
   void show(const ScreenImage& image, const CursorState& cursor) override {
-    check(image == console->image());
+    shown = image;
     check(cursor.column >= 1 && cursor.column <= kScreenColumns);
   }
   void scrolledUp(int top, int bottom) override {
-    check(top == console->windowTop() && bottom == console->windowBottom());
+    check(top == window->top && bottom == window->bottom);
   }
   void lineCompleted(std::string_view row) override { check(row.size() == kScreenColumns); }
   void bell() override {}
@@ -61,7 +69,7 @@ ItemSeparator separator(FuzzedDataProvider& input) {
 }
 
 // Runs one operation; true when it may blank row 25 although row 25 lies outside the window.
-bool run(Operation operation, FuzzedDataProvider& input, Console& console) {
+bool run(Operation operation, FuzzedDataProvider& input, Console& console, Window& window) {
   switch (operation) {
     case Operation::WriteChar: {
       const auto byte = input.ConsumeIntegral<std::uint8_t>();
@@ -84,7 +92,9 @@ bool run(Operation operation, FuzzedDataProvider& input, Console& console) {
       return false;
     case Operation::SetTextWindow: {
       const int top = input.ConsumeIntegralInRange(-1, 27);
-      console.setTextWindow(top, input.ConsumeIntegralInRange(-1, 27));
+      const int bottom = input.ConsumeIntegralInRange(-1, 27);
+      console.setTextWindow(top, bottom);
+      window = {top, bottom};
       return false;
     }
     case Operation::Locate: {
@@ -109,16 +119,17 @@ bool run(Operation operation, FuzzedDataProvider& input, Console& console) {
   return false;
 }
 
-void checkInvariants(const Console& console, const ScreenImage& before, int top, int bottom,
-                     bool cursorWasOn25, bool mayClear) {
+void checkInvariants(Console& console, const CheckingScreen& screen, const ScreenImage& before,
+                     const Window& window, bool cursorWasOn25, bool mayClear) {
   const int row = console.cursorRow();
   const int column = console.cursorColumn();
   check(row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns + 1);
-  check((row >= console.windowTop() && row <= console.windowBottom()) || row == kScreenRows);
-  if (console.windowTop() != top || console.windowBottom() != bottom) return;
+  check((row >= window.top && row <= window.bottom) || row == kScreenRows);
+  check(console.windowBottom() == window.bottom);
+  console.refresh();
   for (int r = 1; r <= kScreenRows; ++r) {
-    if (r >= top && r <= bottom) continue;
-    const auto& cells = console.image()[r - 1];
+    if (r >= window.top && r <= window.bottom) continue;
+    const auto& cells = screen.shown[r - 1];
     if (r == kScreenRows && cursorWasOn25) continue;
     const bool blank =
         std::all_of(cells.begin(), cells.end(), [](std::uint8_t c) { return c == ' '; });
@@ -130,25 +141,31 @@ void checkInvariants(const Console& console, const ScreenImage& before, int top,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
+  Window window;
   CheckingScreen screen;
+  screen.window = &window;
   Console console(screen);
-  screen.console = &console;
   while (input.remaining_bytes() > 0) {
-    const ScreenImage before = console.image();
-    const int top = console.windowTop();
-    const int bottom = console.windowBottom();
+    console.refresh();
+    const ScreenImage before = screen.shown;
+    const Window windowBefore = window;
     const int row = console.cursorRow();
     const int column = console.cursorColumn();
     bool mayClear = false;
     try {
-      mayClear = run(input.ConsumeEnum<Operation>(), input, console);
+      mayClear = run(input.ConsumeEnum<Operation>(), input, console, window);
     } catch (const leafturn::Fault& fault) {
       check(fault.code() == leafturn::FaultCode::IllegalFunctionCall);
-      check(console.image() == before && console.cursorRow() == row &&
-            console.cursorColumn() == column && console.windowTop() == top &&
-            console.windowBottom() == bottom);
+      console.refresh();
+      check(screen.shown == before && console.cursorRow() == row &&
+            console.cursorColumn() == column && console.windowBottom() == window.bottom);
     }
-    checkInvariants(console, before, top, bottom, row == kScreenRows, mayClear);
+    // Rows outside the window keep their cells unless the window moved.
+    if (window.top == windowBefore.top && window.bottom == windowBefore.bottom) {
+      checkInvariants(console, screen, before, window, row == kScreenRows, mayClear);
+    } else {
+      check(console.cursorRow() == window.top && console.cursorColumn() == 1);
+    }
   }
   return 0;
 }

@@ -102,11 +102,6 @@ void Console::refresh() {
   device_.show(image_, {row_, std::min(column_, kScreenColumns), shape_});
 }
 
-std::string Console::rowText(int row) const {
-  const ScreenRow& cells = image_[row - 1];
-  return std::string(cells.begin(), cells.end());
-}
-
 void Console::newLine() {
   const ScreenRow& left = image_[row_ - 1];
   device_.lineCompleted(std::string_view(reinterpret_cast<const char*>(left.data()), left.size()));

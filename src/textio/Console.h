@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "devices/ScreenDevice.h"
@@ -32,13 +31,9 @@ class Console final : public OutputChannel {
   void refresh();
   bool isConsole() const { return device_.isConsole(); }
 
-  // The model, for line input and for tests.
-  std::uint8_t cell(int row, int column) const { return image_[row - 1][column - 1]; }
-  std::string rowText(int row) const;
-  const ScreenImage& image() const { return image_; }
+  // Where line input stands: its entry starts at the cursor and scrolls with the window.
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }  // 1 to 81
-  int windowTop() const { return top_; }
   int windowBottom() const { return bottom_; }
   // How often the text window has scrolled; line input follows its entry's origin by it.
   std::uint64_t scrollCount() const { return scrolls_; }

@@ -8,6 +8,11 @@ void FakeScreenDevice::show(const ScreenImage& image, const CursorState& cursor)
   shownCursor = cursor;
 }
 
+std::string FakeScreenDevice::row(int row) const {
+  const ScreenRow& cells = shown[row - 1];
+  return {cells.begin(), cells.end()};
+}
+
 void FakeScreenDevice::scrolledUp(int top, int bottom) {
   scrolls.emplace_back(top, bottom);
 }

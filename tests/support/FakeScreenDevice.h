@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ class FakeScreenDevice : public ScreenDevice {
   void lineCompleted(std::string_view row) override;
   void bell() override { ++bells; }
   bool isConsole() const override { return console; }
+
+  // What the last show put on the screen: a row's 80 cells, one cell (1-based).
+  std::string row(int row) const;
+  std::uint8_t cell(int row, int column) const { return shown[row - 1][column - 1]; }
 
   bool console = true;
   int bells = 0;

@@ -302,17 +302,19 @@ TEST_P(CharacterCode, TypedIntoAnEntryStandsAsItsGlyphOrEditsAsItsKeySays) {
   if (code == ',') keys.type("ok\r");  // the refused entry is asked again
   if (code == 0x03) {
     EXPECT_THROW(input.readText("", InputForm{}), BreakRequested);
-    EXPECT_EQ(console.rowText(1).substr(0, 9), "AB*Break*");
+    console.refresh();
+    EXPECT_EQ(screen.row(1).substr(0, 9), "AB*Break*");
     return;
   }
   const Typed expected = afterKey(static_cast<std::uint8_t>(code));
   const std::string answer = input.readText("", InputForm{});
-  const std::string row = console.rowText(1);
+  console.refresh();
+  const std::string row = screen.row(1);
   EXPECT_EQ(row.substr(0, expected.entry.size()), expected.entry);
   EXPECT_EQ(row.find_last_not_of(' ') + 1, expected.entry.find_last_not_of(' ') + 1);
   EXPECT_EQ(screen.bells, expected.bells);
   if (code == ',') {
-    EXPECT_TRUE(console.rowText(3).starts_with("Redo from start"));
+    EXPECT_TRUE(screen.row(3).starts_with("Redo from start"));
     EXPECT_EQ(answer, "ok");
   } else {
     // Blanks are trimmed from the item; a double quote inside it is an ordinary byte.

@@ -72,9 +72,9 @@ TEST(DialogueFlow, OneWholeDocument) {
   EXPECT_EQ(rig.console.cursorRow(), 13);
   EXPECT_EQ(rig.console.cursorColumn(), 1);
   for (int row = 1; row <= 5; ++row) {
-    EXPECT_EQ(rig.console.rowText(row).substr(0, kBanner[row - 1].size()), kBanner[row - 1]);
+    EXPECT_EQ(rig.shownRow(row).substr(0, kBanner[row - 1].size()), kBanner[row - 1]);
   }
-  for (int row = 6; row <= 25; ++row) EXPECT_EQ(rig.console.rowText(row), std::string(80, ' '));
+  for (int row = 6; row <= 25; ++row) EXPECT_EQ(rig.shownRow(row), std::string(80, ' '));
 }
 
 TEST(DialogueFlow, EmptyFileNameEndsAtOnceWithNothingPrinted) {
@@ -84,8 +84,8 @@ TEST(DialogueFlow, EmptyFileNameEndsAtOnceWithNothingPrinted) {
   EXPECT_EQ(rig.device.opens, 0);
   EXPECT_EQ(rig.device.closes, 0);
   EXPECT_EQ(rig.console.cursorRow(), 7);
-  for (int row = 7; row <= 25; ++row) EXPECT_EQ(rig.console.rowText(row), std::string(80, ' '));
-  EXPECT_EQ(rig.console.rowText(3).substr(0, kBanner[2].size()), kBanner[2]);
+  for (int row = 7; row <= 25; ++row) EXPECT_EQ(rig.shownRow(row), std::string(80, ' '));
+  EXPECT_EQ(rig.shownRow(3).substr(0, kBanner[2].size()), kBanner[2]);
   EXPECT_EQ(rig.keys.keysLeft(), 0u);
 }
 
@@ -190,7 +190,7 @@ TEST_P(DriveAnswer, DirectoryBranchClearsTheWindowBeforeTheDriveQuestionAndAfter
   std::vector<std::vector<std::string>> screens;
   rig.atKeyWait = [&rig, &screens] {
     std::vector<std::string> rows;
-    for (int row = 7; row <= 10; ++row) rows.push_back(trimmed(rig.console.rowText(row)));
+    for (int row = 7; row <= 10; ++row) rows.push_back(trimmed(rig.shownRow(row)));
     screens.push_back(rows);
   };
   rig.answer({"y", c.path, ""});
@@ -202,7 +202,7 @@ TEST_P(DriveAnswer, DirectoryBranchClearsTheWindowBeforeTheDriveQuestionAndAfter
     EXPECT_EQ(screens[2][i], c.atFileName[i]) << "row " << i + 7;
   }
   for (int row = 1; row <= 5; ++row) {
-    EXPECT_EQ(rig.console.rowText(row).substr(0, kBanner[row - 1].size()), kBanner[row - 1]);
+    EXPECT_EQ(rig.shownRow(row).substr(0, kBanner[row - 1].size()), kBanner[row - 1]);
   }
 }
 
@@ -428,7 +428,7 @@ TEST(DialogueFlow, WaitsRefuseAnUnquotedCommaAndAskAgain) {
 // Changes the file at the turn-over prompt.
 void atTurnOver(DialogueRig& rig, std::function<void()> change) {
   rig.atKeyWait = [&rig, change] {
-    if (rig.console.rowText(rig.console.cursorRow()).starts_with(kPressAnyKey)) change();
+    if (rig.shownRow(rig.console.cursorRow()).starts_with(kPressAnyKey)) change();
   };
 }
 

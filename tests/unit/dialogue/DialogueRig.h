@@ -58,10 +58,16 @@ struct BasicDialogueRig {
     return static_cast<int>(std::count(rows.begin(), rows.end(), row));
   }
 
+  // A row of the screen as it stands, shown on the screen device and read back from there.
+  std::string shownRow(int row) {
+    console.refresh();
+    return screen.row(row);
+  }
+
   // Some row of the screen as it stands holds `text`.
-  bool onScreen(std::string_view text) const {
+  bool onScreen(std::string_view text) {
     for (int row = 1; row <= kScreenRows; ++row) {
-      if (console.rowText(row).find(text) != std::string::npos) return true;
+      if (shownRow(row).find(text) != std::string::npos) return true;
     }
     return false;
   }

@@ -202,10 +202,10 @@ std::vector<ScreenCase> screens() {
   };
 }
 
-Rows rowsOf(const Console& console) {
+Rows rowsOf(DocumentRig& rig) {
   Rows rows;
   for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text = console.rowText(row);
+    std::string text = rig.shownRow(row);
     text.erase(text.find_last_not_of(' ') + 1);
     if (!text.empty()) rows[row] = text;
   }
@@ -226,7 +226,7 @@ TEST_P(DialogueScreen, StandsWholeWithTheCursorWhereTypingGoes) {
   int cursorRow = 0;
   int cursorColumn = 0;
   auto look = [&] {
-    shown = rowsOf(rig.console);
+    shown = rowsOf(rig);
     cursorRow = rig.console.cursorRow();
     cursorColumn = rig.console.cursorColumn();
   };

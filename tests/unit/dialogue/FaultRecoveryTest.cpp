@@ -329,7 +329,7 @@ TEST_P(FaultInsideTheHandler, StopsWithTheMessageBetweenLineEnds) {
   ASSERT_GE(rows.size(), c.lastRows.size());
   EXPECT_EQ(std::vector<std::string>(rows.end() - c.lastRows.size(), rows.end()), c.lastRows);
   EXPECT_EQ(rig.console.cursorColumn(), 1);
-  EXPECT_EQ(rig.console.rowText(rig.console.cursorRow()), std::string(80, ' '));
+  EXPECT_EQ(rig.shownRow(rig.console.cursorRow()), std::string(80, ' '));
   EXPECT_EQ(rig.process.pauses, c.console ? 1 : 0);
   EXPECT_EQ(rig.keys.keysLeft(), 0u);
   EXPECT_EQ(rig.device.closes, 1);

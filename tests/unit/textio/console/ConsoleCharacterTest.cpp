@@ -12,13 +12,12 @@ using Position = std::pair<int, int>;
 
 TEST_F(ConsoleFixture, StartsBlankWithTheStartUpWindowAndAHiddenCursor) {
   for (int row = 1; row <= kScreenRows; ++row) {
-    EXPECT_EQ(console.rowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(shownRow(row), std::string(80, ' ')) << row;
   }
   EXPECT_EQ(cursor(), Position(1, 1));
-  EXPECT_EQ(console.windowTop(), 1);
-  EXPECT_EQ(console.windowBottom(), 24);
-  console.refresh();
   EXPECT_EQ(device.shownCursor, (CursorState{1, 1, CursorShape::Hidden}));
+  EXPECT_EQ(windowTopByHoming(), 1);
+  EXPECT_EQ(console.windowBottom(), 24);
 }
 
 // Control bytes that only move the cursor (or ring), leaving every cell as it was.
@@ -40,10 +39,10 @@ TEST_P(CursorMove, MovesTheCursorAndChangesNoCell) {
   const MoveCase c = GetParam();
   fillScreen(c.top, c.bottom);
   placeCursor(c.from.first, c.from.second);
-  const ScreenImage before = console.image();
+  const ScreenImage before = shown();
   console.writeChar(c.byte);
   EXPECT_EQ(cursor(), c.to);
-  EXPECT_EQ(console.image(), before);
+  EXPECT_EQ(shown(), before);
   EXPECT_TRUE(device.scrolls.empty());
   EXPECT_EQ(device.bells, c.byte == 7 ? 1 : 0);
 }
@@ -190,7 +189,7 @@ TEST_P(NewLineByte, GoesToColumn1OfTheNextRowOrScrollsTheWindow) {
   const NewLineCase c = GetParam();
   fillScreen(c.top, c.bottom);
   placeCursor(c.from.first, c.from.second);
-  const std::string left = console.rowText(c.from.first);
+  const std::string left = shownRow(c.from.first);
   console.writeChar(c.byte);
   EXPECT_EQ(cursor(), c.to);
   ASSERT_EQ(device.completedLines.size(), 1u);
@@ -246,7 +245,7 @@ TEST_F(ConsoleFixture, StoresEveryOtherByteAsItsGlyph) {
   ASSERT_EQ(glyphs.size(), 246u);
   console.writeText(glyphs);
   std::string cells;
-  for (int row = 1; row <= 4; ++row) cells += console.rowText(row);
+  for (int row = 1; row <= 4; ++row) cells += shownRow(row);
   EXPECT_EQ(cells.substr(0, glyphs.size()), glyphs);
   EXPECT_EQ(cells.substr(glyphs.size()), std::string(320 - glyphs.size(), ' '));
   EXPECT_EQ(cursor(), Position(4, 7));
@@ -255,40 +254,56 @@ TEST_F(ConsoleFixture, StoresEveryOtherByteAsItsGlyph) {
 
 TEST_F(ConsoleFixture, BackspaceIsAGlyphThatMovesOn) {
   console.writeText("ab\b");
-  EXPECT_EQ(console.rowText(1).substr(0, 4), std::string("ab\b "));
+  EXPECT_EQ(shownRow(1).substr(0, 4), std::string("ab\b "));
   EXPECT_EQ(cursor(), Position(1, 4));
 }
 
-TEST_F(ConsoleFixture, TabWritesAtLeastOneBlankUpToAMultipleOfEight) {
-  struct Case {
-    int from;  // 1-based column, 81 is the pending wrap
-    Position to;
-  };
-  for (const Case& c : {Case{.from = 1, .to = {10, 9}}, Case{.from = 8, .to = {10, 9}},
-                        Case{.from = 9, .to = {10, 17}}, Case{.from = 72, .to = {10, 73}},
-                        Case{.from = 73, .to = {10, 81}}, Case{.from = 81, .to = {11, 9}}}) {
-    fillScreen(7, 25);
-    placeCursor(10, c.from);
-    console.writeChar(9);
-    EXPECT_EQ(cursor(), c.to) << c.from;
-    const int first = c.from == 81 ? 1 : c.from;
-    for (int column = first; column < c.to.second; ++column) {
-      EXPECT_EQ(console.cell(c.to.first, column), ' ') << c.from << " column " << column;
-    }
-    if (c.to.second <= kScreenColumns) {
-      EXPECT_EQ(console.cell(c.to.first, c.to.second), '@' + c.to.first) << "stops at the cursor";
-    }
+struct TabCase {
+  const char* name;
+  int from;  // 1-based column on row 10, 81 is the pending wrap
+  Position to;
+};
+
+void PrintTo(const TabCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Tab : public ConsoleFixture, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(Tab, TabWritesAtLeastOneBlankUpToAMultipleOfEight) {
+  const TabCase& c = GetParam();
+  fillScreen(7, 25);
+  placeCursor(10, c.from);
+  console.writeChar(9);
+  EXPECT_EQ(cursor(), c.to);
+  const int first = c.from == 81 ? 1 : c.from;
+  for (int column = first; column < c.to.second; ++column) {
+    EXPECT_EQ(cell(c.to.first, column), ' ') << "column " << column;
+  }
+  if (c.to.second <= kScreenColumns) {
+    EXPECT_EQ(cell(c.to.first, c.to.second), '@' + c.to.first) << "stops at the cursor";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Tab,
+    ::testing::Values(TabCase{.name = "from column 1", .from = 1, .to = {10, 9}},
+                      TabCase{.name = "from column 8", .from = 8, .to = {10, 9}},
+                      TabCase{.name = "from column 9", .from = 9, .to = {10, 17}},
+                      TabCase{.name = "from column 72", .from = 72, .to = {10, 73}},
+                      TabCase{
+                          .name = "from column 73 to the pending wrap", .from = 73, .to = {10, 81}},
+                      TabCase{.name = "from the pending wrap", .from = 81, .to = {11, 9}}),
+    testing::CaseNamed());
 
 TEST_F(ConsoleFixture, FormFeedClearsLikeClear) {
   fillScreen(7, 20);
   placeCursor(12, 40);
   console.writeChar(12);
-  for (int row = 1; row <= 6; ++row) EXPECT_EQ(console.rowText(row), marked(row));
-  for (int row = 7; row <= 20; ++row) EXPECT_EQ(console.rowText(row), std::string(80, ' '));
-  for (int row = 21; row <= 24; ++row) EXPECT_EQ(console.rowText(row), marked(row));
-  EXPECT_EQ(console.rowText(25), std::string(80, ' '));
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(shownRow(row), marked(row));
+  for (int row = 7; row <= 20; ++row) EXPECT_EQ(shownRow(row), std::string(80, ' '));
+  for (int row = 21; row <= 24; ++row) EXPECT_EQ(shownRow(row), marked(row));
+  EXPECT_EQ(shownRow(25), std::string(80, ' '));
   EXPECT_EQ(cursor(), Position(7, 1));
 }
 
@@ -301,8 +316,8 @@ TEST_F(ConsoleFixture, GlyphInColumn80LeavesThePendingWrapAndTheNextGlyphWraps) 
   EXPECT_EQ(device.shownCursor.column, 80);
   EXPECT_TRUE(device.completedLines.empty());
   console.writeChar('b');
-  EXPECT_EQ(console.cell(3, 80), 'a');
-  EXPECT_EQ(console.cell(4, 1), 'b');
+  EXPECT_EQ(cell(3, 80), 'a');
+  EXPECT_EQ(cell(4, 1), 'b');
   EXPECT_EQ(cursor(), Position(4, 2));
   EXPECT_EQ(device.completedLines.size(), 1u);
 }
@@ -313,7 +328,7 @@ TEST_F(ConsoleFixture, RefreshShowsTheImageWithTheStoredShape) {
   EXPECT_EQ(device.shows, 0) << "setting the shape shows nothing";
   console.refresh();
   EXPECT_EQ(device.shows, 1);
-  EXPECT_EQ(device.shown, console.image());
+  EXPECT_EQ(device.row(1).substr(0, 3), "hi ");
   EXPECT_EQ(device.shownCursor, (CursorState{1, 3, CursorShape::Block}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,26 @@ namespace leafturn::testing {
 class ConsoleFixture : public ::testing::Test {
  protected:
   std::pair<int, int> cursor() const { return {console.cursorRow(), console.cursorColumn()}; }
+
+  // What the screen shows once the console is shown on it, as before a key wait.
+  ScreenImage shown() {
+    console.refresh();
+    return device.shown;
+  }
+  std::string shownRow(int row) {
+    console.refresh();
+    return device.row(row);
+  }
+  std::uint8_t cell(int row, int column) {
+    console.refresh();
+    return device.cell(row, column);
+  }
+
+  // The window's top row, where a home (byte 11) puts the cursor; the cursor stays there.
+  int windowTopByHoming() {
+    console.writeChar(11);
+    return console.cursorRow();
+  }
 
   // A line of 80 copies of the letter that marks a row: row 1 'A', row 2 'B' ...
   static std::string marked(int row) { return std::string(kScreenColumns, '@' + row); }

@@ -54,10 +54,10 @@ TEST_P(Clearing, BlanksItsRowsAndHomesTheCursor) {
   c.clear(console);
   for (int row = 1; row <= kScreenRows; ++row) {
     const bool blanked = std::find(c.blanked.begin(), c.blanked.end(), row) != c.blanked.end();
-    EXPECT_EQ(console.rowText(row), blanked ? kBlankRow : marked(row)) << "row " << row;
+    EXPECT_EQ(shownRow(row), blanked ? kBlankRow : marked(row)) << "row " << row;
   }
   EXPECT_EQ(cursor(), Position(c.top, 1));
-  EXPECT_EQ(console.windowTop(), c.top);
+  EXPECT_EQ(windowTopByHoming(), c.top);
   EXPECT_EQ(console.windowBottom(), c.bottom);
 }
 
@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Clearing,
 TEST_F(ConsoleFixture, SettingTheWindowBlanksNothingAndHomesTheCursor) {
   fillScreen();
   placeCursor(3, 40);
-  const ScreenImage before = console.image();
+  const ScreenImage before = shown();
   console.setTextWindow(7, 25);
-  EXPECT_EQ(console.image(), before);
+  EXPECT_EQ(shown(), before);
   EXPECT_EQ(cursor(), Position(7, 1));
 }
 
@@ -107,9 +107,9 @@ TEST_F(ConsoleFixture, ScrollingMovesOnlyTheWindowRows) {
   fillScreen(7, 25);
   placeCursor(25, 10);
   console.endLine();
-  for (int row = 1; row <= 6; ++row) EXPECT_EQ(console.rowText(row), marked(row)) << row;
-  for (int row = 7; row <= 24; ++row) EXPECT_EQ(console.rowText(row), marked(row + 1)) << row;
-  EXPECT_EQ(console.rowText(25), kBlankRow);
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(shownRow(row), marked(row)) << row;
+  for (int row = 7; row <= 24; ++row) EXPECT_EQ(shownRow(row), marked(row + 1)) << row;
+  EXPECT_EQ(shownRow(25), kBlankRow);
   EXPECT_EQ(cursor(), Position(25, 1));
   EXPECT_EQ(device.scrolls, (std::vector<std::pair<int, int>>{{7, 25}}));
   EXPECT_EQ(console.scrollCount(), 1u);
@@ -121,10 +121,10 @@ TEST_F(ConsoleFixture, ANewLineOnRow25BelowTheWindowScrollsTheWindowOnly) {
   fillScreen(3, 20);
   placeCursor(25, 10);
   console.writeChar('\n');
-  EXPECT_EQ(console.rowText(2), marked(2));
-  EXPECT_EQ(console.rowText(19), marked(20));
-  EXPECT_EQ(console.rowText(20), kBlankRow);
-  for (int row = 21; row <= 25; ++row) EXPECT_EQ(console.rowText(row), marked(row)) << row;
+  EXPECT_EQ(shownRow(2), marked(2));
+  EXPECT_EQ(shownRow(19), marked(20));
+  EXPECT_EQ(shownRow(20), kBlankRow);
+  for (int row = 21; row <= 25; ++row) EXPECT_EQ(shownRow(row), marked(row)) << row;
   EXPECT_EQ(cursor(), Position(20, 1));
   EXPECT_EQ(device.scrolls, (std::vector<std::pair<int, int>>{{3, 20}}));
 }
@@ -132,9 +132,9 @@ TEST_F(ConsoleFixture, ANewLineOnRow25BelowTheWindowScrollsTheWindowOnly) {
 TEST_F(ConsoleFixture, AOneRowWindowScrollsByBlankingItsRow) {
   fillScreen(9, 9);
   console.writeText("abc\r");
-  EXPECT_EQ(console.rowText(8), marked(8));
-  EXPECT_EQ(console.rowText(9), kBlankRow);
-  EXPECT_EQ(console.rowText(10), marked(10));
+  EXPECT_EQ(shownRow(8), marked(8));
+  EXPECT_EQ(shownRow(9), kBlankRow);
+  EXPECT_EQ(shownRow(10), marked(10));
   EXPECT_EQ(cursor(), Position(9, 1));
   EXPECT_EQ(console.scrollCount(), 1u);
 }
@@ -164,7 +164,7 @@ TEST_P(Refused, RaisesIllegalFunctionCallAndChangesNothing) {
   const RefusedCall& c = GetParam();
   fillScreen(c.top, c.bottom);
   placeCursor(c.top + 1, 81);
-  const ScreenImage before = console.image();
+  const ScreenImage before = shown();
   try {
     c.call(console);
     FAIL() << "no fault";
@@ -172,10 +172,10 @@ TEST_P(Refused, RaisesIllegalFunctionCallAndChangesNothing) {
     EXPECT_EQ(fault.code(), FaultCode::IllegalFunctionCall);
     EXPECT_STREQ(fault.origin(), c.origin);
   }
-  EXPECT_EQ(console.image(), before);
-  EXPECT_EQ(console.windowTop(), c.top);
+  EXPECT_EQ(shown(), before);
   EXPECT_EQ(console.windowBottom(), c.bottom);
   EXPECT_EQ(cursor(), Position(c.top + 1, 81));
+  EXPECT_EQ(windowTopByHoming(), c.top);
 }
 
 auto window(int top, int bottom) {
@@ -238,23 +238,49 @@ INSTANTIATE_TEST_SUITE_P(Table, Refused,
                                                        .origin = "locate"}),
                          testing::CaseNamed());
 
-TEST_F(ConsoleFixture, LocateAcceptsTheWindowAndRow25BelowIt) {
-  struct Case {
-    int top, bottom, row, column;
-  };
-  for (const Case& c : {Case{.top = 7, .bottom = 25, .row = 7, .column = 1},
-                        Case{.top = 7, .bottom = 25, .row = 25, .column = 80},
-                        Case{.top = 7, .bottom = 25, .row = 12, .column = 1},
-                        Case{.top = 1, .bottom = 24, .row = 25, .column = 1},
-                        Case{.top = 7, .bottom = 20, .row = 25, .column = 40},
-                        Case{.top = 1, .bottom = 25, .row = 25, .column = 1}}) {
-    fillScreen(c.top, c.bottom);
-    const ScreenImage before = console.image();
-    console.locate(c.row, c.column);
-    EXPECT_EQ(cursor(), Position(c.row, c.column));
-    EXPECT_EQ(console.image(), before);
-  }
+struct LocateCase {
+  const char* name;
+  int top, bottom, row, column;
+};
+
+void PrintTo(const LocateCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class Locate : public ConsoleFixture, public ::testing::WithParamInterface<LocateCase> {};
+
+TEST_P(Locate, LocateAcceptsTheWindowAndRow25BelowIt) {
+  const LocateCase& c = GetParam();
+  fillScreen(c.top, c.bottom);
+  const ScreenImage before = shown();
+  console.locate(c.row, c.column);
+  EXPECT_EQ(cursor(), Position(c.row, c.column));
+  EXPECT_EQ(shown(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Locate,
+    ::testing::Values(
+        LocateCase{.name = "the window's top row", .top = 7, .bottom = 25, .row = 7, .column = 1},
+        LocateCase{.name = "the last cell of a window down to 25",
+                   .top = 7,
+                   .bottom = 25,
+                   .row = 25,
+                   .column = 80},
+        LocateCase{.name = "inside the window", .top = 7, .bottom = 25, .row = 12, .column = 1},
+        LocateCase{.name = "row 25 below the start-up window",
+                   .top = 1,
+                   .bottom = 24,
+                   .row = 25,
+                   .column = 1},
+        LocateCase{.name = "row 25 below a shorter window",
+                   .top = 7,
+                   .bottom = 20,
+                   .row = 25,
+                   .column = 40},
+        LocateCase{
+            .name = "row 25 of the whole screen", .top = 1, .bottom = 25, .row = 25, .column = 1}),
+    testing::CaseNamed());
 
 }  // namespace
 }  // namespace leafturn

@@ -27,7 +27,7 @@ TEST_F(KeyboardInputTest, ShowsThePromptAndTheQuestionMarkAndEndsTheLine) {
   keyboard.type("\r");
   EXPECT_EQ(input.readText("", kQuestion), "");
   EXPECT_EQ(row(7), "Page numbers (Y/N) Y");
-  EXPECT_EQ(console.rowText(8).substr(0, 3), "?  ");
+  EXPECT_EQ(shownRow(8).substr(0, 3), "?  ");
   EXPECT_EQ(cursor(), std::make_pair(9, 1));
 }
 

@@ -245,7 +245,7 @@ TEST_F(LineEditorTest, RewritesFromTheFirstChangedByteAndBlanksRemovedCells) {
   console.writeText("KEEP");
   console.locate(7, 1);
   edit({"abcdef", E::Home, E::Delete});
-  EXPECT_EQ(console.rowText(7).substr(0, 23), "bcdef              KEEP");
+  EXPECT_EQ(shownRow(7).substr(0, 23), "bcdef              KEEP");
 }
 
 TEST_F(LineEditorTest, EscBlanksTheEntryAndReturnsToTheOrigin) {
@@ -262,7 +262,7 @@ TEST_F(LineEditorTest, EditsAcrossRows) {
   console.locate(7, 75);
   edit({"0123456789", E::Home, E::Insert, "ab", E::Right, E::Right, E::Right, E::Right, ch(0x08)});
   // "ab0123456789", then the "3" before the cursor removed: the second row shifts left.
-  EXPECT_EQ(console.rowText(7).substr(74), "ab0124");
+  EXPECT_EQ(shownRow(7).substr(74), "ab0124");
   EXPECT_EQ(row(8), "56789");
   EXPECT_EQ(cursor(), std::make_pair(7, 80));
 }
@@ -270,7 +270,7 @@ TEST_F(LineEditorTest, EditsAcrossRows) {
 TEST_F(LineEditorTest, AnEntryEndingInColumn80PutsTheCursorOnTheNextRow) {
   console.locate(7, 76);
   edit({"abcde"});
-  EXPECT_EQ(console.rowText(7).substr(75), "abcde");
+  EXPECT_EQ(shownRow(7).substr(75), "abcde");
   EXPECT_EQ(cursor(), std::make_pair(8, 1));
 }
 
@@ -298,7 +298,7 @@ TEST_F(LineEditorTest, FollowsItsEntryWhenEchoingScrollsTheWindow) {
   const std::string more(170, 'm');
   edit({"abcde", ch(0x08), "E", more, E::Home, "X", E::End});
   // abcdE ends row 25 and moves up to row 22 as the 170 bytes after it fill rows 23 to 25.
-  EXPECT_EQ(console.rowText(22).substr(75),
+  EXPECT_EQ(shownRow(22).substr(75),
             "Xbcd"
             "E");
   EXPECT_EQ(row(23), std::string(80, 'm'));
@@ -311,7 +311,7 @@ TEST_F(LineEditorTest, FollowsItsEntryWhenEchoingScrollsTheWindow) {
 TEST_F(LineEditorTest, BackspaceAfterAScrollAtColumn80ReturnsToTheEntry) {
   console.locate(25, 76);
   edit({"abcde", ch(0x08)});
-  EXPECT_EQ(console.rowText(24).substr(75), "abcd ");
+  EXPECT_EQ(shownRow(24).substr(75), "abcd ");
   EXPECT_EQ(cursor(), std::make_pair(24, 80));
 }
 

@@ -44,9 +44,13 @@ struct LineInputRig {
     keyboard.press(Key::character('\r'));
   }
 
-  // A row without its trailing blanks.
-  std::string row(int r) const {
-    std::string text = console.rowText(r);
+  // A row as the screen shows it once the console is shown on it; and without trailing blanks.
+  std::string shownRow(int r) {
+    console.refresh();
+    return screen.row(r);
+  }
+  std::string row(int r) {
+    std::string text = shownRow(r);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   std::pair<int, int> cursor() const { return {console.cursorRow(), console.cursorColumn()}; }

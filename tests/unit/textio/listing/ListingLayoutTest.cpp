@@ -58,9 +58,9 @@ TEST_F(ListingLayout, FieldsCellByCell) {
   const std::string row3 = "SUB         <DIR> RO      .C        X       .Y";
   EXPECT_EQ(screen.rows(5), (std::vector<std::string>{"C:\\WORK", row2.substr(0, 59), row3,
                                                       " 980 Bytes free", ""}));
-  EXPECT_EQ(screen.console.cell(2, 13), '<');  // "<DIR>" at columns 12 to 16 of the field
-  EXPECT_EQ(screen.console.cell(2, 19 + 8), '.');
-  EXPECT_EQ(screen.console.cell(3, 1 + 18 + 8), '.');
+  EXPECT_EQ(screen.device.cell(2, 13), '<');  // "<DIR>" at columns 12 to 16 of the field
+  EXPECT_EQ(screen.device.cell(2, 19 + 8), '.');
+  EXPECT_EQ(screen.device.cell(3, 1 + 18 + 8), '.');
   EXPECT_EQ(screen.console.cursorRow(), 5);
   EXPECT_EQ(screen.console.cursorColumn(), 1);
 }

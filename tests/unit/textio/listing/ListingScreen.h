@@ -11,10 +11,12 @@ namespace leafturn::testing {
 // The console rows a listing leaves, trailing blanks cut, and the fields it should show.
 class ListingScreen {
  public:
-  std::vector<std::string> rows(int count) const {
+  // The rows as the screen shows them once the console is shown on it.
+  std::vector<std::string> rows(int count) {
+    console.refresh();
     std::vector<std::string> result;
     for (int row = 1; row <= count; ++row) {
-      std::string text = console.rowText(row);
+      std::string text = device.row(row);
       text.erase(text.find_last_not_of(' ') + 1);
       result.push_back(text);
     }
