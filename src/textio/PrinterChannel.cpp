@@ -80,10 +80,6 @@ int PrinterChannel::width() const {
   return kWidth;
 }
 
-bool PrinterChannel::isOpen() const {
-  return isOpen_;
-}
-
 // A byte goes out as itself, a CR as CR LF, and a printable byte that reaches the last column is
 // followed by the break, CR LF. Returns the column after it.
 int PrinterChannel::encode(std::uint8_t byte, int column, std::string& out) {

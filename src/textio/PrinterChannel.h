@@ -57,7 +57,6 @@ class PrinterChannel final : public OutputChannel {
   void cancelJob();
   // Closes the device if it was opened; sends nothing.
   void close();
-  bool isOpen() const;
 
  private:
   // The bytes held from `offset` on share one encoding and begin at `column`.

@@ -27,7 +27,7 @@ TEST(PassBreakTest, AnEndingSignalLeavesThePassForTheProgramEntry) {
   PassRig rig;
   rig.process.endAtLook = 2;
   EXPECT_THROW(rig.run(), SessionEnded);
-  EXPECT_TRUE(rig.printer.isOpen()) << "its job is the entry's to cancel";
+  EXPECT_TRUE(rig.device.isOpen) << "its job is the entry's to cancel";
   EXPECT_EQ(rig.device.cancelledJobs, 0);
   EXPECT_FALSE(rig.showed("*Break*"));
 }

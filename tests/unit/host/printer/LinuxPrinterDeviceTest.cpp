@@ -21,6 +21,7 @@
 #include "support/CaseName.h"
 #include "support/FakePrinterDevice.h"
 #include "support/FaultOf.h"
+#include "support/WatchedPrinterDevice.h"
 #include "textio/Fault.h"
 #include "textio/PrinterChannel.h"
 
@@ -28,6 +29,7 @@ namespace leafturn::host {
 namespace {
 
 using testing::faultOf;
+using testing::WatchedPrinterDevice;
 
 // A raw pseudo-terminal stands in for a printer port: a character device whose bytes can be
 // read back unchanged at the other end.
@@ -141,11 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Ports, FirstCharacterDeviceTest,
 
 TEST_F(LinuxPrinterDeviceTest, NoPortAndNoSchedulerCannotBeOpenedAgainAndAgain) {
   for (auto [parallel, usb] : {std::pair{missing_, missing_}, {regularFile_, regularFile_}}) {
-    LinuxPrinterDevice device(parallel, usb, {}, LEAFTURN_CUPS_MODULE);
+    LinuxPrinterDevice printer(parallel, usb, {}, LEAFTURN_CUPS_MODULE);
+    WatchedPrinterDevice device(printer);
     PrinterChannel channel(device);
     EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
     EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
-    EXPECT_FALSE(channel.isOpen());
+    EXPECT_FALSE(device.isOpen);
     channel.close();
   }
   std::ifstream written(regularFile_);
@@ -153,10 +156,11 @@ TEST_F(LinuxPrinterDeviceTest, NoPortAndNoSchedulerCannotBeOpenedAgainAndAgain) 
 }
 
 TEST_F(LinuxPrinterDeviceTest, AFailingWriteOnAPortRaisesItsCondition) {
-  LinuxPrinterDevice device("/dev/full", missing_);
+  LinuxPrinterDevice printer("/dev/full", missing_);
+  WatchedPrinterDevice device(printer);
   PrinterChannel channel(device);
   EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceIOError);
-  EXPECT_TRUE(channel.isOpen());
+  EXPECT_TRUE(device.isOpen);
   channel.close();
 }
 

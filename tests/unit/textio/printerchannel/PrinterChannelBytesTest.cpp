@@ -110,7 +110,7 @@ TEST(PrinterChannel, EmptyStringSendsNothingAndDoesNotOpen) {
   PrinterChannel channel(device);
   channel.writeText("");
   channel.printItem("", ItemSeparator::Adjacent);
-  EXPECT_FALSE(channel.isOpen());
+  EXPECT_FALSE(device.isOpen);
   EXPECT_EQ(device.opens + device.refusedOpens, 0);
   EXPECT_EQ(device.bytes, "");
 }
@@ -155,7 +155,7 @@ TEST(PrinterChannel, OpensOnceAtTheFirstByteAndStaysOpenAcrossJobs) {
   EXPECT_EQ(device.closes, 0);
 
   channel.endLine();
-  EXPECT_TRUE(channel.isOpen()) << "an empty line as the first output opens the printer";
+  EXPECT_TRUE(device.isOpen) << "an empty line as the first output opens the printer";
   channel.endJob();
   channel.printItem("page two", ItemSeparator::LineEnd);
   channel.endJob();
@@ -165,7 +165,7 @@ TEST(PrinterChannel, OpensOnceAtTheFirstByteAndStaysOpenAcrossJobs) {
 
   EXPECT_EQ(device.opens, 1);
   EXPECT_EQ(device.closes, 1);
-  EXPECT_FALSE(channel.isOpen());
+  EXPECT_FALSE(device.isOpen);
   EXPECT_EQ(device.jobs, (std::vector<std::string>{"\r\n", "page two\r\n", "tail\r\n"}))
       << "close hands over the pending job before closing";
 }

@@ -39,7 +39,7 @@ TEST_P(ConditionToCode, FirstFailingTransferRaisesItsCodeAndWhatWasSentStaysSent
   EXPECT_EQ(device.bytes, "abc");
   EXPECT_EQ(device.attempts, 4u) << "no retry and nothing after the failing byte";
   EXPECT_EQ(channel.column(), 3);
-  EXPECT_TRUE(channel.isOpen());
+  EXPECT_TRUE(device.isOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,14 +158,14 @@ TEST_F(PrinterChannelFault, FailedOpenRaises68SendsNothingAndIsTriedAgain) {
   EXPECT_EQ(faultOf([&] { channel.printItem("one", ItemSeparator::LineEnd); }),
             FaultCode::DeviceUnavailable);
   EXPECT_EQ(faultOf([&] { channel.endLine(); }), FaultCode::DeviceUnavailable);
-  EXPECT_FALSE(channel.isOpen());
+  EXPECT_FALSE(device.isOpen);
   EXPECT_EQ(device.attempts, 0u);
   channel.endJob();
   channel.close();
   EXPECT_EQ(device.jobBoundaries + device.closes, 0) << "a channel never opened does nothing";
 
   channel.printItem("two", ItemSeparator::LineEnd);
-  EXPECT_TRUE(channel.isOpen());
+  EXPECT_TRUE(device.isOpen);
   EXPECT_EQ(device.refusedOpens, 2);
   EXPECT_EQ(device.opens, 1);
   EXPECT_EQ(device.bytes, "two\r\n");

@@ -18,6 +18,7 @@
 #include "support/CupsSandbox.h"
 #include "support/FakePrinterDevice.h"
 #include "support/FaultOf.h"
+#include "support/WatchedPrinterDevice.h"
 #include "textio/Fault.h"
 #include "textio/PrinterChannel.h"
 
@@ -27,6 +28,7 @@ namespace {
 using testing::CupsSandbox;
 using testing::FakePrinterDevice;
 using testing::faultOf;
+using testing::WatchedPrinterDevice;
 
 constexpr const char* kNoPort = "/nonexistent/lp0";
 
@@ -74,7 +76,8 @@ class CupsPrinting : public ::testing::Test {
   }
 
   static inline std::unique_ptr<CupsSandbox> sandbox;
-  host::LinuxPrinterDevice device{kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE};
+  host::LinuxPrinterDevice printer{kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE};
+  WatchedPrinterDevice device{printer};
   PrinterChannel channel{device};
   int jobsBefore = 0;
   std::size_t capturedBefore = 0;
@@ -124,7 +127,7 @@ TEST_F(CupsPrinting, AQueueRejectingJobsRaises24LeavesNoJobAndTheNextItemPrints)
   sandbox->rejectJobs();
   EXPECT_EQ(faultOf(channel, "refused"), FaultCode::DeviceTimeout);
   EXPECT_EQ(faultOf(channel, "refused again"), FaultCode::DeviceTimeout);
-  EXPECT_TRUE(channel.isOpen());
+  EXPECT_TRUE(device.isOpen);
   EXPECT_EQ(sandbox->jobCount(), jobsBefore);
   sandbox->acceptJobs();
 
@@ -181,11 +184,12 @@ TEST(CupsDestination, NoDestinationRaises68AtEveryByte) {
   CupsSandbox empty;
   empty.removeQueue();
   empty.useInThisProcess();
-  host::LinuxPrinterDevice device(kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE);
+  host::LinuxPrinterDevice printer(kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE);
+  WatchedPrinterDevice device(printer);
   PrinterChannel channel(device);
   EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
   EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
-  EXPECT_FALSE(channel.isOpen());
+  EXPECT_FALSE(device.isOpen);
   EXPECT_EQ(empty.jobCount(), 0);
 }
 
@@ -278,10 +282,11 @@ INSTANTIATE_TEST_SUITE_P(Stalls, StalledScheduler,
 
 TEST(CupsDestination, AnUnreachableSchedulerRaises68) {
   ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
-  host::LinuxPrinterDevice device(kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE);
+  host::LinuxPrinterDevice printer(kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE);
+  WatchedPrinterDevice device(printer);
   PrinterChannel channel(device);
   EXPECT_EQ(faultOf(channel, "x"), FaultCode::DeviceUnavailable);
-  EXPECT_FALSE(channel.isOpen());
+  EXPECT_FALSE(device.isOpen);
 }
 
 }  // namespace
