@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "charset/Cp437.h"
+#include "charset/Utf8.h"
 #include "host/terminal/TerminalGlyphs.h"
 #include "host/terminal/TerminalOutput.h"
 #include "host/terminal/TerminalSession.h"
@@ -25,10 +26,11 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
   return text;
 }
 
-// Characters, not bytes, of UTF-8 text.
+// Characters, not bytes, of the line's UTF-8 text.
 std::size_t widthOf(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); i += decodeUtf8(text.substr(i)).length) ++characters;
+  return characters;
 }
 
 }  // namespace
