@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/Cp437.h"
+#include "support/Cp437Reference.h"
 #include "support/PtyHarness.h"
 
 namespace leafturn::testing {
@@ -117,7 +117,7 @@ TEST_P(EveryByte, IsEnteredOrEditsAsTheKeyTableSays) {
   if (editing != kEditingKeys.end()) {
     typeBetween(std::string(1, static_cast<char>(byte)), editing->second, byte == kEsc);
   } else {
-    const std::string glyph(kCp437Utf8[byte]);
+    const std::string glyph = cp437Glyph(byte);
     typeBetween(glyph, {"a" + glyph + "c", 3}, false);
     // The control characters that are typed also come as the bytes of their Ctrl keys.
     if (byte < 0x20 && byte != kCtrlZ) {

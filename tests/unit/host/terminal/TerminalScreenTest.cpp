@@ -8,10 +8,10 @@
 #include <string>
 
 #include "TerminalFixtures.h"
-#include "charset/Cp437.h"
 #include "host/terminal/TerminalGlyphs.h"
 #include "host/terminal/TranscriptScreen.h"
 #include "support/CaseName.h"
+#include "support/Cp437Reference.h"
 #include "support/EmulatedTerminal.h"
 
 namespace leafturn::host {
@@ -46,7 +46,7 @@ void scrollImage(ScreenImage& image, int top, int bottom) {
 
 std::string utf8Row(const ScreenImage& image, int row, int columns = kScreenColumns) {
   std::string text;
-  for (int column = 0; column < columns; ++column) text += kCp437Utf8[image[row - 1][column]];
+  for (int column = 0; column < columns; ++column) text += cp437Glyph(image[row - 1][column]);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -91,7 +91,7 @@ TEST_F(TerminalScreenTest, FirstShowClearsTheTerminalAndPaintsEveryGlyph) {
   EXPECT_EQ(sent.rfind("\x1b[H\x1b[2J", 0), 0u);
   expectShown(image);
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(emulator.cellText(2 + byte / 64, 1 + byte % 64), kCp437Utf8[byte]) << "byte " << byte;
+    EXPECT_EQ(emulator.cellText(2 + byte / 64, 1 + byte % 64), cp437Glyph(byte)) << "byte " << byte;
   }
   EXPECT_EQ(emulator.cursorRow(), 9);
   EXPECT_EQ(emulator.cursorColumn(), 5);
