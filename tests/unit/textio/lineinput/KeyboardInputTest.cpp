@@ -37,32 +37,62 @@ TEST_F(KeyboardInputTest, StayOnLineLeavesTheCursorAfterTheEntry) {
   EXPECT_EQ(cursor(), std::make_pair(7, 4));
 }
 
-TEST_F(KeyboardInputTest, ReturnsTheItemOfTheEntry) {
-  const struct {
-    const char* entry;
-    const char* text;
-  } texts[] = {{.entry = "", .text = ""},
-               {.entry = "  y  ", .text = "y"},
-               {.entry = "\"Y\"", .text = "Y"},
-               {.entry = "yes", .text = "yes"},
-               {.entry = "\"a,b\"", .text = "a,b"}};
-  for (const auto& c : texts) {
-    LineInputRig rig;
-    rig.keyboard.type(std::string(c.entry) + "\r");
-    EXPECT_EQ(rig.input.readText("?", kPlain), c.text) << c.entry;
-  }
-  const struct {
-    const char* entry;
-    double number;
-  } numbers[] = {{.entry = "", .number = 0},      {.entry = "60", .number = 60},
-                 {.entry = "-3", .number = -3},   {.entry = "1 2 3", .number = 123},
-                 {.entry = "&H20", .number = 32}, {.entry = "1D2", .number = 100}};
-  for (const auto& c : numbers) {
-    LineInputRig rig;
-    rig.keyboard.type(std::string(c.entry) + "\r");
-    EXPECT_EQ(rig.input.readNumber("?", kPlain), c.number) << c.entry;
-  }
+struct TextItemCase {
+  const char* name;
+  const char* entry;
+  const char* text;
+};
+
+void PrintTo(const TextItemCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class TextItemOfTheEntry : public LineInputFixture,
+                           public ::testing::WithParamInterface<TextItemCase> {};
+
+TEST_P(TextItemOfTheEntry, ReturnsTheItemOfTheEntry) {
+  keyboard.type(std::string(GetParam().entry) + "\r");
+  EXPECT_EQ(input.readText("?", kPlain), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TextItemOfTheEntry,
+    ::testing::Values(TextItemCase{.name = "nothing", .entry = "", .text = ""},
+                      TextItemCase{.name = "blanks around", .entry = "  y  ", .text = "y"},
+                      TextItemCase{.name = "quoted", .entry = "\"Y\"", .text = "Y"},
+                      TextItemCase{.name = "a word", .entry = "yes", .text = "yes"},
+                      TextItemCase{
+                          .name = "a comma inside quotes", .entry = "\"a,b\"", .text = "a,b"}),
+    CaseNamed());
+
+struct NumberItemCase {
+  const char* name;
+  const char* entry;
+  double number;
+};
+
+void PrintTo(const NumberItemCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NumberItemOfTheEntry : public LineInputFixture,
+                             public ::testing::WithParamInterface<NumberItemCase> {};
+
+TEST_P(NumberItemOfTheEntry, ReturnsTheItemOfTheEntry) {
+  keyboard.type(std::string(GetParam().entry) + "\r");
+  EXPECT_EQ(input.readNumber("?", kPlain), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, NumberItemOfTheEntry,
+    ::testing::Values(NumberItemCase{.name = "nothing", .entry = "", .number = 0},
+                      NumberItemCase{.name = "a whole number", .entry = "60", .number = 60},
+                      NumberItemCase{.name = "a negative number", .entry = "-3", .number = -3},
+                      NumberItemCase{
+                          .name = "blanks between digits", .entry = "1 2 3", .number = 123},
+                      NumberItemCase{.name = "hexadecimal", .entry = "&H20", .number = 32},
+                      NumberItemCase{.name = "an exponent with D", .entry = "1D2", .number = 100}),
+    CaseNamed());
 
 struct RefusalCase {
   const char* name;
@@ -160,24 +190,39 @@ TEST_F(KeyboardInputTest, EnterOnAnEarlierRowOfTheEntryGoesOnFromTheRowBelowTheC
   EXPECT_EQ(row(8), "Q" + std::string(19, 'e'));
 }
 
-TEST_F(KeyboardInputTest, TheEndOfARedirectedInputIsFault62NamedAfterTheCall) {
+struct RedirectedEndCase {
+  const char* name;
+  bool number;
+  const char* origin;
+};
+
+void PrintTo(const RedirectedEndCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RedirectedEnd : public LineInputFixture,
+                      public ::testing::WithParamInterface<RedirectedEndCase> {};
+
+TEST_P(RedirectedEnd, TheEndOfARedirectedInputIsFault62NamedAfterTheCall) {
+  const RedirectedEndCase& c = GetParam();
   keyboard.console = false;
   keyboard.type("5\r");
   EXPECT_EQ(input.readNumber("", kPlain), 5);
-  const struct {
-    bool number;
-    const char* origin;
-  } cases[] = {{.number = false, .origin = "readText"}, {.number = true, .origin = "readNumber"}};
-  for (const auto& c : cases) {
-    try {
-      c.number ? input.readNumber("", kPlain) : (input.readText("", kPlain), 0.0);
-      ADD_FAILURE() << "no fault from " << c.origin;
-    } catch (const Fault& fault) {
-      EXPECT_EQ(fault.code(), FaultCode::InputPastEndOfFile);
-      EXPECT_STREQ(fault.origin(), c.origin);
-    }
+  try {
+    c.number ? input.readNumber("", kPlain) : (input.readText("", kPlain), 0.0);
+    ADD_FAILURE() << "no fault";
+  } catch (const Fault& fault) {
+    EXPECT_EQ(fault.code(), FaultCode::InputPastEndOfFile);
+    EXPECT_STREQ(fault.origin(), c.origin);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, RedirectedEnd,
+    ::testing::Values(RedirectedEndCase{.name = "a text", .number = false, .origin = "readText"},
+                      RedirectedEndCase{
+                          .name = "a number", .number = true, .origin = "readNumber"}),
+    CaseNamed());
 
 TEST_F(KeyboardInputTest, BreakEndsTheQuestion) {
   keyboard.type("abc");

@@ -126,25 +126,45 @@ TEST(ZoneStep, StepsFromZoneToZoneAlongOneLineUntilTheLastFullZone) {
   EXPECT_EQ(channel.lines, (Lines{std::string(56, ' '), ""}));
 }
 
-TEST(ZoneStep, PutsANumberAfterItsSignInTheNextZone) {
-  struct Case {
-    std::string text;
-    double number;
-    std::string line;
-  };
-  const std::string linesPerPage = "            LINES/PAGE = ";
-  for (const Case& c :
-       {Case{.text = linesPerPage, .number = 60, .line = linesPerPage + "    60 "},
-        Case{.text = std::string(27, 't'), .number = 7, .line = std::string(27, 't') + "  7 "},
-        Case{.text = std::string(28, 't'),
-        .number = 7,
-        .line = std::string(28, 't') + std::string(14, ' ') + " 7 "}}) {
-    testing::RecordingChannel channel(80);
-    channel.printItem(c.text, ItemSeparator::NextZone);
-    channel.printItem(c.number, ItemSeparator::LineEnd);
-    EXPECT_EQ(channel.lines, (Lines{c.line, ""})) << c.text;
-  }
+struct NumberInZoneCase {
+  const char* name;
+  std::string text;
+  double number;
+  std::string line;
+};
+
+void PrintTo(const NumberInZoneCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class NumberInZone : public ::testing::TestWithParam<NumberInZoneCase> {};
+
+TEST_P(NumberInZone, PutsANumberAfterItsSignInTheNextZone) {
+  const NumberInZoneCase& c = GetParam();
+  testing::RecordingChannel channel(80);
+  channel.printItem(c.text, ItemSeparator::NextZone);
+  channel.printItem(c.number, ItemSeparator::LineEnd);
+  EXPECT_EQ(channel.lines, (Lines{c.line, ""}));
+}
+
+const std::string kLinesPerPage = "            LINES/PAGE = ";
+
+INSTANTIATE_TEST_SUITE_P(OnAnEightyColumnDevice, NumberInZone,
+                         ::testing::Values(NumberInZoneCase{.name = "the settings line",
+                                                            .text = kLinesPerPage,
+                                                            .number = 60,
+                                                            .line = kLinesPerPage + "    60 "},
+                                           NumberInZoneCase{
+                                               .name = "a text ending just before a zone",
+                                               .text = std::string(27, 't'),
+                                               .number = 7,
+                                               .line = std::string(27, 't') + "  7 "},
+                                           NumberInZoneCase{.name = "a text ending at a zone start",
+                                                            .text = std::string(28, 't'),
+                                                            .number = 7,
+                                                            .line = std::string(28, 't') +
+                                                                    std::string(14, ' ') + " 7 "}),
+                         testing::CaseNamed());
 
 TEST(ItemSeparator, LineEndEndsTheLineAndAdjacentDoesNot) {
   testing::RecordingChannel channel(80);
