@@ -8,8 +8,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "support/CaseName.h"
 #include "support/CupsSandbox.h"
 #include "support/DialogueAnswers.h"
 #include "support/PtyHarness.h"
@@ -89,27 +91,50 @@ class PassInterruption : public ::testing::Test {
   std::unique_ptr<CupsSandbox> cups;
 };
 
-// The pass has opened its job with the first line and waits for the third, which never comes:
-// Ctrl-C does not wait for it.
-TEST_F(PassInterruption, CtrlCStopsAStalledPassAtOnceAndCancelsItsJob) {
-  FedFile file(folder);
-  file.feed("L1\r\nL2\r\n");
+// A pass that its file holds up, with no data or with a first line that never ends: Ctrl-C
+// stops it at once.
+struct StalledFileCase {
+  const char* name;
+  const char* typed;
+  // DOC.TXT as a fed pipe: the pass has opened its job with the first line and waits for the
+  // third, which never comes.
+  bool fed;
+};
+
+void PrintTo(const StalledFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CtrlCWhileTheFileStalls : public PassInterruption,
+                                public ::testing::WithParamInterface<StalledFileCase> {};
+
+TEST_P(CtrlCWhileTheFileStalls, StopsThePassAtOnceAndCancelsItsJob) {
+  std::optional<FedFile> file;
+  if (GetParam().fed) {
+    file.emplace(folder);
+    file->feed("L1\r\nL2\r\n");
+  }
   PtyHarness harness(options());
-  ASSERT_TRUE(startPrinting(harness, "DOC.TXT"));
-  ASSERT_TRUE(harness.waitUntil([&] { return cups->jobCount() == 1; }));
+  ASSERT_TRUE(startPrinting(harness, GetParam().typed));
+  if (GetParam().fed) {
+    ASSERT_TRUE(harness.waitUntil([&] { return cups->jobCount() == 1; }));
+  }
   harness.settle();
   harness.type("\x03");
   expectBreakEnding(harness);
 }
 
-// A device that never sends a byte (a new pseudo-terminal's master side) stalls the same way.
-TEST_F(PassInterruption, CtrlCStopsADeviceThatSendsNothing) {
-  PtyHarness harness(options());
-  ASSERT_TRUE(startPrinting(harness, "\\dev\\ptmx"));
-  harness.settle();
-  harness.type("\x03");
-  expectBreakEnding(harness);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, CtrlCWhileTheFileStalls,
+    ::testing::Values(
+        StalledFileCase{
+            .name = "a pipe whose next line never comes", .typed = "DOC.TXT", .fed = true},
+        // A new pseudo-terminal's master side never sends a byte.
+        StalledFileCase{
+            .name = "a device that sends nothing", .typed = "\\dev\\ptmx", .fed = false},
+        // /dev/zero never ends its first line (its NULs are dropped from it).
+        StalledFileCase{.name = "an endless device", .typed = "\\dev\\zero", .fed = false}),
+    CaseNamed());
 
 // Other keys typed while the file stalls do not end the wait for it: the pass goes on when the
 // data comes.
@@ -155,15 +180,6 @@ TEST_P(EndingSignalWhileTheFileStalls, EndsAtOnceByTheSignalAndCancelsTheJob) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhileTheFileStalls,
                          ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
-
-// /dev/zero never ends its first line (its NULs are dropped from it); the break still stops it.
-TEST_F(PassInterruption, CtrlCStopsAnEndlessDevice) {
-  PtyHarness harness(options());
-  ASSERT_TRUE(startPrinting(harness, "\\dev\\zero"));
-  harness.settle();
-  harness.type("\x03");
-  expectBreakEnding(harness);
-}
 
 // Answers typed while a pass prints go to the questions after it, in order.
 TEST_F(PassInterruption, KeysTypedDuringAPassAnswerTheNextQuestions) {
