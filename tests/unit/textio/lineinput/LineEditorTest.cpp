@@ -1,15 +1,19 @@
 #include "textio/LineEditor.h"
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "textio/BreakRequested.h"
 #include "textio/Fault.h"
 
 #include "LineInputFixture.h"
+#include "support/CaseName.h"
 
 namespace leafturn {
 namespace {
 
+using testing::CaseNamed;
 using testing::LineInputRig;
 using testing::Step;
 using E = ExtendedKey;
@@ -41,8 +45,12 @@ struct KeyCase {
   int bells = 0;
 };
 
-TEST(LineEditor, KeysEditTheEntry) {
-  const KeyCase cases[] = {
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<KeyCase> editingKeyCases() {
+  return {
       {.name = "typing appends", .steps = {"abc"}, .entry = "abc", .position = 3},
       {.name = "overwrite replaces", .steps = {"abc", E::Home, "X"}, .entry = "Xbc", .position = 1},
       {.name = "insert moves the rest right",
@@ -174,17 +182,23 @@ TEST(LineEditor, KeysEditTheEntry) {
        .entry = "\x01\x04\x0F\x10\x11\x13\x16\x17\x18\x19\x1A\x7F\xFF",
        .position = 13},
   };
-  for (const KeyCase& c : cases) {
-    EditorRig rig;
-    EXPECT_EQ(rig.edit(c.steps), c.entry) << c.name;
-    EXPECT_EQ(rig.position(), c.position) << c.name;
-    EXPECT_EQ(rig.screen.bells, c.bells) << c.name;
-    EXPECT_EQ(rig.row(7), c.entry.substr(0, c.entry.find_last_not_of(' ') + 1)) << c.name;
-  }
 }
 
-TEST(LineEditor, WordKeysJumpOverLettersAndDigitsOnly) {
-  const KeyCase cases[] = {
+class EditingKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(EditingKey, KeysEditTheEntry) {
+  const KeyCase& c = GetParam();
+  EditorRig rig;
+  EXPECT_EQ(rig.edit(c.steps), c.entry);
+  EXPECT_EQ(rig.position(), c.position);
+  EXPECT_EQ(rig.screen.bells, c.bells);
+  EXPECT_EQ(rig.row(7), c.entry.substr(0, c.entry.find_last_not_of(' ') + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EditingKey, ::testing::ValuesIn(editingKeyCases()), CaseNamed());
+
+std::vector<KeyCase> wordKeyCases() {
+  return {
       {.name = "word left to the last word's start",
        .steps = {"one two  three", E::CtrlLeft},
        .entry = "",
@@ -228,12 +242,17 @@ TEST(LineEditor, WordKeysJumpOverLettersAndDigitsOnly) {
        .entry = "",
        .position = 2},
   };
-  for (const KeyCase& c : cases) {
-    EditorRig rig;
-    rig.edit(c.steps);
-    EXPECT_EQ(rig.position(), c.position) << c.name;
-  }
 }
+
+class WordKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(WordKey, WordKeysJumpOverLettersAndDigitsOnly) {
+  EditorRig rig;
+  rig.edit(GetParam().steps);
+  EXPECT_EQ(rig.position(), GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WordKey, ::testing::ValuesIn(wordKeyCases()), CaseNamed());
 
 TEST(LineEditor, WordKeysClearInsert) {
   EditorRig rig;
