@@ -512,6 +512,63 @@ TEST_F(DriverlessPrinting, PipedAnswersStillGiveOneNamedJobPerPass) {
   EXPECT_EQ(DriverlessSandbox::printedPages(received[1].document).size(), 2u);  // 2, empty sheet
 }
 
+// The numbers of the file's lines ("<N>" at their starts) that a page's rows show, in order.
+std::vector<int> lineNumbersOn(const DriverlessSandbox::PrintedPage& page) {
+  std::vector<int> numbers;
+  for (const std::string& row : page.lines) {
+    const std::string text = trimmed(row);
+    if (text.starts_with("<")) numbers.push_back(std::stoi(text.substr(1)));
+  }
+  return numbers;
+}
+
+std::vector<int> numbersFrom(int first, int last) {
+  std::vector<int> numbers;
+  for (int n = first; n <= last; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+// A form feed or vertical tab inside a line, 20 lines a page: each program page stays on its
+// one sheet side, the rest of such a line on the next printed line, so the odd pass's sheets
+// (pages 1 and 3, then the empty sheet of the pass-end form feed) and the even pass's (page 2,
+// the empty sheet) pair up as for a file without them.
+TEST_F(DriverlessPrinting, FormFeedsInsideLinesKeepEachPageOnItsSheet) {
+  start({});
+  if (IsSkipped()) return;
+  std::string file;
+  for (int i = 1; i <= 60; ++i) {
+    std::string line = "<" + std::to_string(i) + ">";
+    if (i == 10) line += "before\fafter-the-form-feed";
+    if (i == 30) line += "ends-in-a-form-feed\f";
+    if (i == 50) line += "before\vafter-the-vertical-tab";
+    file += line + "\r\n";
+  }
+  folder.write("DOC.TXT", file);
+  printDocument("", "20");
+  if (HasFatalFailure()) return;
+
+  const auto received = printer->receivedJobs();
+  ASSERT_EQ(received.size(), 2u);
+  const auto odd = DriverlessSandbox::printedPages(received[0].document);
+  const auto even = DriverlessSandbox::printedPages(received[1].document);
+  ASSERT_EQ(odd.size(), 3u) << shown(textOf(odd, Format::Pdf));
+  ASSERT_EQ(even.size(), 2u) << shown(textOf(even, Format::Pdf));
+  EXPECT_EQ(lineNumbersOn(odd[0]), numbersFrom(1, 20));
+  EXPECT_EQ(lineNumbersOn(odd[1]), numbersFrom(41, 60));
+  EXPECT_EQ(lineNumbersOn(even[0]), numbersFrom(21, 40));
+  EXPECT_TRUE(textRows(odd[2].lines).empty());
+  EXPECT_TRUE(textRows(even[1].lines).empty());
+  const auto rows = [](const DriverlessSandbox::PrintedPage& page) { return textRows(page.lines); };
+  const auto has = [](const std::vector<std::string>& shown, const std::string& row) {
+    return std::find(shown.begin(), shown.end(), row) != shown.end();
+  };
+  EXPECT_TRUE(has(rows(odd[0]), "<10>before")) << joined(rows(odd[0]));
+  EXPECT_TRUE(has(rows(odd[0]), "after-the-form-feed")) << joined(rows(odd[0]));
+  EXPECT_TRUE(has(rows(even[0]), "<30>ends-in-a-form-feed")) << joined(rows(even[0]));
+  EXPECT_TRUE(has(rows(odd[1]), "<50>before")) << joined(rows(odd[1]));
+  EXPECT_TRUE(has(rows(odd[1]), "after-the-vertical-tab")) << joined(rows(odd[1]));
+}
+
 // Code page 437 lines and UTF-8 lines print as the characters they are, a UTF-8 character cut by
 // the break after column 80 whole before the break.
 TEST_F(DriverlessPrinting, CodePage437AndUtf8LinesPrintAsTheirCharacters) {
