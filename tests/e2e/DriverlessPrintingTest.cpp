@@ -3,9 +3,11 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -568,6 +570,64 @@ TEST_F(DriverlessPrinting, FormFeedsInsideLinesKeepEachPageOnItsSheet) {
   EXPECT_TRUE(has(rows(odd[1]), "<50>before")) << joined(rows(odd[1]));
   EXPECT_TRUE(has(rows(odd[1]), "after-the-vertical-tab")) << joined(rows(odd[1]));
 }
+
+// The left and top of each word on a page of a PDF, as pdftotext's word boxes give them.
+std::map<std::string, std::pair<double, double>> wordBoxes(const std::string& document, int page) {
+  const std::string number = std::to_string(page);
+  const std::string command =
+      "pdftotext -bbox -f " + number + " -l " + number + " '" + document + "' - 2>/dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string html;
+  char buffer[4096];
+  for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    html.append(buffer, n);
+  }
+  if (pipe != nullptr) ::pclose(pipe);
+  const auto attribute = [](const std::string& line, const std::string& name) {
+    return std::stod(line.substr(line.find(name + "=\"") + name.size() + 2));
+  };
+  std::map<std::string, std::pair<double, double>> words;
+  std::istringstream lines(html);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("<word") == std::string::npos) continue;
+    const std::size_t start = line.find('>') + 1;
+    words.try_emplace(line.substr(start, line.find("</word>") - start), attribute(line, "xMin"),
+                      attribute(line, "yMin"));
+  }
+  return words;
+}
+
+class DriverlessTextBlock : public DriverlessPrinting,
+                            public ::testing::WithParamInterface<std::string> {};
+
+// The 80 columns stand in the middle of the sheet's width on both passes, so that on a turned
+// sheet the back's text block lies right behind the front's; the top margin is half an inch.
+TEST_P(DriverlessTextBlock, StandsInTheMiddleOfBothSidesOfTheSheet) {
+  const std::string& media = GetParam();
+  start({.media = media});
+  if (IsSkipped()) return;
+  const std::string row = "L" + std::string(77, ' ') + "R\r\n";
+  folder.write("DOC.TXT", row + row);
+  printDocument("", "1");
+  if (HasFatalFailure()) return;
+
+  const double width = media == "Letter" ? 612 : 595.28;
+  const double left = (width - 480) / 2;
+  const auto received = printer->receivedJobs();
+  ASSERT_EQ(received.size(), 2u);
+  for (const auto& job : received) {
+    SCOPED_TRACE(job.name);
+    auto words = wordBoxes(job.document, 1);
+    ASSERT_EQ(words.count("L"), 1u);
+    ASSERT_EQ(words.count("R"), 1u);
+    EXPECT_NEAR(words["L"].first, left, 0.5);
+    EXPECT_NEAR(words["R"].first, left + 78 * 6, 0.5);
+    EXPECT_NEAR(words["L"].second, 36, 1.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, DriverlessTextBlock, ::testing::Values("A4", "Letter"),
+                         [](const auto& media) { return media.param; });
 
 // Code page 437 lines and UTF-8 lines print as the characters they are, a UTF-8 character cut by
 // the break after column 80 whole before the break.
