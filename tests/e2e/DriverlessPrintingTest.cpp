@@ -571,8 +571,17 @@ TEST_F(DriverlessPrinting, FormFeedsInsideLinesKeepEachPageOnItsSheet) {
   EXPECT_TRUE(has(rows(odd[1]), "after-the-vertical-tab")) << joined(rows(odd[1]));
 }
 
-// The left and top of each word on a page of a PDF, as pdftotext's word boxes give them.
-std::map<std::string, std::pair<double, double>> wordBoxes(const std::string& document, int page) {
+// A word's box on a PDF page, in points from the top left.
+struct WordBox {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
+// Each word on a page of a PDF (the first box of each text), as pdftotext's word boxes give
+// them.
+std::map<std::string, WordBox> wordBoxes(const std::string& document, int page) {
   const std::string number = std::to_string(page);
   const std::string command =
       "pdftotext -bbox -f " + number + " -l " + number + " '" + document + "' - 2>/dev/null";
@@ -586,13 +595,16 @@ std::map<std::string, std::pair<double, double>> wordBoxes(const std::string& do
   const auto attribute = [](const std::string& line, const std::string& name) {
     return std::stod(line.substr(line.find(name + "=\"") + name.size() + 2));
   };
-  std::map<std::string, std::pair<double, double>> words;
+  std::map<std::string, WordBox> words;
   std::istringstream lines(html);
   for (std::string line; std::getline(lines, line);) {
     if (line.find("<word") == std::string::npos) continue;
     const std::size_t start = line.find('>') + 1;
-    words.try_emplace(line.substr(start, line.find("</word>") - start), attribute(line, "xMin"),
-                      attribute(line, "yMin"));
+    words.try_emplace(line.substr(start, line.find("</word>") - start),
+                      WordBox{.left = attribute(line, "xMin"),
+                              .top = attribute(line, "yMin"),
+                              .right = attribute(line, "xMax"),
+                              .bottom = attribute(line, "yMax")});
   }
   return words;
 }
@@ -620,14 +632,44 @@ TEST_P(DriverlessTextBlock, StandsInTheMiddleOfBothSidesOfTheSheet) {
     auto words = wordBoxes(job.document, 1);
     ASSERT_EQ(words.count("L"), 1u);
     ASSERT_EQ(words.count("R"), 1u);
-    EXPECT_NEAR(words["L"].first, left, 0.5);
-    EXPECT_NEAR(words["R"].first, left + 78 * 6, 0.5);
-    EXPECT_NEAR(words["L"].second, 36, 1.5);
+    EXPECT_NEAR(words["L"].left, left, 0.5);
+    EXPECT_NEAR(words["R"].left, left + 78 * 6, 0.5);
+    EXPECT_NEAR(words["L"].top, 36, 1.5);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, DriverlessTextBlock, ::testing::Values("A4", "Letter"),
                          [](const auto& media) { return media.param; });
+
+// A page of 20 lines of 400 characters, 122 printed lines on A4 (each line five full rows and
+// the empty one after the break, then the page-number block), where 74 fit: its rows keep the
+// full width of the 80 columns, and its lines come exactly as close, and its type is exactly
+// as low, as the page's height needs, never lower.
+TEST_F(DriverlessPrinting, ACrowdedPageKeepsTheWidthOfItsColumns) {
+  start({});
+  if (IsSkipped()) return;
+  folder.write("DOC.TXT", longLines(60, 400));
+  printDocument("", "20");
+  if (HasFatalFailure()) return;
+
+  const auto received = printer->receivedJobs();
+  ASSERT_EQ(received.size(), 2u);
+  auto words = wordBoxes(received[0].document, 1);
+  // The second and third rows of the first line: words of their own, with no sign that
+  // pdftotext's boxes would spell as HTML.
+  const std::string second = longLines(1, 400).substr(80, 80);
+  const std::string third = longLines(1, 400).substr(160, 80);
+  ASSERT_EQ(words.count(second), 1u);
+  ASSERT_EQ(words.count(third), 1u);
+  const double left = (595.28 - 480) / 2;
+  EXPECT_NEAR(words[second].left, left, 0.5);
+  EXPECT_NEAR(words[second].right, left + 480, 0.5);
+  const double squeeze = (841.89 - 72) / 122 / (72.0 / 7);
+  EXPECT_NEAR(words[third].top - words[second].top, 72.0 / 7 * squeeze, 0.01);
+  // The normal size's word box is the face's ascent and descent at 9.97 points, 11.59 high.
+  const double normalHeight = 11.59;
+  EXPECT_NEAR((words[second].bottom - words[second].top) / normalHeight, squeeze, 0.02);
+}
 
 // Code page 437 lines and UTF-8 lines print as the characters they are, a UTF-8 character cut by
 // the break after column 80 whole before the break.
