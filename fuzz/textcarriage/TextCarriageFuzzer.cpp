@@ -1,6 +1,8 @@
 // The text printer of rendering queues: bytes in runs of any size print the same sheets as all
-// at once, no printed line is wider than the carriage, and every form feed ejects one sheet. The
-// first byte chooses the run size and whether the runs are UTF-8 or code page 437.
+// at once, no printed line is wider than the carriage, and no sheet is ejected but by a form
+// feed, while every form feed that starts an empty line ejects one: one at the start, after a
+// line end (CR LF), or after another form feed or a vertical tab. The first byte chooses the run
+// size and whether the runs are UTF-8 or code page 437.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +36,18 @@ std::vector<std::string> sheetsOf(std::string_view bytes, std::size_t run, TextE
   return sheets;
 }
 
+// The form feeds that come where nothing can stand on the line yet.
+std::size_t surelyEjecting(std::string_view bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] != '\f') continue;
+    const bool lineStart = at == 0 || bytes[at - 1] == '\f' || bytes[at - 1] == '\v' ||
+                           (at >= 2 && bytes.substr(at - 2, 2) == "\r\n");
+    if (lineStart) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> whole = sheetsOf(bytes, bytes.size() + 1, encoding);
   if (sheetsOf(bytes, run, encoding) != whole) __builtin_trap();
   const auto formFeeds = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\f'));
-  if (whole.size() < formFeeds || whole.size() > formFeeds + 1) __builtin_trap();
+  if (whole.size() < surelyEjecting(bytes) || whole.size() > formFeeds + 1) __builtin_trap();
   return 0;
 }

@@ -3,9 +3,11 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -510,6 +512,163 @@ TEST_F(DriverlessPrinting, PipedAnswersStillGiveOneNamedJobPerPass) {
   EXPECT_EQ(received[1].name, jobName("even"));
   EXPECT_EQ(DriverlessSandbox::printedPages(received[0].document).size(), 2u);  // pages 1 and 3
   EXPECT_EQ(DriverlessSandbox::printedPages(received[1].document).size(), 2u);  // 2, empty sheet
+}
+
+// The numbers of the file's lines ("<N>" at their starts) that a page's rows show, in order.
+std::vector<int> lineNumbersOn(const DriverlessSandbox::PrintedPage& page) {
+  std::vector<int> numbers;
+  for (const std::string& row : page.lines) {
+    const std::string text = trimmed(row);
+    if (text.starts_with("<")) numbers.push_back(std::stoi(text.substr(1)));
+  }
+  return numbers;
+}
+
+std::vector<int> numbersFrom(int first, int last) {
+  std::vector<int> numbers;
+  for (int n = first; n <= last; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+// A form feed or vertical tab inside a line, 20 lines a page: each program page stays on its
+// one sheet side, the rest of such a line on the next printed line, so the odd pass's sheets
+// (pages 1 and 3, then the empty sheet of the pass-end form feed) and the even pass's (page 2,
+// the empty sheet) pair up as for a file without them.
+TEST_F(DriverlessPrinting, FormFeedsInsideLinesKeepEachPageOnItsSheet) {
+  start({});
+  if (IsSkipped()) return;
+  std::string file;
+  for (int i = 1; i <= 60; ++i) {
+    std::string line = "<" + std::to_string(i) + ">";
+    if (i == 10) line += "before\fafter-the-form-feed";
+    if (i == 30) line += "ends-in-a-form-feed\f";
+    if (i == 50) line += "before\vafter-the-vertical-tab";
+    file += line + "\r\n";
+  }
+  folder.write("DOC.TXT", file);
+  printDocument("", "20");
+  if (HasFatalFailure()) return;
+
+  const auto received = printer->receivedJobs();
+  ASSERT_EQ(received.size(), 2u);
+  const auto odd = DriverlessSandbox::printedPages(received[0].document);
+  const auto even = DriverlessSandbox::printedPages(received[1].document);
+  ASSERT_EQ(odd.size(), 3u) << shown(textOf(odd, Format::Pdf));
+  ASSERT_EQ(even.size(), 2u) << shown(textOf(even, Format::Pdf));
+  EXPECT_EQ(lineNumbersOn(odd[0]), numbersFrom(1, 20));
+  EXPECT_EQ(lineNumbersOn(odd[1]), numbersFrom(41, 60));
+  EXPECT_EQ(lineNumbersOn(even[0]), numbersFrom(21, 40));
+  EXPECT_TRUE(textRows(odd[2].lines).empty());
+  EXPECT_TRUE(textRows(even[1].lines).empty());
+  const auto rows = [](const DriverlessSandbox::PrintedPage& page) { return textRows(page.lines); };
+  const auto has = [](const std::vector<std::string>& shown, const std::string& row) {
+    return std::find(shown.begin(), shown.end(), row) != shown.end();
+  };
+  EXPECT_TRUE(has(rows(odd[0]), "<10>before")) << joined(rows(odd[0]));
+  EXPECT_TRUE(has(rows(odd[0]), "after-the-form-feed")) << joined(rows(odd[0]));
+  EXPECT_TRUE(has(rows(even[0]), "<30>ends-in-a-form-feed")) << joined(rows(even[0]));
+  EXPECT_TRUE(has(rows(odd[1]), "<50>before")) << joined(rows(odd[1]));
+  EXPECT_TRUE(has(rows(odd[1]), "after-the-vertical-tab")) << joined(rows(odd[1]));
+}
+
+// A word's box on a PDF page, in points from the top left.
+struct WordBox {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
+// Each word on a page of a PDF (the first box of each text), as pdftotext's word boxes give
+// them.
+std::map<std::string, WordBox> wordBoxes(const std::string& document, int page) {
+  const std::string number = std::to_string(page);
+  const std::string command =
+      "pdftotext -bbox -f " + number + " -l " + number + " '" + document + "' - 2>/dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string html;
+  char buffer[4096];
+  for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    html.append(buffer, n);
+  }
+  if (pipe != nullptr) ::pclose(pipe);
+  const auto attribute = [](const std::string& line, const std::string& name) {
+    return std::stod(line.substr(line.find(name + "=\"") + name.size() + 2));
+  };
+  std::map<std::string, WordBox> words;
+  std::istringstream lines(html);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("<word") == std::string::npos) continue;
+    const std::size_t start = line.find('>') + 1;
+    words.try_emplace(line.substr(start, line.find("</word>") - start),
+                      WordBox{.left = attribute(line, "xMin"),
+                              .top = attribute(line, "yMin"),
+                              .right = attribute(line, "xMax"),
+                              .bottom = attribute(line, "yMax")});
+  }
+  return words;
+}
+
+class DriverlessTextBlock : public DriverlessPrinting,
+                            public ::testing::WithParamInterface<std::string> {};
+
+// The 80 columns stand in the middle of the sheet's width on both passes, so that on a turned
+// sheet the back's text block lies right behind the front's; the top margin is half an inch.
+TEST_P(DriverlessTextBlock, StandsInTheMiddleOfBothSidesOfTheSheet) {
+  const std::string& media = GetParam();
+  start({.media = media});
+  if (IsSkipped()) return;
+  const std::string row = "L" + std::string(77, ' ') + "R\r\n";
+  folder.write("DOC.TXT", row + row);
+  printDocument("", "1");
+  if (HasFatalFailure()) return;
+
+  const double width = media == "Letter" ? 612 : 595.28;
+  const double left = (width - 480) / 2;
+  const auto received = printer->receivedJobs();
+  ASSERT_EQ(received.size(), 2u);
+  for (const auto& job : received) {
+    SCOPED_TRACE(job.name);
+    auto words = wordBoxes(job.document, 1);
+    ASSERT_EQ(words.count("L"), 1u);
+    ASSERT_EQ(words.count("R"), 1u);
+    EXPECT_NEAR(words["L"].left, left, 0.5);
+    EXPECT_NEAR(words["R"].left, left + 78 * 6, 0.5);
+    EXPECT_NEAR(words["L"].top, 36, 1.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, DriverlessTextBlock, ::testing::Values("A4", "Letter"),
+                         [](const auto& media) { return media.param; });
+
+// A page of 20 lines of 400 characters, 122 printed lines on A4 (each line five full rows and
+// the empty one after the break, then the page-number block), where 74 fit: its rows keep the
+// full width of the 80 columns, and its lines come exactly as close, and its type is exactly
+// as low, as the page's height needs, never lower.
+TEST_F(DriverlessPrinting, ACrowdedPageKeepsTheWidthOfItsColumns) {
+  start({});
+  if (IsSkipped()) return;
+  folder.write("DOC.TXT", longLines(60, 400));
+  printDocument("", "20");
+  if (HasFatalFailure()) return;
+
+  const auto received = printer->receivedJobs();
+  ASSERT_EQ(received.size(), 2u);
+  auto words = wordBoxes(received[0].document, 1);
+  // The second and third rows of the first line: words of their own, with no sign that
+  // pdftotext's boxes would spell as HTML.
+  const std::string second = longLines(1, 400).substr(80, 80);
+  const std::string third = longLines(1, 400).substr(160, 80);
+  ASSERT_EQ(words.count(second), 1u);
+  ASSERT_EQ(words.count(third), 1u);
+  const double left = (595.28 - 480) / 2;
+  EXPECT_NEAR(words[second].left, left, 0.5);
+  EXPECT_NEAR(words[second].right, left + 480, 0.5);
+  const double squeeze = (841.89 - 72) / 122 / (72.0 / 7);
+  EXPECT_NEAR(words[third].top - words[second].top, 72.0 / 7 * squeeze, 0.01);
+  // The normal size's word box is the face's ascent and descent at 9.97 points, 11.59 high.
+  const double normalHeight = 11.59;
+  EXPECT_NEAR((words[second].bottom - words[second].top) / normalHeight, squeeze, 0.02);
 }
 
 // Code page 437 lines and UTF-8 lines print as the characters they are, a UTF-8 character cut by

@@ -7,6 +7,8 @@ namespace leafturn::host {
 
 namespace {
 
+constexpr double kSmallest = 1e-6;
+
 double usableWidth(MediaSize media) {
   return media.widthPoints - 2 * PageGeometry::kMargin;
 }
@@ -23,13 +25,21 @@ std::size_t PageGeometry::linesThatFit(MediaSize media) {
   return lines > 0 ? static_cast<std::size_t>(lines) : 0;
 }
 
-// A crowded sheet is scaled so that its lines fill the height exactly; it never grows.
+// A crowded sheet's lines fill the height exactly; the sheet never grows, and its lines are never
+// drawn taller for their width than the normal size draws them.
 PageGeometry PageGeometry::forSheet(MediaSize media, std::size_t lines) {
-  double scale = std::min(1.0, usableWidth(media) / (kColumns * kColumnWidth));
+  const double blockWidth = kColumns * kColumnWidth;
+  const double across = std::min(1.0, usableWidth(media) / blockWidth);
+  double down = across;
   if (lines > linesThatFit(media)) {
-    scale = std::min(scale, usableHeight(media) / (static_cast<double>(lines) * kLineHeight));
+    down = std::min(down, usableHeight(media) / (static_cast<double>(lines) * kLineHeight));
   }
-  return PageGeometry{.scale = std::max(scale, 1e-6)};
+  down = std::max(down, kSmallest);
+  const double scale = std::min(across, kFlattest * down);
+  return PageGeometry{.scale = scale,
+                      .left = (media.widthPoints - blockWidth * scale) / 2,
+                      .top = kMargin,
+                      .squeeze = down / scale};
 }
 
 }  // namespace leafturn::host

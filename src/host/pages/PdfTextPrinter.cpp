@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <malloc.h>
 
 #include <string>
 #include <utility>
@@ -9,56 +10,38 @@
 #include "host/pages/CharacterColumns.h"
 #include "host/pages/GlyphPainter.h"
 #include "host/pages/PageGeometry.h"
-#include "host/pages/TextCarriage.h"
 
 namespace leafturn::host {
 
-// The PDF being written: the carriage's sheets drawn as pages on a Cairo stream surface whose
-// bytes are gathered and handed to the sink at the end of every page.
-class PdfTextPrinter::Document {
- public:
-  Document(MediaSize media, std::string_view title, DocumentSink sink);
-  ~Document();
-  Document(const Document&) = delete;
-  Document& operator=(const Document&) = delete;
+namespace {
 
-  bool print(std::string_view bytes, TextEncoding encoding);
-  bool finish();
+// Cairo's deflate state for a page's stream (about 270 KiB) is made and freed page after page;
+// with glibc's default threshold of 128 KiB the freed top of the heap went back to the kernel
+// each time and was faulted in again for the next page. A megabyte kept costs nothing here.
+constexpr int kHeapKeptAtTop = 1 << 20;
 
- private:
-  static cairo_status_t take(void* closure, const unsigned char* data, unsigned int length);
-  bool drawSheet(const PrintedSheet& sheet);
-  bool handOver();
+}  // namespace
 
-  // Larger pieces are handed over before their page ends, so one page never gathers much.
-  static constexpr std::size_t kGatherLimit = 1 << 16;
-
-  MediaSize media_;
-  DocumentSink sink_;
-  std::string gathered_;
-  bool broken_ = false;
-  bool finished_ = false;
-  cairo_surface_t* surface_;
-  cairo_t* cairo_;
-  std::unique_ptr<GlyphPainter> painter_;
-  TextCarriage carriage_;
-};
-
-PdfTextPrinter::Document::Document(MediaSize media, std::string_view title, DocumentSink sink)
+PdfTextPrinter::PdfTextPrinter(MediaSize media, std::string_view title, DocumentSink sink)
     : media_(media),
       sink_(std::move(sink)),
-      surface_(cairo_pdf_surface_create_for_stream(&Document::take, this, media.widthPoints,
-                                                   media.heightPoints)),
+      surface_(cairo_pdf_surface_create_for_stream(
+          [](void* closure, const unsigned char* data, unsigned int length) {
+            const bool taken = static_cast<PdfTextPrinter*>(closure)->gather(
+                std::string_view(reinterpret_cast<const char*>(data), length));
+            return taken ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+          },
+          this, media.widthPoints, media.heightPoints)),
       cairo_(cairo_create(surface_)),
       carriage_([this](const PrintedSheet& sheet) { return drawSheet(sheet); }) {
+  mallopt(M_TRIM_THRESHOLD, kHeapKeptAtTop);
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "leafturn");
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, std::string(title).c_str());
   if (cairo_status(cairo_) == CAIRO_STATUS_SUCCESS) painter_ = GlyphPainter::create(cairo_);
   broken_ = painter_ == nullptr;
 }
 
-// A document given up before its end is dropped: nothing more reaches the sink.
-PdfTextPrinter::Document::~Document() {
+PdfTextPrinter::~PdfTextPrinter() {
   finished_ = true;
   broken_ = true;
   painter_.reset();
@@ -66,13 +49,13 @@ PdfTextPrinter::Document::~Document() {
   cairo_surface_destroy(surface_);
 }
 
-bool PdfTextPrinter::Document::print(std::string_view bytes, TextEncoding encoding) {
+bool PdfTextPrinter::print(std::string_view bytes, TextEncoding encoding) {
   if (broken_ || finished_) return false;
   broken_ = !carriage_.print(bytes, encoding);
   return !broken_;
 }
 
-bool PdfTextPrinter::Document::finish() {
+bool PdfTextPrinter::finish() {
   if (broken_ || finished_) return false;
   finished_ = true;
   if (!carriage_.finish()) return false;
@@ -80,48 +63,38 @@ bool PdfTextPrinter::Document::finish() {
   return !broken_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && handOver();
 }
 
-cairo_status_t PdfTextPrinter::Document::take(void* closure, const unsigned char* data,
-                                              unsigned int length) {
-  auto& document = *static_cast<Document*>(closure);
-  if (document.broken_ && document.finished_) return CAIRO_STATUS_WRITE_ERROR;
-  document.gathered_.append(reinterpret_cast<const char*>(data), length);
-  if (document.gathered_.size() >= kGatherLimit && !document.handOver()) {
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  return CAIRO_STATUS_SUCCESS;
+int PdfTextPrinter::columnsOf(char32_t character) {
+  return characterColumns(character);
 }
 
-bool PdfTextPrinter::Document::drawSheet(const PrintedSheet& sheet) {
-  painter_->drawSheet(sheet, PageGeometry::forSheet(media_, sheet.lines.size()));
+bool PdfTextPrinter::gather(std::string_view bytes) {
+  if (broken_ && finished_) return false;
+  gathered_.append(bytes);
+  return gathered_.size() < kGatherLimit || handOver();
+}
+
+// The painter draws the sheet at its geometry's scale; a crowded sheet's lines are then brought
+// closer and its type made lower by squeezing the page's height below the top margin.
+bool PdfTextPrinter::drawSheet(const PrintedSheet& sheet) {
+  const PageGeometry geometry = PageGeometry::forSheet(media_, sheet.lines.size());
+  cairo_save(cairo_);
+  cairo_translate(cairo_, 0, geometry.top);
+  cairo_scale(cairo_, 1, geometry.squeeze);
+  cairo_translate(cairo_, 0, -geometry.top);
+  painter_->drawSheet(sheet, geometry);
+  cairo_restore(cairo_);
   cairo_show_page(cairo_);
   broken_ = broken_ || cairo_status(cairo_) != CAIRO_STATUS_SUCCESS ||
             cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS;
   return !broken_ && handOver();
 }
 
-bool PdfTextPrinter::Document::handOver() {
+bool PdfTextPrinter::handOver() {
   if (gathered_.empty()) return true;
   const bool taken = sink_(gathered_);
   gathered_.clear();
   broken_ = broken_ || !taken;
   return taken;
-}
-
-PdfTextPrinter::PdfTextPrinter(MediaSize media, std::string_view title, DocumentSink sink)
-    : document_(std::make_unique<Document>(media, title, std::move(sink))) {}
-
-PdfTextPrinter::~PdfTextPrinter() = default;
-
-bool PdfTextPrinter::print(std::string_view bytes, TextEncoding encoding) {
-  return document_->print(bytes, encoding);
-}
-
-bool PdfTextPrinter::finish() {
-  return document_->finish();
-}
-
-int PdfTextPrinter::columnsOf(char32_t character) {
-  return characterColumns(character);
 }
 
 }  // namespace leafturn::host

@@ -2,11 +2,19 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "devices/PrinterDevice.h"
+#include "host/pages/TextCarriage.h"
+
+// Cairo's own handles, named here so that the printer's users need none of its headers.
+using cairo_t = struct _cairo;
+using cairo_surface_t = struct _cairo_surface;
 
 namespace leafturn::host {
+
+class GlyphPainter;
 
 // Where a document's bytes go, in order; false when they could not be taken.
 using DocumentSink = std::function<bool(std::string_view bytes)>;
@@ -18,11 +26,14 @@ struct MediaSize {
 };
 
 // Prints the printer channel's byte stream as a text printer with an 80-column carriage would,
-// one PDF page per sheet side, each page handed to the sink as soon as it is finished.
+// one PDF page per sheet side, each page handed to the sink as soon as it is finished: the
+// carriage's sheets drawn on a Cairo stream surface whose bytes are gathered and handed on at
+// the end of every page.
 class PdfTextPrinter {
  public:
   // The title is the job's name (UTF-8), kept in the PDF's metadata.
   PdfTextPrinter(MediaSize media, std::string_view title, DocumentSink sink);
+  // A document given up before its end is dropped: nothing more reaches the sink.
   ~PdfTextPrinter();
   PdfTextPrinter(const PdfTextPrinter&) = delete;
   PdfTextPrinter& operator=(const PdfTextPrinter&) = delete;
@@ -37,8 +48,23 @@ class PdfTextPrinter {
   static int columnsOf(char32_t character);
 
  private:
-  class Document;
-  std::unique_ptr<Document> document_;
+  bool gather(std::string_view bytes);
+  bool drawSheet(const PrintedSheet& sheet);
+  bool handOver();
+
+  // Larger pieces are handed over before their page ends, so one page never gathers much.
+  static constexpr std::size_t kGatherLimit = 1 << 16;
+
+  MediaSize media_;
+  DocumentSink sink_;
+  // Kept with its storage from page to page.
+  std::string gathered_;
+  bool broken_ = false;
+  bool finished_ = false;
+  cairo_surface_t* surface_;
+  cairo_t* cairo_;
+  std::unique_ptr<GlyphPainter> painter_;
+  TextCarriage carriage_;
 };
 
 }  // namespace leafturn::host

@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kVerticalTab = 11;
 constexpr std::uint8_t kFormFeed = 12;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr int kTabStop = 8;
@@ -115,7 +116,12 @@ bool TextCarriage::control(std::uint8_t byte) {
       ++row_;
       break;
     case kFormFeed:
-      return eject();
+      if (atEmptyLine()) return eject();
+      endLine();
+      break;
+    case kVerticalTab:
+      endLine();
+      break;
     case kTab:
       column_ = std::min((column_ / kTabStop + 1) * kTabStop, kColumns);
       break;
@@ -147,6 +153,18 @@ void TextCarriage::printCharacter(char32_t character) {
     line.place(column_, character, columns);
     column_ += columns;
   }
+}
+
+// Nothing stands on the printed line and the carriage is at its start: where the form feed of a
+// page's end comes, on a line of its own.
+bool TextCarriage::atEmptyLine() const {
+  return column_ == 0 && (sheet_.lines.size() <= row_ || sheet_.lines[row_].cells().empty());
+}
+
+// A form feed or vertical tab inside a line only ends it: the sheet keeps the rest of its page.
+void TextCarriage::endLine() {
+  ++row_;
+  column_ = 0;
 }
 
 // The paper moves to the top of the next sheet and the carriage to the first column.

@@ -19,9 +19,12 @@ struct PrintedSheet {
 };
 
 // A text printer with an 80-column carriage: bytes in, printed lines and ejected sheets out.
-// CR returns the carriage, LF advances a line, FF ejects the sheet, TAB moves to the next
-// multiple of 8 columns, BS moves back a column; other control bytes print nothing. A character
-// that would stand past the last column goes to the start of the next line first.
+// CR returns the carriage, LF advances a line, TAB moves to the next multiple of 8 columns, BS
+// moves back a column; other control bytes print nothing. A form feed ejects the sheet when it
+// comes at the start of a line on which nothing stands (as a page's own form feed line does);
+// anywhere else, like a vertical tab, it only ends the printed line, so that one page of the
+// program stays on one sheet side whatever bytes its lines hold. A character that would stand
+// past the last column goes to the start of the next line first.
 class TextCarriage {
  public:
   static constexpr int kColumns = 80;
@@ -41,6 +44,8 @@ class TextCarriage {
   static std::size_t utf8Prefix(std::string_view bytes);
   bool printByte(std::uint8_t byte);
   bool control(std::uint8_t byte);
+  bool atEmptyLine() const;
+  void endLine();
   void printCharacter(char32_t character);
   bool eject();
 

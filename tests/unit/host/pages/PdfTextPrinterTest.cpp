@@ -58,6 +58,18 @@ class PrintedDocument {
     size >> width >> by >> height;
     return {width, height};
   }
+  // The page's text in the order it was drawn, a line of it for each printed line: as a copy
+  // from a viewer reads it, whatever the shape of its glyphs.
+  std::vector<std::string> textLines(int page) const {
+    std::istringstream text(run("pdftotext -raw -f " + std::to_string(page) + " -l " +
+                                std::to_string(page) + " " + path_ + " -"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+      if (!line.empty() && line.back() == '\f') line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+  }
   // The page's text laid out, its lines without trailing blanks and with no empty line at the
   // end.
   std::vector<std::string> pageLines(int page) const {
@@ -203,9 +215,10 @@ TEST(PdfTextPrinterTest, GivesEveryPageTheQueuesMedia) {
   }
 }
 
-// The left of the word starting in `column` on a page of the normal size.
+// The left of the word starting in `column` on an A4 page of the normal size, whose 80 columns
+// stand in the middle of its width.
 double leftOfColumn(int column) {
-  return 36 + 6.0 * column;
+  return (kA4.widthPoints - 480) / 2 + 6.0 * column;
 }
 
 TEST(PdfTextPrinterTest, PlacesTwelveColumnsAndSevenLinesAnInch) {
@@ -251,7 +264,7 @@ TEST_P(PdfTextPrinterFitTest, FitsEverySheetOnItsPage) {
   const CrowdedCase& c = GetParam();
   const PrintedDocument document(render({{numberedLines(c.lines) + "\f\r\nnext\r\n"}}, c.media));
   ASSERT_EQ(document.pages(), 2);
-  const auto lines = document.pageLines(1);
+  const auto lines = document.textLines(1);
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.lines));
   EXPECT_EQ(lines.back(), "line " + std::to_string(c.lines));
   const auto words = document.words(1);
@@ -282,6 +295,84 @@ INSTANTIATE_TEST_SUITE_P(
         CrowdedCase{
             .name = "200 lines crowd Letter", .media = kLetter, .lines = 200, .smaller = true},
         CrowdedCase{.name = "91 lines fit Legal", .media = kLegal, .lines = 91}),
+    CaseNamed());
+
+// The first and last column of a page's first printed line, and the spacing and glyph height
+// of its lines.
+struct Block {
+  double left = 0;
+  double lastColumn = 0;
+  double spacing = 0;
+  double glyphHeight = 0;
+};
+
+// A page whose first line holds "a" in column 0 and "z" in column 79, then `lines` - 1 more.
+Block blockOf(MediaSize media, int lines) {
+  const PrintedDocument document(
+      render({{"a" + repeat(" ", 78) + "z\r\n" + numberedLines(lines - 1)}}, media));
+  std::map<std::string, PrintedDocument::Word> words;
+  for (const auto& word : document.words(1)) words.try_emplace(word.text, word);
+  const PrintedDocument::Word& a = words["a"];
+  const PrintedDocument::Word& z = words["z"];
+  const PrintedDocument::Word& second = words["line"];
+  return {.left = a.left,
+          .lastColumn = z.left,
+          .spacing = second.top - a.top,
+          .glyphHeight = a.bottom - a.top};
+}
+
+struct BlockCase {
+  std::string name;
+  MediaSize media;
+  int lines = 1;
+  double across = 1;  // the columns' width against the normal size
+  double down = 1;    // the lines' spacing and the glyphs' height against the normal size
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PdfTextPrinterBlockTest : public ::testing::TestWithParam<BlockCase> {};
+
+// The 80 columns stand in the middle of the sheet's width, under the top margin, so that the
+// blocks of a turned sheet's two sides coincide. A crowded sheet keeps their full width while
+// its glyphs can be drawn up to twice as wide for their height as the face draws them, and
+// narrows them no further than that limit needs.
+TEST_P(PdfTextPrinterBlockTest, CentresTheColumnsAndSqueezesCrowdedLinesFirst) {
+  const BlockCase& c = GetParam();
+  const Block normal = blockOf(kA4, 2);
+  const Block block = blockOf(c.media, c.lines);
+  const double width = 480 * c.across;
+  EXPECT_NEAR(block.left, (c.media.widthPoints - width) / 2, 0.5);
+  EXPECT_NEAR(block.lastColumn - block.left, 79 * 6 * c.across, 0.5);
+  EXPECT_NEAR(block.spacing, 72.0 / 7 * c.down, 0.01);
+  EXPECT_NEAR(block.glyphHeight / normal.glyphHeight, c.down, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, PdfTextPrinterBlockTest,
+    ::testing::Values(BlockCase{.name = "A4 at the normal size", .media = kA4, .lines = 74},
+                      BlockCase{.name = "Letter at the normal size", .media = kLetter, .lines = 70},
+                      BlockCase{.name = "Legal at the normal size", .media = kLegal, .lines = 2},
+                      BlockCase{.name = "100 lines on A4 keep the width",
+                                .media = kA4,
+                                .lines = 100,
+                                .down = 769.89 / (100 * 72.0 / 7)},
+                      BlockCase{.name = "140 lines on Letter at the limit keep the width",
+                                .media = kLetter,
+                                .lines = 140,
+                                .down = 0.5},
+                      BlockCase{.name = "200 lines on Letter narrow to twice the height",
+                                .media = kLetter,
+                                .lines = 200,
+                                .across = 0.7,
+                                .down = 0.35},
+                      BlockCase{.name = "200 lines on A4 narrow to twice the height",
+                                .media = kA4,
+                                .lines = 200,
+                                .across = 2 * 769.89 / (200 * 72.0 / 7),
+                                .down = 769.89 / (200 * 72.0 / 7)}),
     CaseNamed());
 
 TEST(PdfTextPrinterTest, DrawsEveryPageSmallerOnMediaTooNarrow) {

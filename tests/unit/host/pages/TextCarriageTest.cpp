@@ -96,9 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
         CarriageCase{.name = "FF ends the sheet and the line end starts the next one down",
                      .runs = {{"page 1\r\n\f\r\npage 2\r\n"}},
                      .sheets = {{"page 1"}, {"", "page 2"}}},
-        CarriageCase{.name = "FF inside a line ends the sheet there",
+        CarriageCase{.name = "FF inside a line ends the printed line, not the sheet",
                      .runs = {{"before\fafter\r\n"}},
-                     .sheets = {{"before"}, {"after"}}},
+                     .sheets = {{"before", "after"}}},
+        CarriageCase{.name = "FF ending a line keeps the page, whose own FF line ejects",
+                     .runs = {{"text\f\r\nmore\r\n"}, {"\f\r\n"}, {"next\r\n"}},
+                     .sheets = {{"text", "", "more"}, {"", "next"}}},
+        CarriageCase{.name = "FF after blanks or over a returned line ends the line",
+                     .runs = {{"   \fx\r\nabc\r\fdef\r\n"}},
+                     .sheets = {{"", "x", "abc", "def"}}},
+        CarriageCase{.name = "VT ends the printed line and never the sheet",
+                     .runs = {{"a\vb\r\n\v\vc\r\n"}},
+                     .sheets = {{"a", "b", "", "", "c"}}},
         CarriageCase{.name = "the line end after the last FF gives no sheet",
                      .runs = {{"last\r\n\f\r\n"}},
                      .sheets = {{"last"}}},
@@ -152,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextCarriageHandlerTest, StopsWhenASheetIsNotTaken) {
   int offered = 0;
   TextCarriage carriage([&offered](const PrintedSheet&) { return ++offered < 2; });
-  EXPECT_TRUE(carriage.print("one\f", TextEncoding::Utf8));
-  EXPECT_FALSE(carriage.print("two\fthree\f", TextEncoding::Utf8));
+  EXPECT_TRUE(carriage.print("one\r\n\f", TextEncoding::Utf8));
+  EXPECT_FALSE(carriage.print("two\r\n\fthree\r\n\f", TextEncoding::Utf8));
   EXPECT_EQ(offered, 2);
 }
 
