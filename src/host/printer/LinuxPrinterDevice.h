@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devices/PrinterDevice.h"
 #include "host/printer/CupsPrinterModule.h"
@@ -27,6 +28,10 @@ class LinuxPrinterDevice final : public PrinterDevice {
   std::optional<PrinterCondition> endJob() override;
   void cancelJob() override;
   void close() override;
+
+  // Why a module of the CUPS printer could not be used, a line each, for the program to tell
+  // once the screen is put back.
+  std::vector<std::string> moduleFaults() const;
 
  private:
   std::unique_ptr<PrinterDevice> choosePort() const;
