@@ -1,7 +1,6 @@
 #include "host/printer/CupsPrinterModule.h"
 
 #include <filesystem>
-#include <utility>
 
 namespace leafturn::host {
 
@@ -22,7 +21,7 @@ std::string fileOf(const std::string& path) {
 
 }  // namespace
 
-CupsPrinterModule::CupsPrinterModule(std::string path)
+CupsPrinterModule::CupsPrinterModule(const std::string& path)
     : cups_(fileOf(path), InstalledModule::Need::Optional, folderOf(path)),
       pages_(kPagesModule, InstalledModule::Need::Required, folderOf(path)) {}
 

@@ -26,7 +26,7 @@ class CupsPrinterModule {
 
   // An empty path is the installed module, looked for when it is first loaded: a session that
   // never prints does not even look. The page layout module is looked for beside it.
-  explicit CupsPrinterModule(std::string path = {});
+  explicit CupsPrinterModule(const std::string& path = {});
   CupsPrinterModule(const CupsPrinterModule&) = delete;
   CupsPrinterModule& operator=(const CupsPrinterModule&) = delete;
 

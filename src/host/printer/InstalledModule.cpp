@@ -23,7 +23,7 @@ std::string dlerrorText() {
 }
 
 // dlerror names the file it could not open, but not the module that needs a missing library.
-std::string faultOf(const std::string& path, std::string error) {
+std::string faultOf(const std::string& path, const std::string& error) {
   return error.starts_with(path) ? error : path + ": " + error;
 }
 

@@ -18,11 +18,11 @@ bool isCharacterDevice(const std::string& path) {
 }  // namespace
 
 LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort,
-                                       CupsTimeouts cups, std::string cupsModule)
+                                       CupsTimeouts cups, const std::string& cupsModule)
     : parallelPort_(std::move(parallelPort)),
       usbPort_(std::move(usbPort)),
       cups_(cups),
-      cupsModule_(std::move(cupsModule)) {}
+      cupsModule_(cupsModule) {}
 
 // The user's chosen CUPS destination stands for the port redirected to a network printer,
 // which takes precedence over the port itself. A CUPS module that is there but cannot be used

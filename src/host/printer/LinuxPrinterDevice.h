@@ -18,7 +18,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   // Without a path for the CUPS module, the installed one, looked for at the first open.
   explicit LinuxPrinterDevice(std::string parallelPort = "/dev/lp0",
                               std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {},
-                              std::string cupsModule = {});
+                              const std::string& cupsModule = {});
 
   bool open() override;
   bool countsCharacters() const override;
