@@ -70,6 +70,7 @@ class WithScheduler : public ::testing::Test {
 struct MapsCase {
   std::string name;
   std::string queue;
+  bool rawClass = false;  // the queue is a class of the raw queue, made for the case
   std::vector<std::string> mapped;
   std::vector<std::string> notMapped{};
 };
@@ -78,6 +79,7 @@ class LibrariesMapped : public WithScheduler, public ::testing::WithParamInterfa
 
 // The program's own map, read while it waits at the turn-over with the odd pass printed.
 TEST_P(LibrariesMapped, AfterTheOddPassAreThoseItsQueueNeeds) {
+  if (GetParam().rawClass) cups->addClass(GetParam().queue, {CupsSandbox::kQueue});
   PtyHarness harness(options(GetParam().queue));
   ASSERT_TRUE(answerUpToTheOddPass(harness, "DOC.TXT"));
   ASSERT_TRUE(harness.waitForRow(11, kTurnOver)) << harness.screen().screenText();
@@ -94,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
     Queues, LibrariesMapped,
     ::testing::Values(MapsCase{.name = "a raw queue",
                                .queue = CupsSandbox::kQueue,
+                               .mapped = {"/leafturn-cups.so", "/libcups.so"},
+                               .notMapped = {"/leafturn-pages.so", "/libcairo", "/libpango",
+                                             "/libfontconfig", "/libfreetype"}},
+                      MapsCase{.name = "a class of raw queues",
+                               .queue = "rawclass",
+                               .rawClass = true,
                                .mapped = {"/leafturn-cups.so", "/libcups.so"},
                                .notMapped = {"/leafturn-pages.so", "/libcairo", "/libpango",
                                              "/libfontconfig", "/libfreetype"}},
