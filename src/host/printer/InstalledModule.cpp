@@ -66,7 +66,7 @@ bool InstalledModule::fromThisBuild() {
   const std::string path = (folder_ / fileName_).string();
   const auto* shown = static_cast<const char*>(::dlsym(handle_, kBuildSymbol));
   if (!shown) {
-    fault_ = path + ": not a module of leafturn " LEAFTURN_BUILD;
+    fault_ = path + ": not a module of leafturn (it shows no leafturn_module_build)";
     return false;
   }
   const std::string_view build(shown, ::strnlen(shown, kLongestBuild));

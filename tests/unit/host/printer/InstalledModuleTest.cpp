@@ -16,7 +16,13 @@ namespace leafturn::host {
 namespace {
 
 // What lies in the module folder under the module's name.
-enum class Lying { Nothing, ProgramsModule, OtherBuildsModule, ModuleMissingALibrary };
+enum class Lying {
+  Nothing,
+  ProgramsModule,
+  OtherBuildsModule,
+  ModuleMissingALibrary,
+  PlainLibrary
+};
 
 struct ModuleCase {
   std::string name;
@@ -42,6 +48,9 @@ class FolderOfModules : public ::testing::Test {
         break;
       case Lying::ModuleMissingALibrary:
         source = LEAFTURN_LOST_LIBRARY_MODULE;
+        break;
+      case Lying::PlainLibrary:
+        source = LEAFTURN_PLAIN_LIBRARY;
         break;
     }
     std::filesystem::copy_file(source, folder.path(name));
@@ -80,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "a module of another build",
             .lying = Lying::OtherBuildsModule,
             .fault = "built for another version (0.0/another, not leafturn " LEAFTURN_BUILD ")"},
+        ModuleCase{.name = "a library that shows no build",
+                   .lying = Lying::PlainLibrary,
+                   .fault = "not a module of leafturn (it shows no leafturn_module_build)"},
         ModuleCase{.name = "a module whose library is missing",
                    .lying = Lying::ModuleMissingALibrary,
                    .fault = "libleafturn-gone.so: cannot open shared object file"}),
