@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // This test program runs from a folder of its own inside the build tree, not from the program's.
 TEST(ModuleFolder, OfAProgramOutsideTheBuildFolderIsTheInstalledOne) {
-  EXPECT_TRUE(moduleFolder().is_absolute());
-  EXPECT_NE(moduleFolder(), std::filesystem::path(LEAFTURN_BINARY).parent_path());
+  EXPECT_EQ(moduleFolder(), std::filesystem::path(LEAFTURN_INSTALLED_MODULES));
 }
 
 }  // namespace
