@@ -10,8 +10,10 @@ all: build
 deps:
 	@sh tools/install-deps.sh
 
+# The program looks for its modules under the prefix it is configured with (see install).
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD)
@@ -26,11 +28,16 @@ test: build
 # Installs into PREFIX (default /usr/local), under DESTDIR when it is set.
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD)
 
-# The Debian package, build/leafturn_2.5_<arch>.deb.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, build/leafturn_2.5_<arch>.deb, made from a build of its own for /usr
+# (build/deb), where the package puts the program's modules.
+package: deps
+	cmake -S . -B $(BUILD)/deb -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/deb --target leafturn leafturn_cups_module leafturn_pages_module \
+	  manpage changelog
+	cpack --config $(BUILD)/deb/CPackConfig.cmake -G DEB -B $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

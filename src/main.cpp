@@ -7,6 +7,8 @@
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "commandline/CommandLine.h"
 #include "dialogue/PrintJobDialogue.h"
@@ -30,10 +32,12 @@ std::unique_ptr<leafturn::KeyboardDevice> makeKeyboard(leafturn::host::Terminal&
   return std::make_unique<leafturn::host::RedirectedKeyboard>(STDIN_FILENO);
 }
 
-// The exit status of the run, or the signal that cut it short.
+// The exit status of the run, or the signal that cut it short, and why a printer module could
+// not be used.
 struct RunEnd {
   int status = 0;
   int signal = 0;
+  std::vector<std::string> moduleFaults;
 };
 
 // The dialogue over the Linux devices. Every device is closed and the terminal is put back as the
@@ -48,14 +52,24 @@ RunEnd runDialogue() {
   TextIoLayer textIo(
       Devices{terminal.screen(), *keyboard, fileSystem, printerDevice, terminal.processControl()});
   PrintJobDialogue dialogue(textIo.textIo());
+  RunEnd end;
   try {
     // The dialogue returns once every file and the printer are closed, with the exit status.
-    return {.status = terminal.finish(dialogue.run())};
+    end.status = terminal.finish(dialogue.run());
   } catch (const SessionEnded& ended) {
     // A pass cut short leaves nothing in a spooler's queue.
     textIo.printer.cancelJob();
-    return {.status = terminal.finish(ended), .signal = ended.signal};
+    end.status = terminal.finish(ended);
+    end.signal = ended.signal;
   }
+  end.moduleFaults = printerDevice.moduleFaults();
+  return end;
+}
+
+// The screen showed a printer that could not be opened; the standard error says why, once the
+// terminal is back as it was.
+void reportModuleFaults(const std::vector<std::string>& faults) {
+  for (const std::string& fault : faults) std::fprintf(stderr, "leafturn: %s\n", fault.c_str());
 }
 
 // The two options are answered through streams made here, over stdio, only when one is given:
@@ -79,6 +93,7 @@ int main(int argc, char** argv) {
     return *status;
   }
   const RunEnd end = runDialogue();
+  reportModuleFaults(end.moduleFaults);
   if (end.signal != 0) host::endProcessBySignal(end.signal);
   return end.status;
 }

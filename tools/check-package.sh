@@ -9,16 +9,22 @@ if ! command -v lintian >/dev/null 2>&1; then
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 || {
+# The package's form is checked as make package builds it, under /usr, whatever prefix this build
+# was configured with.
+cpack --config "$build/CPackConfig.cmake" -B "$scratch" -D CPACK_PACKAGING_INSTALL_PREFIX=/usr \
+  >"$scratch/cpack.log" 2>&1 || {
   cat "$scratch/cpack.log"
   exit 1
 }
 package=$(ls "$scratch"/leafturn_*.deb)
-dpkg-deb -c "$package" | grep -q ' \./usr/share/doc/leafturn/copyright$'
-dpkg-deb -c "$package" | grep -q ' \./usr/share/doc/leafturn/changelog\.gz$'
+contents=$(dpkg-deb -c "$package")
+printf '%s\n' "$contents" | grep -q ' \./usr/share/doc/leafturn/copyright$'
+printf '%s\n' "$contents" | grep -q ' \./usr/share/doc/leafturn/changelog\.gz$'
 dpkg-deb -f "$package" Recommends | grep -qx 'cups-filters'
-# The CUPS module is loaded with dlopen, but it is in the package, so its libraries are Depends,
-# with the face the pages are drawn with.
+printf '%s\n' "$contents" | grep -q ' \./usr/lib/.*/leafturn/leafturn-cups\.so$'
+printf '%s\n' "$contents" | grep -q ' \./usr/lib/.*/leafturn/leafturn-pages\.so$'
+# The modules are loaded with dlopen, but they are in the package, so their libraries are
+# Depends, with the face the pages are drawn with.
 dpkg-deb -f "$package" Depends | grep -q 'libcups2'
 dpkg-deb -f "$package" Depends | grep -q 'fonts-dejavu-core'
 dpkg-deb -f "$package" Depends | grep -q 'libcairo2'

@@ -102,7 +102,8 @@ TEST(StartupTest, ASessionThatHasNotPrintedHasNoPrintingLibraryMapped) {
   std::ifstream maps("/proc/" + std::to_string(harness.pid()) + "/maps");
   const std::string mapped((std::istreambuf_iterator<char>(maps)), {});
   ASSERT_NE(mapped.find("leafturn"), std::string::npos) << "the program's own map was read";
-  for (const char* library : {"libcups", "libcairo", "libpango", "leafturn-cups"}) {
+  for (const char* library :
+       {"libcups", "libcairo", "libpango", "leafturn-cups", "leafturn-pages"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library;
   }
 }

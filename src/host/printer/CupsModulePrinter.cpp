@@ -2,7 +2,8 @@
 
 namespace leafturn::host {
 
-CupsModulePrinter::CupsModulePrinter(CupsTimeouts timeouts) : printer_(timeouts) {}
+CupsModulePrinter::CupsModulePrinter(CupsTimeouts timeouts, PageLayoutSource pages)
+    : printer_(timeouts, pages) {}
 
 bool CupsModulePrinter::open() noexcept {
   return printer_.open();

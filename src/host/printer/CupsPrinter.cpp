@@ -93,7 +93,8 @@ bool succeeded(ipp_status_t status) {
 
 }  // namespace
 
-CupsPrinter::CupsPrinter(CupsTimeouts timeouts) : timeouts_(timeouts) {
+CupsPrinter::CupsPrinter(CupsTimeouts timeouts, PageLayoutSource pages)
+    : timeouts_(timeouts), layout_(pages) {
   cupsSetPasswordCB2(noPassword, nullptr);
 }
 
@@ -120,7 +121,7 @@ bool CupsPrinter::countsCharacters() const {
 }
 
 int CupsPrinter::columnsOf(char32_t character) const {
-  return raw_ ? 1 : PdfTextPrinter::columnsOf(character);
+  return raw_ ? 1 : PageLayoutDocument::columnsOf(character);
 }
 
 PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
@@ -280,8 +281,8 @@ PrinterCondition CupsPrinter::creationCondition() const {
   return refusedByScheduler() ? PrinterCondition::WriteFault : PrinterCondition::Refused;
 }
 
-// A rendering job's pages are laid out from its first byte; the page layout and its fonts are
-// set up only then, so a program that never prints there never waits for them.
+// A rendering job's pages are laid out from its first byte; the page layout module is loaded and
+// its fonts are set up only then, so a program that never prints there never waits for them.
 std::optional<PrinterCondition> CupsPrinter::startDocument() {
   sendFailed_ = false;
   if (cupsStartDocument(http_.get(), destination_.c_str(), job_, jobTitle(), documentFormat(), 1) !=
@@ -292,8 +293,12 @@ std::optional<PrinterCondition> CupsPrinter::startDocument() {
     return condition;
   }
   if (!raw_) {
-    pages_ = std::make_unique<PdfTextPrinter>(
-        media_, jobTitle(), [this](std::string_view bytes) { return send(bytes); });
+    pages_ = PageLayoutDocument::open(layout_, media_, jobTitle(),
+                                      [this](std::string_view bytes) { return send(bytes); });
+    if (!pages_) {
+      cancelJob();
+      return PrinterCondition::Refused;
+    }
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "devices/PrinterDevice.h"
 #include "host/pages/PdfTextPrinter.h"
 #include "host/printer/CupsTimeouts.h"
+#include "host/printer/PageLayoutDocument.h"
 #include "host/printer/PendingCancels.h"
 
 namespace leafturn::host {
@@ -22,11 +23,12 @@ namespace leafturn::host {
 // soon as it is finished; such a device counts the characters of a UTF-8 line. libcups never
 // writes to the terminal or asks for a password here; its failures become printer conditions.
 // Each job has its own connection, which gives up when the scheduler takes or sends nothing for
-// a while.
+// a while. The pages are laid out by the page layout module, which `pages` loads at the first
+// rendering job; a module that cannot be used refuses the job.
 
 class CupsPrinter final : public PrinterDevice {
  public:
-  explicit CupsPrinter(CupsTimeouts timeouts = {});
+  explicit CupsPrinter(CupsTimeouts timeouts = {}, PageLayoutSource pages = {});
   ~CupsPrinter() override;
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
@@ -66,6 +68,7 @@ class CupsPrinter final : public PrinterDevice {
   };
 
   CupsTimeouts timeouts_;
+  PageLayoutSource layout_;
   std::unique_ptr<http_t, HttpClose> http_;
   bool silent_ = false;  // the scheduler took or sent nothing for the timeout on this connection
   std::string destination_;
@@ -76,9 +79,9 @@ class CupsPrinter final : public PrinterDevice {
   http_status_t sendStatus_ = HTTP_STATUS_CONTINUE;  // what the scheduler said to the last send
   bool sendFailed_ = false;                          // a send of the open job failed
   PendingCancels pendingCancels_;
-  std::string held_;                       // bytes of a raw job not yet sent
-  MediaSize media_;                        // a rendering queue's default sheet
-  std::unique_ptr<PdfTextPrinter> pages_;  // the open job's document, when laid out here
+  std::string held_;                           // bytes of a raw job not yet sent
+  MediaSize media_;                            // a rendering queue's default sheet
+  std::unique_ptr<PageLayoutDocument> pages_;  // the open job's document, when laid out here
 };
 
 }  // namespace leafturn::host

@@ -18,16 +18,18 @@ bool isCharacterDevice(const std::string& path) {
 }  // namespace
 
 LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort,
-                                       CupsTimeouts cups, std::string cupsModule)
+                                       CupsTimeouts cups, const std::string& cupsModule)
     : parallelPort_(std::move(parallelPort)),
       usbPort_(std::move(usbPort)),
       cups_(cups),
-      cupsModule_(std::move(cupsModule)) {}
+      cupsModule_(cupsModule) {}
 
 // The user's chosen CUPS destination stands for the port redirected to a network printer,
-// which takes precedence over the port itself.
+// which takes precedence over the port itself. A CUPS module that is there but cannot be used
+// is a printer that cannot be opened: the pages never go to a port in its place.
 bool LinuxPrinterDevice::open() {
   std::unique_ptr<PrinterDevice> candidate = cupsModule_.makePrinter(cups_);
+  if (cupsModule_.faulty()) return false;
   if (!candidate || !candidate->open()) {
     candidate = choosePort();
     if (!candidate || !candidate->open()) return false;
@@ -64,6 +66,10 @@ void LinuxPrinterDevice::close() {
   if (!chosen_) return;
   chosen_->close();
   chosen_.reset();
+}
+
+std::vector<std::string> LinuxPrinterDevice::moduleFaults() const {
+  return cupsModule_.faults();
 }
 
 std::unique_ptr<PrinterDevice> LinuxPrinterDevice::choosePort() const {

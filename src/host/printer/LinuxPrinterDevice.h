@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devices/PrinterDevice.h"
 #include "host/printer/CupsPrinterModule.h"
@@ -17,7 +18,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   // Without a path for the CUPS module, the installed one, looked for at the first open.
   explicit LinuxPrinterDevice(std::string parallelPort = "/dev/lp0",
                               std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {},
-                              std::string cupsModule = {});
+                              const std::string& cupsModule = {});
 
   bool open() override;
   bool countsCharacters() const override;
@@ -27,6 +28,10 @@ class LinuxPrinterDevice final : public PrinterDevice {
   std::optional<PrinterCondition> endJob() override;
   void cancelJob() override;
   void close() override;
+
+  // Why a module of the CUPS printer could not be used, a line each, for the program to tell
+  // once the screen is put back.
+  std::vector<std::string> moduleFaults() const;
 
  private:
   std::unique_ptr<PrinterDevice> choosePort() const;
