@@ -45,8 +45,6 @@ class TextFileReader {
     if (file.lineInLoad(lineLimit_, line)) return line;
     return lineBeyondLoad(file);
   }
-  // The same for a caller that tests atEnd first: no line left is fault 62.
-  std::string_view readLine(int fileNumber);
 
   // The bulk path: lines taken straight from the current load, never reading the host, so that
   // a taker may hold on to what it took and give lines back until the next load.
