@@ -106,10 +106,10 @@ std::vector<std::string_view> linesOf(const PlainLines& plain) {
   std::vector<std::string_view> lines;
   const std::string_view bytes = plain.bytes();
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = bytes.find("\r\n", at);
+    const std::size_t end = bytes.find('\n', at);
     check(end != std::string_view::npos);
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
+    lines.push_back(bytes.substr(at, end > at && bytes[end - 1] == '\r' ? end - 1 - at : end - at));
+    at = end + 1;
   }
   check(lines.size() == plain.count());
   return lines;

@@ -130,21 +130,29 @@ struct OpenTextFile {
     return length;
   }
 
-  // The same for a line ended by CR LF with no other control byte, the scan a walk through the
-  // controls: the first control byte must be the line end's CR. Gives the line's length, or
+  // A plain line: its length, and the length of its end, CR LF (2) or LF alone (1).
+  struct PlainLine {
+    std::size_t length;
+    std::size_t end;
+  };
+
+  // The same for a line ended by CR LF or by a LF alone, with no other control byte, the scan a
+  // walk through the controls: the first control byte must be the line end. Gives the line, or
   // nothing and the scan as it was.
-  [[gnu::always_inline]] std::optional<std::size_t> takePlainLine(Scan& scan,
-                                                                  std::size_t lineLimit) {
+  [[gnu::always_inline]] std::optional<PlainLine> takePlainLine(Scan& scan, std::size_t lineLimit) {
     Scan ahead = scan;
     const std::size_t stop = nextStop(ahead, controls);
-    if (fill - stop < 2 || stop - scan.position > lineLimit || buffer[stop] != kCarriageReturn ||
-        buffer[stop + 1] != kLineFeed) {
+    if (fill - stop < 2 || stop - scan.position > lineLimit) return std::nullopt;
+    std::size_t end = 1;
+    if (buffer[stop] == kCarriageReturn && buffer[stop + 1] == kLineFeed) {
+      end = 2;
+    } else if (buffer[stop] != kLineFeed || buffer[stop + 1] == kCarriageReturn) {
       return std::nullopt;
     }
-    const std::size_t length = stop - scan.position;
-    passLineEnd(ahead, stop, 2, controls);
+    const PlainLine line{stop - scan.position, end};
+    passLineEnd(ahead, stop, end, controls);
     scan = ahead;
-    return length;
+    return line;
   }
 
   // The next line of the load, as takeLine takes it, with the reading moved past it. At the end

@@ -133,13 +133,34 @@ void PrinterChannel::printLine(std::string_view text) {
   if (!holding_) send();
 }
 
-bool PrinterChannel::printUnchanged(const PlainLines& lines) {
+bool PrinterChannel::printPlain(const PlainLines& lines) {
   openIfClosed();
   if (countsCharacters_ || column_ != 0 || lines.longest() >= kWidth) return false;
   startRun(TextEncoding::Cp437);
-  held_.append(lines.bytes());
+  if (lines.lineFeedEnds() == 0) {
+    held_.append(lines.bytes());
+  } else {
+    appendEndingInCrLf(lines.bytes());
+  }
   if (!holding_) send();
   return true;
+}
+
+// Appends plain lines with every line end made CR LF: the lines ended by CR LF in one piece up
+// to each LF that stands alone, which gets its CR.
+void PrinterChannel::appendEndingInCrLf(std::string_view lines) {
+  std::size_t from = 0;
+  for (std::size_t at = 0; at < lines.size();) {
+    const auto* found =
+        static_cast<const char*>(std::memchr(lines.data() + at, kLineFeed, lines.size() - at));
+    const auto end = static_cast<std::size_t>(found - lines.data());
+    at = end + 1;
+    if (end > from && lines[end - 1] == static_cast<char>(kCarriageReturn)) continue;
+    held_.append(lines.data() + from, end - from);
+    held_.append("\r\n");
+    from = at;
+  }
+  held_.append(lines.data() + from, lines.size() - from);
 }
 
 // The bytes held from now on read in `encoding`.

@@ -93,14 +93,18 @@ PlainLines TextFileReader::plainLinesInLoad(int fileNumber, std::size_t most) {
   OpenTextFile::Scan scan = file.scanAt(begin, file.controls);
   std::size_t count = 0;
   std::size_t longest = 0;
+  std::size_t lineFeedEnds = 0;
   for (; count < most; ++count) {
-    const std::optional<std::size_t> length = file.takePlainLine(scan, lineLimit_);
-    if (!length) break;
-    longest = std::max(longest, *length);
+    const std::optional<OpenTextFile::PlainLine> line = file.takePlainLine(scan, lineLimit_);
+    if (!line) break;
+    longest = std::max(longest, line->length);
+    lineFeedEnds += 2 - line->end;
   }
   file.moveTo(scan.position);
-  return {
-      {reinterpret_cast<const char*>(file.buffer + begin), scan.position - begin}, count, longest};
+  return {{reinterpret_cast<const char*>(file.buffer + begin), scan.position - begin},
+          count,
+          longest,
+          lineFeedEnds};
 }
 
 std::size_t TextFileReader::skipInLoad(int fileNumber, std::size_t most) {

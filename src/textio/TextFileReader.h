@@ -53,7 +53,7 @@ class TextFileReader {
   // reads it.
   bool lineInLoad(int fileNumber, std::string_view& line);
   // Up to `most` plain lines from the position on, lying whole in the current load, taken
-  // together.
+  // together: lines ended by CR LF or by a LF alone, the line ends of the files people have.
   PlainLines plainLinesInLoad(int fileNumber, std::size_t most);
   // Reads past up to `most` lines that lie whole in the current load; gives how many.
   std::size_t skipInLoad(int fileNumber, std::size_t most);
