@@ -61,6 +61,14 @@ std::size_t printableRun(std::string_view text, std::size_t room) {
   return count;
 }
 
+// Writes the line end at `out`, CR LF, or only its LF after the CR that stands there; returns
+// the place after it.
+char* putLineEnd(bool afterCarriageReturn, char* out) {
+  if (!afterCarriageReturn) *out++ = static_cast<char>(kCarriageReturn);
+  *out++ = static_cast<char>(kLineFeed);
+  return out;
+}
+
 int columnAfter(std::uint8_t byte, int column) {
   if (byte >= 32) return column + 1;
   if (byte == kCarriageReturn) return 0;
@@ -140,27 +148,49 @@ bool PrinterChannel::printPlain(const PlainLines& lines) {
   if (lines.lineFeedEnds() == 0) {
     held_.append(lines.bytes());
   } else {
-    appendEndingInCrLf(lines.bytes());
+    appendEndingInCrLf(lines);
   }
   if (!holding_) send();
   return true;
 }
 
-// Appends plain lines with every line end made CR LF: the lines ended by CR LF in one piece up
-// to each LF that stands alone, which gets its CR.
-void PrinterChannel::appendEndingInCrLf(std::string_view lines) {
-  std::size_t from = 0;
-  for (std::size_t at = 0; at < lines.size();) {
-    const auto* found =
-        static_cast<const char*>(std::memchr(lines.data() + at, kLineFeed, lines.size() - at));
-    const auto end = static_cast<std::size_t>(found - lines.data());
-    at = end + 1;
-    if (end > from && lines[end - 1] == static_cast<char>(kCarriageReturn)) continue;
-    held_.append(lines.data() + from, end - from);
-    held_.append("\r\n");
-    from = at;
+// Appends plain lines with every line end made CR LF: each byte as it stands, and a CR before
+// every LF that does not follow one. Sixteen bytes are stored at a time and the output moved on
+// only past those before the first LF among them, so a line costs one store and a few steps.
+void PrinterChannel::appendEndingInCrLf(const PlainLines& lines) {
+  constexpr std::size_t kBlock = 16;
+  const std::string_view in = lines.bytes();
+  const std::size_t start = held_.size();
+  held_.resize(start + in.size() + lines.lineFeedEnds() + kBlock);
+  const char* from = in.data();
+  const char* const end = from + in.size();
+  char* out = held_.data() + start;
+#if defined(__SSE2__)
+  const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  while (end - from >= static_cast<std::ptrdiff_t>(kBlock)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeeds)));
+    if (found == 0) {
+      from += kBlock;
+      out += kBlock;
+      continue;
+    }
+    const auto before = static_cast<std::size_t>(std::countr_zero(found));
+    from += before;
+    out += before;
+    out = putLineEnd(from != in.data() && from[-1] == static_cast<char>(kCarriageReturn), out);
+    ++from;
   }
-  held_.append(lines.data() + from, lines.size() - from);
+#endif
+  for (; from != end; ++from) {
+    if (*from == static_cast<char>(kLineFeed)) {
+      out = putLineEnd(from != in.data() && from[-1] == static_cast<char>(kCarriageReturn), out);
+    } else {
+      *out++ = *from;
+    }
+  }
+  held_.resize(static_cast<std::size_t>(out - held_.data()));
 }
 
 // The bytes held from now on read in `encoding`.

@@ -69,7 +69,7 @@ class PrinterChannel final : public OutputChannel {
   };
 
   void openIfClosed();
-  void appendEndingInCrLf(std::string_view lines);
+  void appendEndingInCrLf(const PlainLines& lines);
   void startRun(TextEncoding encoding);
   void sendRun(const Run& run, std::size_t end);
   void dropHeld();
