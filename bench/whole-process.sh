@@ -1,17 +1,21 @@
 #!/bin/bash
 # Whole-process benchmark (not a test): leafturn prints a generated 200 MB text file through both
 # passes into a private CUPS raw queue, beside `lp -o raw` of the same bytes (the same two jobs)
-# into the same queue, each timed from its start to the completion of its last job, in
-# alternating runs. Reported: the medians of wall time, of the CPU time of the printing process
-# (user + system: leafturn, or the two lp commands) and of the CPU time of everything (the
-# scheduler and its backend too), and the ratios against the goals (wall at most 1.0x lp's,
-# the printing process's CPU at most 1.2x). Then the peak memory of whole runs over a 1 MB and
-# the 200 MB file, which should agree within 1 MB since a ring of eight loads is held at a time.
+# into the same queue, each a whole process started fresh and timed from its start to the
+# completion of its last job, in alternating runs. Four inputs: lines with LF and with CR LF
+# ends, each file written in 8 KiB pieces (as stdio and editors write) and in 1 MiB pieces; lp's
+# two inputs are the jobs the program printed, written by the backend's cat. Reported for each:
+# the medians of wall time, of the CPU time of the printing process (user + system: leafturn, or
+# the two lp commands) and of the CPU time of everything (the scheduler and its backend too),
+# and the ratios against the goals (wall and the printing process's CPU each at most 1.0x lp's).
+# Then the peak memory of whole runs over a 1 MB and the 200 MB file, which should agree within
+# 1 MB since one load is held at a time.
 #
 # Usage (as root, cupsd must drop privileges for its children):
 #   BUILD=build-release bench/whole-process.sh
 # BUILD is a build folder of this source tree (default "build"); the program is built there.
-# RUNS (default 7) and SIZE_MB (default 200) may be set.
+# RUNS (default 7), SIZE_MB (default 200) and INPUTS (default
+# "LF:8192 LF:1048576 CRLF:8192 CRLF:1048576": line ends and piece size) may be set.
 set -euo pipefail
 
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
@@ -131,21 +135,21 @@ open(sys.argv[1], "w").write(f"{use.ru_utime:.6f} {use.ru_stime:.6f} {use.ru_max
     awk '{ printf "%.4f %.4f %.4f %d\n", $2 - $1, $3 + $4, $3 + $4 + $6 - $5, $7 }'
 }
 
-# --- text files of CR LF lines, 70 bytes of text each, written in pieces of about 1 MiB. The
-# page cache keeps a file in pieces as large as the writes that made it, and a file kept in
-# 8 KiB pieces reads at a third of the speed: lp's two inputs are written by the backend's cat,
-# so the program's input is written in large pieces as well.
-make_text() {  # size in MB, file
-  python3 - "$1" "$2" <<'PY'
-import sys
+# --- text files of lines of 70 bytes of text, ended by LF or CRLF, written PIECE bytes at a time.
+# The page cache keeps a file in pieces as large as the writes that made it, and a file kept in
+# 8 KiB pieces reads slower, so both kinds are printed.
+make_text() {  # size in MB, file, line end, piece
+  python3 - "$1" "$2" "$3" "$4" <<'PY'
+import os, sys
 size = int(sys.argv[1]) * 1000 * 1000
-line = b"".join(bytes([32 + (i * 7) % 95]) for i in range(70)) + b"\r\n"
-per_piece = 1024 * 1024 // len(line)
-lines = size // len(line)
-with open(sys.argv[2], "wb") as f:
-    while lines > 0:
-        f.write(line * min(per_piece, lines))
-        lines -= per_piece
+end = b"\n" if sys.argv[3] == "LF" else b"\r\n"
+line = b"".join(bytes([32 + (i * 7) % 95]) for i in range(70)) + end
+piece = int(sys.argv[4])
+data = line * (size // len(line))
+fd = os.open(sys.argv[2], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+for at in range(0, len(data), piece):
+    os.write(fd, data[at:at + piece])
+os.close(fd)
 PY
 }
 
@@ -157,54 +161,60 @@ answers() {  # file name
 start_cups
 cd "$WORK"
 
-make_text "$SIZE_MB" "$WORK/LARGE.TXT"
 answers LARGE.TXT
-# The two jobs of one print, kept to feed lp the same bytes.
-measure "$WORK/answers" "$LEAFTURN" >/dev/null
-jobs=("$WORK"/jobs/printer.out.job-*)
-[ ${#jobs[@]} -eq 2 ] || { echo "whole-process.sh: expected two jobs, got ${#jobs[@]}" >&2; exit 1; }
-mv "${jobs[0]}" "$WORK/odd.prn"
-mv "${jobs[1]}" "$WORK/even.prn"
-bytes=$(($(stat -c %s "$WORK/odd.prn") + $(stat -c %s "$WORK/even.prn")))
+echo "$SIZE_MB MB file, both passes, two jobs to a raw queue, medians of $RUNS alternating runs"
+for input in ${INPUTS:-LF:8192 LF:1048576 CRLF:8192 CRLF:1048576}; do
+  ends=${input%:*} piece=${input#*:}
+  make_text "$SIZE_MB" "$WORK/LARGE.TXT" "$ends" "$piece"
+  # The two jobs of one print, kept to feed lp the same bytes.
+  measure "$WORK/answers" "$LEAFTURN" >/dev/null
+  jobs=("$WORK"/jobs/printer.out.job-*)
+  [ ${#jobs[@]} -eq 2 ] || { echo "whole-process.sh: expected two jobs, got ${#jobs[@]}" >&2; exit 1; }
+  mv "${jobs[0]}" "$WORK/odd.prn"
+  mv "${jobs[1]}" "$WORK/even.prn"
+  bytes=$(($(stat -c %s "$WORK/odd.prn") + $(stat -c %s "$WORK/even.prn")))
 
-: >"$WORK/leafturn.runs"
-: >"$WORK/lp.runs"
-for _ in $(seq "$RUNS"); do
-  measure "$WORK/answers" "$LEAFTURN" >>"$WORK/leafturn.runs"
-  measure /dev/null sh -c "lp -s -o raw '$WORK/odd.prn' && lp -s -o raw '$WORK/even.prn'" >>"$WORK/lp.runs"
-  cat "$WORK/odd.prn" "$WORK/even.prn" | cmp -s - <(cat "$WORK"/jobs/printer.out.job-*) ||
-    { echo "whole-process.sh: lp did not print the same bytes" >&2; exit 1; }
-done
+  : >"$WORK/leafturn.runs"
+  : >"$WORK/lp.runs"
+  for _ in $(seq "$RUNS"); do
+    measure "$WORK/answers" "$LEAFTURN" >>"$WORK/leafturn.runs"
+    measure /dev/null sh -c "lp -s -o raw '$WORK/odd.prn' && lp -s -o raw '$WORK/even.prn'" >>"$WORK/lp.runs"
+    cat "$WORK/odd.prn" "$WORK/even.prn" | cmp -s - <(cat "$WORK"/jobs/printer.out.job-*) ||
+      { echo "whole-process.sh: lp did not print the same bytes" >&2; exit 1; }
+  done
 
-python3 - "$WORK/leafturn.runs" "$WORK/lp.runs" "$bytes" "$SIZE_MB" <<'PY'
+  python3 - "$WORK/leafturn.runs" "$WORK/lp.runs" "$bytes" "$ends" "$piece" <<'PY'
 import statistics, sys
 def runs(path):
     rows = [line.split() for line in open(path)]
     return [[float(r[i]) for r in rows] for i in range(3)]
 (wall, cpu, every), (lp_wall, lp_cpu, lp_every) = runs(sys.argv[1]), runs(sys.argv[2])
 w, c, e, lw, lc, le = (statistics.median(x) for x in (wall, cpu, every, lp_wall, lp_cpu, lp_every))
-print(f"{sys.argv[4]} MB file, both passes: {sys.argv[3]} bytes in two jobs to a raw queue, median of {len(wall)} alternating runs")
+layout = "8 KiB" if sys.argv[5] == "8192" else "1 MiB"
+ends = "LF" if sys.argv[4] == "LF" else "CR LF"
+rw, rc, re_ = w / lw, c / lc, e / le
+print(f"{ends} lines, written {layout} at a time: {sys.argv[3]} bytes printed")
 print(f"                 wall      CPU (printing process)   CPU (with cupsd and backend)")
 print(f"  leafturn   {w:8.3f} s {c:8.3f} s                {e:8.3f} s")
 print(f"  lp -o raw  {lw:8.3f} s {lc:8.3f} s                {le:8.3f} s")
-rw, rc, re_ = w / lw, c / lc, e / le
 print(f"  ratio      {rw:8.2f}   {rc:8.2f}                  {re_:8.2f}")
-print(f"  goals: wall at most 1.0 ({'met' if rw <= 1.0 else 'MISSED'}), printing process CPU at most 1.2 ({'met' if rc <= 1.2 else 'MISSED'})")
+print(f"  goals: wall at most 1.0 ({'met' if rw <= 1.0 else 'MISSED'}), printing process CPU at most 1.0 ({'met' if rc <= 1.0 else 'MISSED'})")
 print(f"  leafturn CPU per run: {' '.join(f'{x:.3f}' for x in cpu)}")
 print(f"  lp CPU per run:       {' '.join(f'{x:.3f}' for x in lp_cpu)}")
 PY
-large=$(awk '{ print $4 }' "$WORK/leafturn.runs" | sort -n | tail -1)
+  large=$(awk '{ print $4 }' "$WORK/leafturn.runs" | sort -n | tail -1)
+  rm -f "$WORK/LARGE.TXT" "$WORK/odd.prn" "$WORK/even.prn"
+done
 
-rm -f "$WORK/LARGE.TXT" "$WORK/odd.prn" "$WORK/even.prn"
-make_text 1 "$WORK/ONE.TXT"
+make_text 1 "$WORK/ONE.TXT" CRLF 1048576
 answers ONE.TXT
 read -r _ _ _ small < <(measure "$WORK/answers" "$LEAFTURN")
-python3 - "$small" "$large" <<'PY'
+python3 - "$small" "$large" "$SIZE_MB" <<'PY'
 import sys
 small, large = int(sys.argv[1]), int(sys.argv[2])
 print("peak memory of a whole run")
 print(f"  1 MB file     {small:8d} KiB")
-print(f"  200 MB file   {large:8d} KiB")
+print(f"  {sys.argv[3]} MB file   {large:8d} KiB")
 diff = large - small
 print(f"  difference    {diff:8d} KiB  (target within 1024: {'met' if abs(diff) <= 1024 else 'MISSED'})")
 PY

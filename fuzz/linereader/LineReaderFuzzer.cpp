@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,14 +22,13 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// One file, C:\F, answering each read with at most the next of the given load sizes. One that
-// reads ahead does so into each buffer as soon as it is lent, so that taking lines from a lent
-// buffer, or reading out of turn, gives other lines.
+// One file, C:\F, answering each read with at most the next of the given load sizes, in one
+// buffer whose last load is overwritten first, so that taking lines from a load after the next
+// read gives other lines.
 class OneFile final : public HostFileSystem {
  public:
-  OneFile(std::string_view bytes, std::vector<std::size_t> loads, bool device,
-          bool readsAhead = false)
-      : bytes_(bytes), loads_(std::move(loads)), device_(device), readsAhead_(readsAhead) {}
+  OneFile(std::string_view bytes, std::vector<std::size_t> loads, bool device)
+      : bytes_(bytes), loads_(std::move(loads)), device_(device) {}
 
   char currentDrive() override { return 'C'; }
   std::optional<std::string> currentDirectory(int drive) override {
@@ -43,18 +41,16 @@ class OneFile final : public HostFileSystem {
   }
   bool isCharacterDevice(FileHandle) override { return device_; }
   void enterRawMode(FileHandle) override {}
-  HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override {
-    if (!lent_.empty()) {
-      check(lent_.front().buffer == buffer.data());
-      const std::size_t count = lent_.front().count;
-      lent_.pop_front();
-      return {count, std::nullopt};
-    }
-    return readNow(file, buffer);
-  }
-  void readAhead(FileHandle file, std::span<std::uint8_t> buffer) override {
-    check(!device_);
-    if (readsAhead_) lent_.push_back({buffer.data(), readNow(file, buffer).value});
+  HostResult<std::span<const std::uint8_t>> read(FileHandle, std::size_t most) override {
+    check(most == (device_ ? 1u : kMaxRead));
+    std::fill(load_.begin(), load_.end(), std::uint8_t{0xEE});
+    std::size_t count = std::min(most, bytes_.size() - position_);
+    if (reads_ < loads_.size()) count = std::min(count, loads_[reads_]);
+    ++reads_;
+    const auto* from = reinterpret_cast<const std::uint8_t*>(bytes_.data()) + position_;
+    load_.assign(from, from + count);
+    position_ += count;
+    return {load_, std::nullopt};
   }
   std::optional<HostError> close(FileHandle) override { return std::nullopt; }
   HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view) override { return {}; }
@@ -62,26 +58,10 @@ class OneFile final : public HostFileSystem {
   HostResult<FreeSpace> freeSpace(int) override { return {}; }
 
  private:
-  struct Lent {
-    const std::uint8_t* buffer;
-    std::size_t count;
-  };
-
-  HostResult<std::size_t> readNow(FileHandle, std::span<std::uint8_t> buffer) {
-    check(buffer.size() == (device_ ? 1u : kMaxRead));
-    std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-    if (reads_ < loads_.size()) count = std::min(count, loads_[reads_]);
-    ++reads_;
-    std::memcpy(buffer.data(), bytes_.data() + position_, count);
-    position_ += count;
-    return {count, std::nullopt};
-  }
-
   std::string_view bytes_;
   std::vector<std::size_t> loads_;
   bool device_;
-  bool readsAhead_;
-  std::deque<Lent> lent_;
+  std::vector<std::uint8_t> load_;
   std::size_t position_ = 0;
   std::size_t reads_ = 0;
 };
@@ -126,21 +106,21 @@ std::vector<std::string_view> linesOf(const PlainLines& plain) {
   std::vector<std::string_view> lines;
   const std::string_view bytes = plain.bytes();
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = bytes.find("\r\n", at);
+    const std::size_t end = bytes.find('\n', at);
     check(end != std::string_view::npos);
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
+    lines.push_back(bytes.substr(at, end > at && bytes[end - 1] == '\r' ? end - 1 - at : end - at));
+    at = end + 1;
   }
   check(lines.size() == plain.count());
   return lines;
 }
 
 // Reads the same bytes again with the calls that take lines from the load in between, in an
-// order drawn from `seed`, lines skipped now and then given back, and loads read ahead: every
-// way gives the lines that nextLine alone gave, in their order.
+// order drawn from `seed`, and lines skipped now and then given back: every way gives the lines
+// that nextLine alone gave, in their order.
 void readMixed(std::string_view bytes, const std::vector<std::size_t>& loads, bool device,
                const std::vector<std::string>& lines, std::uint32_t seed) {
-  OneFile host(bytes, loads, device, true);
+  OneFile host(bytes, loads, device);
   TextFileReader reader(host);
   reader.open("F", 1);
   std::size_t next = 0;

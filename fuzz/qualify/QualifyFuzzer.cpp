@@ -31,8 +31,8 @@ class DrivesOnly final : public HostFileSystem {
   HostResult<FileHandle> openForReading(std::string_view) override { return unused<FileHandle>(); }
   bool isCharacterDevice(FileHandle) override { return false; }
   void enterRawMode(FileHandle) override {}
-  HostResult<std::size_t> read(FileHandle, std::span<std::uint8_t>) override {
-    return unused<std::size_t>();
+  HostResult<std::span<const std::uint8_t>> read(FileHandle, std::size_t) override {
+    return unused<std::span<const std::uint8_t>>();
   }
   std::optional<HostError> close(FileHandle) override { return std::nullopt; }
   HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view) override {

@@ -44,15 +44,11 @@ class HostFileSystem {
   // looked at first, a key typed or a signal (false: look, then wait again). A file on a disk is
   // always ready.
   virtual bool waitForData(FileHandle) { return true; }
-  // Reads up to kMaxRead bytes into `buffer`, once waitForData has said yes; 0 bytes means the
-  // end of the data.
-  virtual HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) = 0;
-  // Lends `buffer` to the host for the file's next bytes after those already asked for, which
-  // the host may read into it now, ahead of the asking (a file on a disk), or leave to the read
-  // that comes for it. Reads then come in the order the buffers were lent, each into the buffer
-  // lent for it (one into another buffer, as after a failed read, gets the bytes of the earliest
-  // lent); a buffer lent is left alone until its read, or the file's close, has returned.
-  virtual void readAhead(FileHandle, std::span<std::uint8_t>) {}
+  // The file's next bytes, at most `most` of them (at most kMaxRead), once waitForData has said
+  // yes; no bytes means the end of the data. They lie in a buffer of the host's, left as they
+  // are until the next read or the close of the same file: a reader takes what it keeps out of
+  // them before it reads again.
+  virtual HostResult<std::span<const std::uint8_t>> read(FileHandle file, std::size_t most) = 0;
   virtual std::optional<HostError> close(FileHandle file) = 0;
 
   // A directory search for entries matching the last component of a full pattern by the 8.3

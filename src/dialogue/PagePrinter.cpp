@@ -63,22 +63,22 @@ bool PagePrinter::printPage(const JobSettings& settings, double numberStep, int 
   }
 }
 
-// Prints the plain lines of the load, up to the end of the page, at once: by one append when they
-// go out as they are, else each by itself. Gives how many; 0 when the next line is not one of
-// them. None but the last can fill the page or end the file.
+// Prints the plain lines of the load, up to the end of the page, at once: appended together
+// when they go out as they stand but for their line ends, else each by itself. Gives how many; 0
+// when the next line is not one of them. None but the last can fill the page or end the file.
 std::size_t PagePrinter::printLinesInLoad(const JobSettings& settings) {
   const std::size_t mark = files_.loadMark(kFileNumber);
   const PlainLines lines = files_.plainLinesInLoad(kFileNumber, linesToFill(settings));
   if (lines.count() == 0) return 0;
   taken_.push_back({printer_.heldBytes(), mark, lines.bytes()});
-  if (printer_.printUnchanged(lines)) return lines.count();
+  if (printer_.printPlain(lines)) return lines.count();
   taken_.pop_back();
   const std::string_view bytes = lines.bytes();
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = bytes.find('\r', at);
-    taken_.push_back({printer_.heldBytes(), mark + end + 2, {}});
-    printer_.printLine(bytes.substr(at, end - at));
-    at = end + 2;
+    const std::size_t end = bytes.find('\n', at);
+    taken_.push_back({printer_.heldBytes(), mark + end + 1, {}});
+    printer_.printLine(bytes.substr(at, lineLength(bytes, at, end)));
+    at = end + 1;
   }
   return lines.count();
 }
@@ -148,11 +148,22 @@ void PagePrinter::takeBack(std::size_t firstNotTaken) {
   taken_.clear();
 }
 
-// The reader's mark after the line that the held byte at `held` prints: for lines held as they
-// stand in the load, after the line end that follows it.
+// The reader's mark after the line that the held byte at `held` prints: for plain lines held
+// together, after the line end of the line whose bytes, each line ended by CR LF, hold it.
 std::size_t PagePrinter::markAfter(const Taken& taken, std::size_t held) {
-  if (taken.unchanged.empty()) return taken.mark;
-  return taken.mark + taken.unchanged.find('\n', held - taken.held) + 1;
+  if (taken.plain.empty()) return taken.mark;
+  std::size_t printed = taken.held;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = taken.plain.find('\n', at);
+    printed += lineLength(taken.plain, at, end) + 2;
+    at = end + 1;
+    if (printed > held) return taken.mark + at;
+  }
+}
+
+// The length of the plain line from `at` to the LF at `end`, its line end left out.
+std::size_t PagePrinter::lineLength(std::string_view plain, std::size_t at, std::size_t end) {
+  return end > at && plain[end - 1] == '\r' ? end - 1 - at : end - at;
 }
 
 // The count is 16 bits wide and wraps from 32767 to -32768 on a page that never fills.

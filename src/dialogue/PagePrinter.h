@@ -33,11 +33,11 @@ class PagePrinter {
 
  private:
   // Where the held bytes from `held` on came from: the reader's mark after the line they print,
-  // or, for lines held as they stand in the load, the mark before them and their bytes.
+  // or, for plain lines held together, the mark before them and their bytes in the load.
   struct Taken {
     std::size_t held;
     std::size_t mark;
-    std::string_view unchanged;
+    std::string_view plain;
   };
 
   bool printPage(const JobSettings& settings, double numberStep, int blanksAtEnd);
@@ -49,6 +49,7 @@ class PagePrinter {
   void sendHeld();
   void takeBack(std::size_t firstNotTaken);
   static std::size_t markAfter(const Taken& taken, std::size_t held);
+  static std::size_t lineLength(std::string_view plain, std::size_t at, std::size_t end);
   std::size_t printLinesInLoad(const JobSettings& settings);
   void markPrinting();
   void countLines(std::size_t lines);

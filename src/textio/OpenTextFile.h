@@ -21,18 +21,12 @@ namespace leafturn {
 // load is marked a few KiB ahead of the reading, so that the bytes a line is looked at by are
 // still in the processor's nearest cache. The parts of a line's taking are always inlined: the
 // compiler would otherwise call them from the reader's loops, which then cost twice as much.
-// A disk file's loads go round a ring of buffers, so that the host may read the next loads
-// ahead into the buffers after the current one while the reading is in it.
+// A load lies in the host's buffer, which stays as it is until the next read of the file.
 struct OpenTextFile {
-  static constexpr std::size_t kDiskBuffers = 8;
-
   OpenTextFile(bool isDevice, std::string qualifiedName, std::size_t loadBytes)
       : device(isDevice),
         name(std::move(qualifiedName)),
         loadSize(loadBytes),
-        buffers(isDevice ? 1 : kDiskBuffers),
-        storage(std::make_unique_for_overwrite<std::uint8_t[]>(loadBytes * buffers)),
-        buffer(storage.get()),
         specials(markWordsOf(loadBytes), markSpecialBytes),
         controls(markWordsOf(loadBytes), markControlBytes) {}
 
@@ -59,19 +53,13 @@ struct OpenTextFile {
   static constexpr std::uint8_t kCarriageReturn = 0x0D;
   static constexpr std::size_t kNoScan = ~std::size_t{0};
 
-  // The buffer `steps` places after the current one in the ring.
-  std::span<std::uint8_t> bufferAfter(std::size_t steps) const {
-    const std::size_t index = (buffer - storage.get()) / loadSize;
-    return {storage.get() + (index + steps) % buffers * loadSize, loadSize};
-  }
-
-  // A new load of `bytes` bytes in the next buffer, marked from its start on as it is read.
-  void loaded(std::size_t bytes) {
-    buffer = bufferAfter(1).data();
+  // A new load, at most loadSize bytes, marked from its start on as it is read.
+  void loaded(std::span<const std::uint8_t> bytes) {
+    buffer = bytes.data();
     position = 0;
     scanFrom = kNoScan;
-    fill = bytes;
-    fillWords = markWordsOf(bytes);
+    fill = bytes.size();
+    fillWords = markWordsOf(fill);
     specials.madeWords = 0;
     controls.madeWords = 0;
   }
@@ -142,21 +130,29 @@ struct OpenTextFile {
     return length;
   }
 
-  // The same for a line ended by CR LF with no other control byte, the scan a walk through the
-  // controls: the first control byte must be the line end's CR. Gives the line's length, or
+  // A plain line: its length, and the length of its end, CR LF (2) or LF alone (1).
+  struct PlainLine {
+    std::size_t length;
+    std::size_t end;
+  };
+
+  // The same for a line ended by CR LF or by a LF alone, with no other control byte, the scan a
+  // walk through the controls: the first control byte must be the line end. Gives the line, or
   // nothing and the scan as it was.
-  [[gnu::always_inline]] std::optional<std::size_t> takePlainLine(Scan& scan,
-                                                                  std::size_t lineLimit) {
+  [[gnu::always_inline]] std::optional<PlainLine> takePlainLine(Scan& scan, std::size_t lineLimit) {
     Scan ahead = scan;
     const std::size_t stop = nextStop(ahead, controls);
-    if (fill - stop < 2 || stop - scan.position > lineLimit || buffer[stop] != kCarriageReturn ||
-        buffer[stop + 1] != kLineFeed) {
+    if (fill - stop < 2 || stop - scan.position > lineLimit) return std::nullopt;
+    std::size_t end = 1;
+    if (buffer[stop] == kCarriageReturn && buffer[stop + 1] == kLineFeed) {
+      end = 2;
+    } else if (buffer[stop] != kLineFeed || buffer[stop + 1] == kCarriageReturn) {
       return std::nullopt;
     }
-    const std::size_t length = stop - scan.position;
-    passLineEnd(ahead, stop, 2, controls);
+    const PlainLine line{stop - scan.position, end};
+    passLineEnd(ahead, stop, end, controls);
     scan = ahead;
-    return length;
+    return line;
   }
 
   // The next line of the load, as takeLine takes it, with the reading moved past it. At the end
@@ -179,15 +175,12 @@ struct OpenTextFile {
   bool device;
   std::string name;  // as qualified when it was opened
   std::size_t loadSize;
-  std::size_t buffers;  // in the ring
-  bool lent = false;    // the buffers after the current one are lent to the host
   bool dataLeft = true;
   std::size_t fill = 0;
   std::size_t fillWords = 0;  // the words of marks the load fills
   std::size_t position = 0;
-  std::unique_ptr<std::uint8_t[]> storage;  // the ring
-  std::uint8_t* buffer;                     // the current load's
-  Marks specials;                           // of the bytes loaded, one bit each
+  const std::uint8_t* buffer = nullptr;  // the current load, in the host's buffer
+  Marks specials;                        // of the bytes loaded, one bit each
   Marks controls;
   // The scan kept from the last line taken, good while the position is still `scanFrom`.
   std::size_t scanFrom = kNoScan;
@@ -196,23 +189,12 @@ struct OpenTextFile {
 
  private:
   static constexpr std::size_t kMarkAhead = 64;  // words, 4 KiB of the load
-  static constexpr std::size_t kFetchAhead = 2 * kMarkAhead * kMarkBits;  // bytes: two pieces
-  static constexpr std::size_t kCacheLine = 64;
-
-  // Asks for the piece of the load at `from` to be brought into the cache. The processor
-  // fetches ahead of the marking only within a 4 KiB page, and a load read ahead was written by
-  // another core, whose cache is far: each page would begin with a wait.
-  void fetchAhead(std::size_t from) const {
-    const std::size_t end = std::min(fill, from + kMarkAhead * kMarkBits);
-    for (std::size_t at = from; at < end; at += kCacheLine) __builtin_prefetch(buffer + at);
-  }
 
   // Makes the marks in pieces of the load up to and with word `word`, which the load fills.
   void markThrough(Marks& marks, std::size_t word) {
     while (marks.madeWords <= word) {
       const std::size_t words = std::min(kMarkAhead, fillWords - marks.madeWords);
       const std::size_t from = marks.madeWords * kMarkBits;
-      fetchAhead(from + kFetchAhead);
       marks.mark(buffer + from, std::min(words * kMarkBits, fill - from), device,
                  marks.bits.get() + marks.madeWords);
       marks.madeWords += words;

@@ -61,6 +61,14 @@ std::size_t printableRun(std::string_view text, std::size_t room) {
   return count;
 }
 
+// Writes the line end at `out`, CR LF, or only its LF after the CR that stands there; returns
+// the place after it.
+char* putLineEnd(bool afterCarriageReturn, char* out) {
+  if (!afterCarriageReturn) *out++ = static_cast<char>(kCarriageReturn);
+  *out++ = static_cast<char>(kLineFeed);
+  return out;
+}
+
 int columnAfter(std::uint8_t byte, int column) {
   if (byte >= 32) return column + 1;
   if (byte == kCarriageReturn) return 0;
@@ -129,13 +137,56 @@ void PrinterChannel::printLine(std::string_view text) {
   if (!holding_) send();
 }
 
-bool PrinterChannel::printUnchanged(const PlainLines& lines) {
+bool PrinterChannel::printPlain(const PlainLines& lines) {
   openIfClosed();
   if (countsCharacters_ || column_ != 0 || lines.longest() >= kWidth) return false;
   startRun(TextEncoding::Cp437);
-  held_.append(lines.bytes());
+  if (lines.lineFeedEnds() == 0) {
+    held_.append(lines.bytes());
+  } else {
+    appendEndingInCrLf(lines);
+  }
   if (!holding_) send();
   return true;
+}
+
+// Appends plain lines with every line end made CR LF: each byte as it stands, and a CR before
+// every LF that does not follow one. Sixteen bytes are stored at a time and the output moved on
+// only past those before the first LF among them, so a line costs one store and a few steps.
+void PrinterChannel::appendEndingInCrLf(const PlainLines& lines) {
+  constexpr std::size_t kBlock = 16;
+  const std::string_view in = lines.bytes();
+  const std::size_t start = held_.size();
+  held_.resize(start + in.size() + lines.lineFeedEnds() + kBlock);
+  const char* from = in.data();
+  const char* const end = from + in.size();
+  char* out = held_.data() + start;
+#if defined(__SSE2__)
+  const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  while (end - from >= static_cast<std::ptrdiff_t>(kBlock)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeeds)));
+    if (found == 0) {
+      from += kBlock;
+      out += kBlock;
+      continue;
+    }
+    const auto before = static_cast<std::size_t>(std::countr_zero(found));
+    from += before;
+    out += before;
+    out = putLineEnd(from != in.data() && from[-1] == static_cast<char>(kCarriageReturn), out);
+    ++from;
+  }
+#endif
+  for (; from != end; ++from) {
+    if (*from == static_cast<char>(kLineFeed)) {
+      out = putLineEnd(from != in.data() && from[-1] == static_cast<char>(kCarriageReturn), out);
+    } else {
+      *out++ = *from;
+    }
+  }
+  held_.resize(static_cast<std::size_t>(out - held_.data()));
 }
 
 // The bytes held from now on read in `encoding`.

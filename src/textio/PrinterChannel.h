@@ -32,9 +32,10 @@ class PrinterChannel final : public OutputChannel {
   // The same as printItem(text, LineEnd), quicker for a short line of printable bytes.
   void printLine(std::string_view text);
 
-  // Plain lines appended as they are when they go out unchanged: from column 0 on a device that
-  // counts bytes, none reaching the last column. False, with nothing sent, when they would not.
-  bool printUnchanged(const PlainLines& lines);
+  // Plain lines appended as they stand, a CR put before each LF that ends a line alone, when
+  // that is how they go out line by line: from column 0 on a device that counts bytes, none
+  // reaching the last column. False, with nothing sent, when they would not.
+  bool printPlain(const PlainLines& lines);
 
   // Holding: from hold on, texts are encoded into the send buffer as they come and reach the
   // device only at send, in as few runs as their encodings allow, so that a pass hands a whole
@@ -67,6 +68,7 @@ class PrinterChannel final : public OutputChannel {
   };
 
   void openIfClosed();
+  void appendEndingInCrLf(const PlainLines& lines);
   void startRun(TextEncoding encoding);
   void sendRun(const Run& run, std::size_t end);
   void dropHeld();

@@ -82,11 +82,6 @@ std::optional<std::string_view> TextFileReader::lineBeyondLoad(OpenTextFile& fil
   return assembledLine(file);
 }
 
-std::string_view TextFileReader::readLine(int fileNumber) {
-  if (std::optional<std::string_view> line = nextLine(fileNumber)) return *line;
-  throw Fault(FaultCode::InputPastEndOfFile, "readLine");
-}
-
 bool TextFileReader::lineInLoad(int fileNumber, std::string_view& line) {
   return openFile(fileNumber).lineInLoad(lineLimit_, line);
 }
@@ -98,14 +93,18 @@ PlainLines TextFileReader::plainLinesInLoad(int fileNumber, std::size_t most) {
   OpenTextFile::Scan scan = file.scanAt(begin, file.controls);
   std::size_t count = 0;
   std::size_t longest = 0;
+  std::size_t lineFeedEnds = 0;
   for (; count < most; ++count) {
-    const std::optional<std::size_t> length = file.takePlainLine(scan, lineLimit_);
-    if (!length) break;
-    longest = std::max(longest, *length);
+    const std::optional<OpenTextFile::PlainLine> line = file.takePlainLine(scan, lineLimit_);
+    if (!line) break;
+    longest = std::max(longest, line->length);
+    lineFeedEnds += 2 - line->end;
   }
   file.moveTo(scan.position);
-  return {
-      {reinterpret_cast<const char*>(file.buffer + begin), scan.position - begin}, count, longest};
+  return {{reinterpret_cast<const char*>(file.buffer + begin), scan.position - begin},
+          count,
+          longest,
+          lineFeedEnds};
 }
 
 std::size_t TextFileReader::skipInLoad(int fileNumber, std::size_t most) {
@@ -139,7 +138,6 @@ void TextFileReader::giveBack(int fileNumber, std::size_t mark) {
 
 void TextFileReader::close(int fileNumber) {
   if (fileNumber < 1 || fileNumber > kMaxFileNumber || !files_[fileNumber]) return;
-  // The buffers lent to the host are freed once it has closed the file.
   const std::unique_ptr<OpenTextFile> file = std::move(files_[fileNumber]);
   if (std::optional<HostError> error = host_.close(file->handle)) {
     throw Fault(readFaultCode(*error, file->device), "close");
@@ -172,30 +170,21 @@ std::optional<std::uint8_t> TextFileReader::fetch(OpenTextFile& file) {
   return byte;
 }
 
-// One host read straight into the next buffer: a whole load for a disk file, one byte for a
-// device. The host is lent every buffer but the current one, which it may read ahead into; the
-// buffer left is lent again once a load has come, so that until then what was taken from it
-// stays there.
+// One host read: a whole load for a disk file, one byte for a device. The load stays in the
+// host's buffer until the next read, so what was taken from the load before stays valid until
+// then.
 bool TextFileReader::load(OpenTextFile& file) {
   if (file.device && deviceWatch_) deviceWatch_();
   while (!host_.waitForData(file.handle)) {
     if (deviceWatch_) deviceWatch_();
   }
-  if (!file.lent) {
-    for (std::size_t steps = 1; steps < file.buffers; ++steps) {
-      host_.readAhead(file.handle, file.bufferAfter(steps));
-    }
-    file.lent = true;
-  }
-  const std::span<std::uint8_t> left = file.bufferAfter(0);
-  HostResult<std::size_t> got = host_.read(file.handle, file.bufferAfter(1));
+  HostResult<std::span<const std::uint8_t>> got = host_.read(file.handle, file.loadSize);
   if (got.error) throw Fault(readFaultCode(*got.error, file.device), "read");
-  file.loaded(std::min(got.value, file.loadSize));
+  file.loaded(got.value.first(std::min(got.value.size(), file.loadSize)));
   if (file.fill == 0) {
     file.dataLeft = false;
     return false;
   }
-  if (file.buffers > 1) host_.readAhead(file.handle, left);
   return true;
 }
 

@@ -45,8 +45,6 @@ class TextFileReader {
     if (file.lineInLoad(lineLimit_, line)) return line;
     return lineBeyondLoad(file);
   }
-  // The same for a caller that tests atEnd first: no line left is fault 62.
-  std::string_view readLine(int fileNumber);
 
   // The bulk path: lines taken straight from the current load, never reading the host, so that
   // a taker may hold on to what it took and give lines back until the next load.
@@ -55,7 +53,7 @@ class TextFileReader {
   // reads it.
   bool lineInLoad(int fileNumber, std::string_view& line);
   // Up to `most` plain lines from the position on, lying whole in the current load, taken
-  // together.
+  // together: lines ended by CR LF or by a LF alone, the line ends of the files people have.
   PlainLines plainLinesInLoad(int fileNumber, std::size_t most);
   // Reads past up to `most` lines that lie whole in the current load; gives how many.
   std::size_t skipInLoad(int fileNumber, std::size_t most);

@@ -84,37 +84,25 @@ void FakeHostFileSystem::enterRawMode(FileHandle file) {
   ++rawModeSwitches;
 }
 
-HostResult<std::size_t> FakeHostFileSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
-  std::deque<Lent>& lent = open_.at(file).lent;
-  if (lent.empty()) return readNow(file, buffer);
-  const Lent taken = lent.front();
-  lent.pop_front();
-  if (taken.buffer != buffer.data()) {
-    ++readsOutOfTurn;
-    std::copy_n(taken.buffer, taken.got.value, buffer.begin());
-  }
-  return taken.got;
-}
-
-void FakeHostFileSystem::readAhead(FileHandle file, std::span<std::uint8_t> buffer) {
-  if (readsAhead) open_.at(file).lent.push_back({buffer.data(), readNow(file, buffer)});
-}
-
-HostResult<std::size_t> FakeHostFileSystem::readNow(FileHandle file,
-                                                    std::span<std::uint8_t> buffer) {
+HostResult<std::span<const std::uint8_t>> FakeHostFileSystem::read(FileHandle file,
+                                                                   std::size_t most) {
   OpenStream& stream = open_.at(file);
-  requestedSizes.push_back(buffer.size());
+  requestedSizes.push_back(most);
   std::size_t index = static_cast<std::size_t>(reads++);
+  if (keepsEveryLoad || stream.loads.empty()) stream.loads.emplace_back().reserve(kMaxRead);
+  std::vector<std::uint8_t>& load = stream.loads.back();
+  std::ranges::fill(load, kStaleByte);
   if (readError && index >= static_cast<std::size_t>(readsBeforeError)) {
-    return HostResult<std::size_t>::failed(*readError);
+    return HostResult<std::span<const std::uint8_t>>::failed(*readError);
   }
   const std::string& bytes = files.at(stream.name).bytes;
-  std::size_t wanted = std::min(buffer.size(), HostFileSystem::kMaxRead);
+  std::size_t wanted = std::min(most, HostFileSystem::kMaxRead);
   if (index < readSizes.size()) wanted = std::min(wanted, readSizes[index]);
-  std::size_t count = std::min(wanted, bytes.size() - stream.position);
-  std::copy_n(bytes.begin() + stream.position, count, buffer.begin());
+  const std::size_t count = std::min(wanted, bytes.size() - stream.position);
+  const auto* from = reinterpret_cast<const std::uint8_t*>(bytes.data()) + stream.position;
+  load.assign(from, from + count);
   stream.position += count;
-  return {count, std::nullopt};
+  return {load, std::nullopt};
 }
 
 std::optional<HostError> FakeHostFileSystem::close(FileHandle file) {

@@ -34,9 +34,10 @@ class FakeHostFileSystem : public HostFileSystem {
   HostResult<FileHandle> openForReading(std::string_view fullName) override;
   bool isCharacterDevice(FileHandle file) override;
   void enterRawMode(FileHandle file) override;
-  HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
-  // Reads into a lent buffer at once when readsAhead is set, as a host that is always ahead.
-  void readAhead(FileHandle file, std::span<std::uint8_t> buffer) override;
+  // Each load lies in the file's one buffer, whose last load is overwritten with kStaleByte
+  // first, so that bytes taken from a load after the next read show; or, with keepsEveryLoad,
+  // in a buffer of its own that stays until the close.
+  HostResult<std::span<const std::uint8_t>> read(FileHandle file, std::size_t most) override;
   std::optional<HostError> close(FileHandle file) override;
   HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view pattern) override;
   HostResult<std::optional<DirectoryEntry>> findNext() override;
@@ -60,27 +61,22 @@ class FakeHostFileSystem : public HostFileSystem {
   std::optional<HostError> freeSpaceError;
   // Sizes of the successive reads' answers, for loads shorter than asked; then full loads.
   std::vector<std::size_t> readSizes;
-  bool readsAhead = false;
+  bool keepsEveryLoad = false;
+  static constexpr std::uint8_t kStaleByte = 0xEE;
 
   // What the reader did.
   int reads = 0;
   std::vector<std::size_t> requestedSizes;
-  int readsOutOfTurn = 0;  // reads into another buffer than the one lent for them
   int rawModeSwitches = 0;
   std::vector<std::string> openedNames;
   int openCount() const { return static_cast<int>(open_.size()); }
 
  private:
-  struct Lent {
-    const std::uint8_t* buffer;
-    HostResult<std::size_t> got;
-  };
   struct OpenStream {
     std::string name;
     std::size_t position = 0;
-    std::deque<Lent> lent;
+    std::deque<std::vector<std::uint8_t>> loads;  // the current load is the last
   };
-  HostResult<std::size_t> readNow(FileHandle file, std::span<std::uint8_t> buffer);
   std::vector<DirectoryEntry>& directory(const std::string& fullName);
 
   std::map<FileHandle, OpenStream> open_;

@@ -135,32 +135,35 @@ HostResult<std::size_t> LinuxFileSystem::readWaited(Stream& stream, FileHandle f
   return {more > 0 ? 1 + static_cast<std::size_t>(more) : 1, std::nullopt};
 }
 
-HostResult<std::size_t> LinuxFileSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
+HostResult<std::span<const std::uint8_t>> LinuxFileSystem::read(FileHandle file, std::size_t most) {
   Stream& stream = streams_.at(file);
-  buffer = buffer.first(std::min(buffer.size(), kMaxRead));
+  if (!stream.buffer) {
+    stream.buffer =
+        spare_ ? std::move(spare_) : std::make_unique_for_overwrite<std::uint8_t[]>(kMaxRead);
+  }
+  const std::span<std::uint8_t> buffer(stream.buffer.get(), std::min(most, kMaxRead));
+  const HostResult<std::size_t> got = readInto(stream, file, buffer);
+  if (got.error) return HostResult<std::span<const std::uint8_t>>::failed(*got.error);
+  return {buffer.first(got.value), std::nullopt};
+}
+
+HostResult<std::size_t> LinuxFileSystem::readInto(Stream& stream, FileHandle file,
+                                                  std::span<std::uint8_t> buffer) {
   if (stream.waited) return readWaited(stream, file, buffer);
   if (stream.device) {
     ssize_t got = readRetrying(file, buffer.data(), buffer.size());
     if (got < 0) return HostResult<std::size_t>::failed(hostErrorOf(errno));
     return {static_cast<std::size_t>(got), std::nullopt};
   }
-  // The reader asks for whole loads, so a disk file is read straight into its buffer, unless
-  // it was read ahead.
-  if (std::optional<HostResult<std::size_t>> ahead = readAhead_.take(file, buffer)) return *ahead;
   return readDiskFile(file, buffer);
-}
-
-void LinuxFileSystem::readAhead(FileHandle file, std::span<std::uint8_t> buffer) {
-  if (!streams_.at(file).regular) return;
-  readAhead_.begin(file, buffer.first(std::min(buffer.size(), kMaxRead)));
 }
 
 std::optional<HostError> LinuxFileSystem::close(FileHandle file) {
   auto found = streams_.find(file);
   if (found == streams_.end()) return std::nullopt;
   found->second.mode.restore();
+  if (found->second.buffer) spare_ = std::move(found->second.buffer);
   streams_.erase(found);
-  readAhead_.drop(file);
   if (::close(file) != 0 && errno == EIO) return HostError::DeviceError;
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "devices/DataWait.h"
 #include "devices/HostFileSystem.h"
 #include "host/files/HostNames.h"
-#include "host/files/ReadAhead.h"
 #include "host/tty/RawMode.h"
 
 namespace leafturn::host {
@@ -41,9 +41,9 @@ class LinuxFileSystem final : public HostFileSystem {
   // Waits through the given wait; the one byte read to tell that data came is kept for the next
   // read. A poll alone cannot tell a FIFO that no writer has opened yet, whose read ends at once.
   bool waitForData(FileHandle file) override;
-  HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
-  // A regular file is read ahead by a thread of the file system's.
-  void readAhead(FileHandle file, std::span<std::uint8_t> buffer) override;
+  // Each open file is read into a buffer of its own, which is kept for the next file opened once
+  // it is closed, so that its pages are not faulted in again at every pass.
+  HostResult<std::span<const std::uint8_t>> read(FileHandle file, std::size_t most) override;
   std::optional<HostError> close(FileHandle file) override;
   HostResult<std::optional<DirectoryEntry>> findFirst(std::string_view pattern) override;
   HostResult<std::optional<DirectoryEntry>> findNext() override;
@@ -65,13 +65,16 @@ class LinuxFileSystem final : public HostFileSystem {
     bool waited = false;
     RawMode mode;
     std::optional<FirstByte> first{};
+    std::unique_ptr<std::uint8_t[]> buffer{};  // of kMaxRead bytes, made at the first read
   };
 
   static HostResult<std::size_t> readWaited(Stream& stream, FileHandle file,
                                             std::span<std::uint8_t> buffer);
+  static HostResult<std::size_t> readInto(Stream& stream, FileHandle file,
+                                          std::span<std::uint8_t> buffer);
 
   DataWait* wait_ = nullptr;
-  ReadAhead readAhead_;
+  std::unique_ptr<std::uint8_t[]> spare_;  // the buffer of the last file closed
   HostNames names_;
   std::map<FileHandle, Stream> streams_;
   std::vector<DirectoryEntry> found_;

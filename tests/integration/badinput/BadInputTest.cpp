@@ -140,9 +140,9 @@ std::string lineName(int number) {
   return name;
 }
 
-// The bytes already read ahead are printed; then the data ends where the file now ends, with
-// no fault, no byte that was never in the file, and the pass-end form feed. The second pass
-// opens the empty file. The file is far longer than the loads read ahead of the printing.
+// The bytes already read are printed; then the data ends where the file now ends, with no
+// fault, no byte that was never in the file, and the pass-end form feed. The second pass opens
+// the empty file. The file is far longer than a load.
 TEST(BadInput, AFileTruncatedWhileItIsReadEndsThePassWhereTheFileNowEnds) {
   TempTree tree;
   constexpr int kLines = 200000;

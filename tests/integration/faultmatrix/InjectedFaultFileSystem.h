@@ -26,12 +26,12 @@ class InjectedFaultFileSystem final : public HostFileSystem {
   bool isCharacterDevice(FileHandle file) override { return host_.isCharacterDevice(file); }
   void enterRawMode(FileHandle file) override { host_.enterRawMode(file); }
   bool waitForData(FileHandle file) override { return host_.waitForData(file); }
-  HostResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override {
+  HostResult<std::span<const std::uint8_t>> read(FileHandle file, std::size_t most) override {
     if (readError && reads_++ >= readsBeforeError) {
-      return HostResult<std::size_t>::failed(*readError);
+      return HostResult<std::span<const std::uint8_t>>::failed(*readError);
     }
-    HostResult<std::size_t> got = host_.read(file, buffer);
-    bytesRead += got.value;
+    HostResult<std::span<const std::uint8_t>> got = host_.read(file, most);
+    bytesRead += got.value.size();
     return got;
   }
   std::optional<HostError> close(FileHandle file) override {

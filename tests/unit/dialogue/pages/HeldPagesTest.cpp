@@ -33,6 +33,16 @@ std::string numberedLine(int n) {
   return numberedLines(n).substr(64 * static_cast<std::size_t>(n - 1), 62);
 }
 
+// The same lines ended by a LF alone, which print as the CR LF lines do.
+std::string lfEnded(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+std::string lfLines(int count) {
+  return lfEnded(textLines(count));
+}
+
 // What the odd-page pass sends when nothing fails.
 std::string uncutOddPass(const std::string& contents, double linesPerPage) {
   testing::FakeHostFileSystem fs;
@@ -129,6 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
                               .failingByte = 50,
                               .column = 0,
                               .nextLine = "L8"},
+                      CutCase{.name = "the LF of a line end, in LF lines",
+                              .contents = lfLines(9),
+                              .linesPerPage = 3,
+                              .failingByte = 7,
+                              .column = 2,
+                              .nextLine = "L3"},
+                      CutCase{.name = "the first line after a skipped page, in LF lines",
+                              .contents = lfLines(9),
+                              .linesPerPage = 3,
+                              .failingByte = 50,
+                              .column = 0,
+                              .nextLine = "L8"},
                       CutCase{.name = "a tab in a line that goes out by itself",
                               .contents = "A\tB\r\nC\tD\r\nE\r\nF\r\n",
                               .linesPerPage = 3,
@@ -149,6 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
                               .nextLine = numberedLine(kInALoad + 1)},
                       CutCase{.name = "a line of the second load",
                               .contents = numberedLines(2 * kInALoad - 50),
+                              .linesPerPage = 2.5,
+                              .failingByte = (kInALoad + 500) * 64 + 10,
+                              .column = 10,
+                              .nextLine = numberedLine(kInALoad + 502)},
+                      CutCase{.name = "a line of the second load, in LF lines",
+                              .contents = lfEnded(numberedLines(2 * kInALoad - 50)),
                               .linesPerPage = 2.5,
                               .failingByte = (kInALoad + 500) * 64 + 10,
                               .column = 10,

@@ -193,8 +193,8 @@ TEST_F(PagePrinterTest, LineCountWrapsWithoutChangingTheOutput) {
 TEST_F(PagePrinterTest, OddPassStartsPageOneAtTheFilePosition) {
   fs.addFile("C:\\DOC.TXT", textLines(5));
   files.open("DOC.TXT", 1);
-  files.readLine(1);
-  files.readLine(1);
+  files.nextLine(1).value();
+  files.nextLine(1).value();
   pages.printOddPages(JobSettings{"DOC.TXT", 2, "y"});
   EXPECT_EQ(device.bytes,
             concat({printedLines(3, 4), kEmptyLine, number27(1), kFormFeedLine, kFormFeedLine}));
@@ -211,7 +211,7 @@ TEST_F(PagePrinterTest, PrinterFaultAbandonsThePassWithTheLineReadAndPartlySent)
     EXPECT_EQ(fault.code(), FaultCode::DeviceFault);
   }
   EXPECT_EQ(device.bytes, "L1\r\nL");
-  EXPECT_EQ(files.readLine(1), "L3");
+  EXPECT_EQ(files.nextLine(1).value(), "L3");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class LinuxFileSystemTest : public ::testing::Test {
   std::string firstLine(const std::string& name) {
     TextFileReader reader(host);
     reader.open(name, 1);
-    return std::string(reader.readLine(1));
+    return std::string(reader.nextLine(1).value());
   }
 
   std::optional<FaultCode> openFault(const std::string& name) {
@@ -199,10 +199,9 @@ TEST_F(LinuxFileSystemTest, DevNullIsACharacterDeviceWithNoData) {
   ASSERT_FALSE(opened.error);
   EXPECT_TRUE(host.isCharacterDevice(opened.value));
   host.enterRawMode(opened.value);  // not a terminal: nothing to switch
-  std::uint8_t byte;
-  auto got = host.read(opened.value, std::span(&byte, 1));
+  auto got = host.read(opened.value, 1);
   EXPECT_FALSE(got.error);
-  EXPECT_EQ(got.value, 0u);
+  EXPECT_EQ(got.value.size(), 0u);
   EXPECT_FALSE(host.close(opened.value));
 
   auto file = host.openForReading("C:\\" + *host.currentDirectory(3) + "\\README.TXT");
@@ -219,30 +218,31 @@ TEST_F(LinuxFileSystemTest, ADiskFileIsHandedOutInSmallReadsAndWholeLoads) {
   auto file = host.openForReading("C:\\" + *host.currentDirectory(3) + "\\BIG.TXT");
   ASSERT_FALSE(file.error);
   const std::size_t sizes[] = {HostFileSystem::kMaxRead, 600, HostFileSystem::kMaxRead};
-  std::vector<std::uint8_t> buffer(HostFileSystem::kMaxRead);
   std::string read;
   for (std::size_t i = 0;; ++i) {
     const std::size_t size = sizes[i % std::size(sizes)];
-    auto got = host.read(file.value, std::span(buffer.data(), size));
+    auto got = host.read(file.value, size);
     ASSERT_FALSE(got.error);
-    if (got.value == 0) break;
-    EXPECT_LE(got.value, size);
-    read.append(buffer.begin(), buffer.begin() + got.value);
+    if (got.value.empty()) break;
+    EXPECT_LE(got.value.size(), size);
+    read.append(got.value.begin(), got.value.end());
   }
   EXPECT_EQ(read, bytes);
   host.close(file.value);
 }
 
-// The reader lends its buffers for the next loads, which are read ahead: every line comes in
-// order, and a file closed while its next loads are being read can be opened again at once.
-TEST_F(LinuxFileSystemTest, AFileReadAheadGivesEveryLineAndClosesAtAnyPoint) {
+// A file of many loads, each read into the file's buffer while the lines of the one before have
+// all been taken: every line comes in order, and a file closed after any line, its buffer kept
+// for the next file, opens again at its first line.
+TEST_F(LinuxFileSystemTest, AFileOfManyLoadsGivesEveryLineAndClosesAtAnyPoint) {
   std::string text;
   for (int i = 0; i < 60000; ++i) text += "line " + std::to_string(i) + "\r\n";
   write("lines.txt", text);
   TextFileReader reader(host);
   for (int lines = 1; lines <= 3; ++lines) {
     reader.open("lines.txt", 1);
-    for (int i = 0; i < lines; ++i) EXPECT_EQ(reader.readLine(1), "line " + std::to_string(i));
+    for (int i = 0; i < lines; ++i)
+      EXPECT_EQ(reader.nextLine(1).value(), "line " + std::to_string(i));
     reader.close(1);
   }
   reader.open("lines.txt", 1);
@@ -325,9 +325,8 @@ TEST_F(LinuxFileSystemTest, AFifoIsWaitedForThroughTheGivenWait) {
   const std::string name = "C:\\" + *waiting.currentDirectory(3) + "\\PIPE";
   auto unwritten = waiting.openForReading(name);
   ASSERT_FALSE(unwritten.error);
-  std::vector<std::uint8_t> buffer(HostFileSystem::kMaxRead);
   EXPECT_TRUE(waiting.waitForData(unwritten.value)) << "no writer: the end, at once";
-  EXPECT_EQ(waiting.read(unwritten.value, buffer).value, 0u);
+  EXPECT_EQ(waiting.read(unwritten.value, HostFileSystem::kMaxRead).value.size(), 0u);
   waiting.close(unwritten.value);
   EXPECT_EQ(wait.calls, 0);
 
@@ -340,12 +339,12 @@ TEST_F(LinuxFileSystemTest, AFifoIsWaitedForThroughTheGivenWait) {
   ASSERT_EQ(::write(writer, "abc", 3), 3);
   EXPECT_TRUE(waiting.waitForData(fifo.value));
   EXPECT_TRUE(waiting.waitForData(fifo.value)) << "asked again before the read";
-  auto got = waiting.read(fifo.value, buffer);
+  auto got = waiting.read(fifo.value, HostFileSystem::kMaxRead);
   ASSERT_FALSE(got.error);
-  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + got.value), "abc");
+  EXPECT_EQ(std::string(got.value.begin(), got.value.end()), "abc");
   ::close(writer);
   EXPECT_TRUE(waiting.waitForData(fifo.value));
-  EXPECT_EQ(waiting.read(fifo.value, buffer).value, 0u);
+  EXPECT_EQ(waiting.read(fifo.value, HostFileSystem::kMaxRead).value.size(), 0u);
   waiting.close(fifo.value);
 
   auto disk = waiting.openForReading(name.substr(0, name.size() - 4) + "README.TXT");

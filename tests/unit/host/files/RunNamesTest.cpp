@@ -39,7 +39,7 @@ struct ProgramRun {
     TextFileReader reader(host);
     try {
       reader.open(name, 1);
-      return std::string(reader.readLine(1));
+      return std::string(reader.nextLine(1).value());
     } catch (const Fault& fault) {
       return "fault " + std::to_string(static_cast<int>(fault.code()));
     }

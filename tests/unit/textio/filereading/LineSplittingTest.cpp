@@ -21,11 +21,11 @@ struct Outcome {
   std::optional<FaultCode> fault;
 };
 
-// How a loop reads: the way the dialogue does, atEnd before every readLine, or by nextLine alone.
-enum class Form { AtEndThenReadLine, NextLine };
+// How a loop reads: the way the dialogue does, atEnd before every line, or by nextLine alone.
+enum class Form { AtEndThenNextLine, NextLine };
 
 Outcome readAll(FakeHostFileSystem& host, TextFileReader& reader,
-                Form form = Form::AtEndThenReadLine) {
+                Form form = Form::AtEndThenNextLine) {
   Outcome outcome;
   reader.open("C:\\T.TXT", 1);
   try {
@@ -35,7 +35,7 @@ Outcome readAll(FakeHostFileSystem& host, TextFileReader& reader,
       }
       EXPECT_TRUE(reader.atEnd(1));
     } else {
-      while (!reader.atEnd(1)) outcome.lines.emplace_back(reader.readLine(1));
+      while (!reader.atEnd(1)) outcome.lines.emplace_back(reader.nextLine(1).value());
     }
   } catch (const Fault& fault) {
     outcome.fault = fault.code();
@@ -129,7 +129,7 @@ TEST(LineSplitting, EveryLineRule) {
        .fault = FaultCode::IllegalFunctionCall},
   };
   // Whole loads, and loads that the host cuts short to 512 bytes each; both reading loops.
-  for (Form form : {Form::AtEndThenReadLine, Form::NextLine}) {
+  for (Form form : {Form::AtEndThenNextLine, Form::NextLine}) {
     for (bool shortLoads : {false, true}) {
       for (const SplitCase& c : cases) {
         FakeHostFileSystem host;
@@ -138,7 +138,7 @@ TEST(LineSplitting, EveryLineRule) {
         TextFileReader reader(host);
         Outcome outcome = readAll(host, reader, form);
         const std::string where = std::string(c.label) + (shortLoads ? ", 512-byte loads" : "") +
-                                  (form == Form::NextLine ? ", nextLine" : ", readLine");
+                                  (form == Form::NextLine ? ", nextLine alone" : ", atEnd first");
         EXPECT_EQ(outcome.lines, c.lines) << where;
         EXPECT_EQ(outcome.fault, c.fault) << where;
       }
@@ -167,9 +167,9 @@ TEST(LineSplitting, AtEndAndTheLookAheadCostNoReadInsideALoad) {
   reader.open("T.TXT", 1);
   EXPECT_FALSE(reader.atEnd(1));
   EXPECT_FALSE(reader.atEnd(1));
-  EXPECT_EQ(reader.readLine(1), "A");
-  EXPECT_EQ(reader.readLine(1), "B");
-  EXPECT_EQ(reader.readLine(1), "C");
+  EXPECT_EQ(reader.nextLine(1).value(), "A");
+  EXPECT_EQ(reader.nextLine(1).value(), "B");
+  EXPECT_EQ(reader.nextLine(1).value(), "C");
   EXPECT_EQ(host.reads, 2);
   EXPECT_TRUE(reader.atEnd(1));
   EXPECT_TRUE(reader.atEnd(1));
@@ -185,20 +185,16 @@ TEST(LineSplitting, ShortLoadsFromTheHostSplitNothing) {
   EXPECT_EQ(outcome.lines, (std::vector<std::string>{"AB", "C\n\rD"}));
 }
 
-TEST(LineSplitting, ReadingPastTheEndIsFault62AndTheEndStays) {
+TEST(LineSplitting, ReadingPastTheEndGivesNoLineAndTheEndStays) {
   FakeHostFileSystem host;
   host.addFile("C:\\T.TXT",
                "only\x1A"
                "after");
   TextFileReader reader(host);
   reader.open("T.TXT", 1);
-  EXPECT_EQ(reader.readLine(1), "only");
-  try {
-    reader.readLine(1);
-    FAIL() << "no fault";
-  } catch (const Fault& fault) {
-    EXPECT_EQ(fault.code(), FaultCode::InputPastEndOfFile);
-  }
+  EXPECT_EQ(reader.nextLine(1), std::optional<std::string_view>("only"));
+  EXPECT_EQ(reader.nextLine(1), std::nullopt);
+  EXPECT_EQ(reader.nextLine(1), std::nullopt);
   EXPECT_TRUE(reader.atEnd(1));
 }
 
@@ -240,7 +236,7 @@ TEST(LineSplitting, ACharacterDeviceIsReadByteByByteInRawModeWith0x1AOrdinary) {
   TextFileReader reader(host);
   reader.open("C:\\DEV\\TTY", 1);
   EXPECT_EQ(host.rawModeSwitches, 1);
-  EXPECT_EQ(reader.readLine(1),
+  EXPECT_EQ(reader.nextLine(1).value(),
             "A\x1A"
             "B");
   EXPECT_TRUE(reader.atEnd(1));
@@ -254,8 +250,8 @@ TEST(LineSplitting, ClosingAndOpeningAgainStartsAtTheFirstByte) {
   TextFileReader reader(host);
   for (int pass = 0; pass < 2; ++pass) {
     reader.open("t.txt", 1);
-    EXPECT_EQ(reader.readLine(1), "one");
-    EXPECT_EQ(reader.readLine(1), "two");
+    EXPECT_EQ(reader.nextLine(1).value(), "one");
+    EXPECT_EQ(reader.nextLine(1).value(), "two");
     EXPECT_TRUE(reader.atEnd(1));
     reader.close(1);
   }

@@ -178,10 +178,12 @@ TEST_P(TakenAroundMarks, EveryWayOfTakingSplitsAsNextLineDoes) {
       }
     } else if (GetParam().way == 2 && (plain = reader.plainLinesInLoad(1, 3)).count() != 0) {
       const std::size_t before = got.size();
-      for (std::size_t at = 0; at < plain.bytes().size();) {
-        const std::size_t end = plain.bytes().find("\r\n", at);
-        got.emplace_back(plain.bytes().substr(at, end - at));
-        at = end + 2;
+      const std::string_view taken = plain.bytes();
+      for (std::size_t at = 0; at < taken.size();) {
+        const std::size_t end = taken.find('\n', at);
+        got.emplace_back(
+            taken.substr(at, end > at && taken[end - 1] == '\r' ? end - 1 - at : end - at));
+        at = end + 1;
       }
       EXPECT_EQ(plain.count(), got.size() - before);
     } else if (std::optional<std::string_view> next = reader.nextLine(1)) {
@@ -214,8 +216,8 @@ void PrintTo(const PlainCase& c, std::ostream* os) {
 
 class PlainLinesInLoad : public LinesInLoad, public ::testing::WithParamInterface<PlainCase> {};
 
-// Plain lines are taken up to the first line that holds a control byte other than its CR LF,
-// or ends otherwise, or is not whole in the load; nextLine reads that line as ever.
+// Plain lines are taken up to the first line that holds a control byte other than its CR LF or
+// LF, or ends otherwise, or is not whole in the load; nextLine reads that line as ever.
 TEST_P(PlainLinesInLoad, AreTakenUpToTheFirstLineThatIsNot) {
   const PlainCase& c = GetParam();
   open("first\r\n" + c.bytes);
@@ -245,11 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 .count = 1,
                                 .longest = 3,
                                 .next = "x"},
-                      PlainCase{.name = "a LF without its CR",
-                                .bytes = "abc\r\nx\ny\r\n",
+                      PlainCase{.name = "lines ended by a LF alone",
+                                .bytes = "abc\r\nx\n\nyz\r\n",
+                                .count = 4,
+                                .longest = 3,
+                                .next = std::nullopt},
+                      PlainCase{.name = "a LF followed by a CR, which stays in the line",
+                                .bytes = "abc\nx\n\ry\r\n",
                                 .count = 1,
                                 .longest = 3,
-                                .next = "x"},
+                                .next = "x\n\ry"},
                       PlainCase{.name = "a NUL",
                                 .bytes = std::string("abc\r\nx\0y\r\n", 11),
                                 .count = 1,

@@ -115,7 +115,7 @@ TEST_F(TextFileOpen, TheQualifiedNameIsOpened) {
   reader.open("docs\\..\\README.TXT", 2);
   EXPECT_EQ(host.openedNames,
             (std::vector<std::string>{"C:\\WORK\\README.TXT", "C:\\WORK\\README.TXT"}));
-  EXPECT_EQ(reader.readLine(1), "hello");
+  EXPECT_EQ(reader.nextLine(1).value(), "hello");
 }
 
 // An open the host refuses, by the name or by a condition of the drive.
@@ -138,7 +138,7 @@ TEST_P(OpenRefusal, RefusalsOfTheHostAndDriveConditions) {
   EXPECT_EQ(faultOf([&] { reader.open(c.typed, 1); }), c.fault);
   host.openError.reset();
   reader.open("readme.txt", 1);  // the failed open left the number free
-  EXPECT_EQ(reader.readLine(1), "hello");
+  EXPECT_EQ(reader.nextLine(1).value(), "hello");
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, OpenRefusal,
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, OpenRefusal,
 TEST_F(TextFileOpen, ANumberNotOpenIsFault52ForReadingAndPassedOverByClose) {
   for (int number : {0, 1, 2, 256}) {
     EXPECT_EQ(faultOf([&] { reader.atEnd(number); }), FaultCode::BadFileNameOrNumber);
-    EXPECT_EQ(faultOf([&] { reader.readLine(number); }), FaultCode::BadFileNameOrNumber);
+    EXPECT_EQ(faultOf([&] { reader.nextLine(number); }), FaultCode::BadFileNameOrNumber);
     EXPECT_EQ(faultOf([&] { reader.close(number); }), std::nullopt);
   }
 }
@@ -229,7 +229,7 @@ TEST_P(ReadFailure, ReadFailuresRaiseTheirCodesAndLeaveTheFileOpen) {
   TextFileReader reader(host);
   reader.open("T.TXT", 1);
   EXPECT_FALSE(reader.atEnd(1));
-  EXPECT_EQ(faultOf([&] { reader.readLine(1); }), c.fault);
+  EXPECT_EQ(faultOf([&] { reader.nextLine(1); }), c.fault);
   EXPECT_EQ(faultOf([&] { reader.atEnd(1); }), c.fault);
   EXPECT_EQ(host.openCount(), 1);
   reader.close(1);

@@ -143,7 +143,7 @@ TEST_F(RealTreeListing, AnEightByteLastComponentIs64AndWritesNothing) {
 TEST_F(RealTreeListing, TheAliasShownOpensTheFile) {
   TextFileReader reader(host);
   reader.open("mixed\\quarte~1.txt", 1);
-  EXPECT_EQ(reader.readLine(1), "quarterly");
+  EXPECT_EQ(reader.nextLine(1).value(), "quarterly");
 }
 
 }  // namespace

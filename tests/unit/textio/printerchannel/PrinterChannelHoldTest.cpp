@@ -161,7 +161,7 @@ TEST_P(UnchangedLines, AreTakenWholeOnlyWhenLineByLineGivesTheSameBytes) {
   PrinterChannel channel(device);
   channel.printItem(std::string(static_cast<std::size_t>(c.column), '-'), ItemSeparator::Adjacent);
   const std::string before = device.bytes;
-  EXPECT_EQ(channel.printUnchanged(lines), c.unchanged);
+  EXPECT_EQ(channel.printPlain(lines), c.unchanged);
   EXPECT_EQ(device.bytes, before + (c.unchanged ? c.lines : ""));
   EXPECT_EQ(channel.column(), c.unchanged ? 0 : c.column);
 }
