@@ -188,7 +188,9 @@ class GrowingFile {
 TEST_F(CupsJobs, AJobCutByAStoppedSchedulerIsCancelledOnceItAnswers) {
   GrowingFile file(folder);
   file.feed(lines(2));
-  PtyHarness harness(options());
+  std::vector<std::string> environment = cups->environment();
+  environment.push_back("LEAFTURN_CUPS_SILENCE_SECONDS=1");
+  PtyHarness harness(options(environment));
   ASSERT_TRUE(answerUpToTheOddPass(harness, "DOC.TXT"));
   ASSERT_TRUE(harness.waitUntil([&] { return cups->jobCount() == 1; }));
   cups->pause();

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -36,13 +37,10 @@ constexpr std::pair<const char*, const char*> kRenderedJob[] = {
 };
 // A cups_size_t is in hundredths of a millimetre.
 constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
-// How long a finished job is watched for a scheduler that aborts it (a refusal that comes after
-// the document was taken): a filter chain that cannot start fails at once, so a short look
-// tells, and the turn-over prompt is not held up.
-constexpr auto kVerdictWait = std::chrono::milliseconds(1500);
-// How long the cancels a silent scheduler did not take are tried again at the end.
+// How long the cancels a silent scheduler did not take are tried again at the end, at most.
 constexpr int kLastCancelConnectMs = 2000;
 constexpr double kLastCancelSilenceSeconds = 2.0;
+constexpr long kLongestWatchMs = 60000;
 
 struct DestFree {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
@@ -77,6 +75,20 @@ int giveUp(http_t*, void* silent) {
   return 0;
 }
 
+// The timeouts, with those the environment sets. A value that is not a positive number is
+// passed over.
+CupsTimeouts withEnvironment(CupsTimeouts timeouts) {
+  if (const char* silence = std::getenv("LEAFTURN_CUPS_SILENCE_SECONDS")) {
+    const double seconds = std::strtod(silence, nullptr);
+    if (seconds > 0) timeouts.silenceSeconds = seconds;
+  }
+  if (const char* watch = std::getenv("LEAFTURN_CUPS_WATCH_MS")) {
+    const long ms = std::strtol(watch, nullptr, 10);
+    if (ms > 0 && ms <= kLongestWatchMs) timeouts.watchMs = static_cast<int>(ms);
+  }
+  return timeouts;
+}
+
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
@@ -93,7 +105,7 @@ bool succeeded(ipp_status_t status) {
 
 }  // namespace
 
-CupsPrinter::CupsPrinter(CupsTimeouts timeouts) : timeouts_(timeouts) {
+CupsPrinter::CupsPrinter(CupsTimeouts timeouts) : timeouts_(withEnvironment(timeouts)) {
   cupsSetPasswordCB2(noPassword, nullptr);
 }
 
@@ -163,7 +175,10 @@ std::optional<PrinterCondition> CupsPrinter::finishJob() {
     cancelJob();
     return condition;
   }
-  std::optional<PrinterCondition> verdict = jobVerdict(http_.get(), job_, kVerdictWait);
+  // A filter chain that cannot start fails at once, so a short watch tells (a refusal that comes
+  // after the document was taken), and the turn-over prompt is not held up.
+  std::optional<PrinterCondition> verdict =
+      jobVerdict(http_.get(), job_, std::chrono::milliseconds(timeouts_.watchMs));
   if (verdict) {
     cancelJob();
     return verdict;
@@ -227,7 +242,8 @@ void CupsPrinter::close() {
 // still ends within a few seconds.
 void CupsPrinter::cancelLeftJobs() {
   if (pendingCancels_.empty()) return;
-  if (connect({.connectMs = kLastCancelConnectMs, .silenceSeconds = kLastCancelSilenceSeconds})) {
+  if (connect({.connectMs = std::min(kLastCancelConnectMs, timeouts_.connectMs),
+               .silenceSeconds = std::min(kLastCancelSilenceSeconds, timeouts_.silenceSeconds)})) {
     pendingCancels_.retry(http_.get());
   }
   disconnect();
