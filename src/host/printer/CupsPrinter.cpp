@@ -177,16 +177,49 @@ std::optional<PrinterCondition> CupsPrinter::finishJob() {
   }
   // A filter chain that cannot start fails at once, so a short watch tells (a refusal that comes
   // after the document was taken), and the turn-over prompt is not held up.
-  std::optional<PrinterCondition> verdict =
-      jobVerdict(http_.get(), job_, std::chrono::milliseconds(timeouts_.watchMs));
-  if (verdict) {
+  const JobFate fate = watchedFate(http_.get(), job_, std::chrono::milliseconds(timeouts_.watchMs));
+  if (fate == JobFate::Lost) {
     cancelJob();
-    return verdict;
+    return PrinterCondition::WriteFault;
   }
+  ++handedOver_;
+  if (fate == JobFate::Waiting) watched_.push_back({.job = job_, .place = handedOver_});
   disconnect();
   job_ = 0;
   jobBytes_ = 0;
   return std::nullopt;
+}
+
+// One look at each job still watched, over a connection of its own: the looks come between
+// jobs, and a scheduler that does not answer now is asked again at the next look.
+std::optional<LostJob> CupsPrinter::lostJob(int count) {
+  std::erase_if(watched_, [&](const HandedOver& h) { return h.place <= handedOver_ - count; });
+  if (watched_.empty() || job_ != 0 || !connect(timeouts_)) return std::nullopt;
+  std::optional<LostJob> lost;
+  for (std::size_t i = 0; i < watched_.size() && !lost;) {
+    const JobFate fate = jobFate(http_.get(), watched_[i].job);
+    if (fate == JobFate::Lost) {
+      lost = LostJob{.condition = PrinterCondition::WriteFault,
+                     .handedOverAfter = handedOver_ - watched_[i].place};
+      cancelFrom(i);
+    } else if (fate == JobFate::Printed) {
+      watched_.erase(watched_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  disconnect();
+  return lost;
+}
+
+// A lost job that was held or stopped would print later, beside the pass printed again, and so
+// would the jobs after it: each of them is cancelled and no longer watched.
+void CupsPrinter::cancelFrom(std::size_t watched) {
+  for (std::size_t i = watched; i < watched_.size(); ++i) {
+    pendingCancels_.add(destination_, watched_[i].job);
+  }
+  watched_.resize(watched);
+  if (!silent_) pendingCancels_.retry(http_.get());
 }
 
 bool CupsPrinter::send(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devices/PrinterDevice.h"
 #include "host/pages/PdfTextPrinter.h"
@@ -19,7 +20,8 @@ namespace leafturn::host {
 // sent in large pieces; what is held goes out at every job boundary and before a condition is
 // reported. Any other queue (a driver's or a driverless printer's) gets one PDF document per job,
 // laid out here one program page per sheet side on the queue's default media, each page sent as
-// soon as it is finished; such a device counts the characters of a UTF-8 line. libcups never
+// soon as it is finished; such a device counts the characters of a UTF-8 line. A job handed over
+// is watched until the printer is done with it. libcups never
 // writes to the terminal or asks for a password here; its failures become printer conditions.
 // Each job has its own connection, which gives up when the scheduler takes or sends nothing for
 // a while.
@@ -37,6 +39,7 @@ class CupsPrinter final : public PrinterDevice {
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
+  std::optional<LostJob> lostJob(int count) override;
   void cancelJob() override;
   void close() override;
 
@@ -60,6 +63,7 @@ class CupsPrinter final : public PrinterDevice {
   std::optional<PrinterCondition> finishJob();
   PrinterWrite failedWrite();
   void cancelLeftJobs();
+  void cancelFrom(std::size_t watched);
 
   struct HttpClose {
     void operator()(http_t* http) const { httpClose(http); }
@@ -76,6 +80,14 @@ class CupsPrinter final : public PrinterDevice {
   http_status_t sendStatus_ = HTTP_STATUS_CONTINUE;  // what the scheduler said to the last send
   bool sendFailed_ = false;                          // a send of the open job failed
   PendingCancels pendingCancels_;
+  // The jobs handed over that the printer was not done with at the last look, oldest first, each
+  // with its place among the jobs handed over (counted from 1).
+  struct HandedOver {
+    int job;
+    int place;
+  };
+  std::vector<HandedOver> watched_;
+  int handedOver_ = 0;
   std::string held_;                       // bytes of a raw job not yet sent
   MediaSize media_;                        // a rendering queue's default sheet
   std::unique_ptr<PdfTextPrinter> pages_;  // the open job's document, when laid out here

@@ -1,6 +1,7 @@
 #include "host/printer/JobVerdict.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -12,6 +13,8 @@ namespace {
 // Between two looks at the job: a job is seen completed at most this long after it is, and the
 // odd pass's wait holds up the even pass; measured quickest end to end among 10 to 50 ms.
 constexpr auto kPoll = std::chrono::milliseconds(20);
+// A job is held while its documents are still coming in; that hold is the sender's own.
+constexpr std::string_view kIncoming = "job-incoming";
 
 struct IppDelete {
   void operator()(ipp_t* ipp) const { ippDelete(ipp); }
@@ -24,42 +27,55 @@ IppPtr jobAttributes(http_t* http, int job) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "job-state");
+  static const char* const kRequested[] = {"job-state", "job-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                kRequested);
   return IppPtr(cupsDoRequest(http, request, "/"));
 }
 
-enum class Reading { Fine, Refused, Unknown };
+bool stillIncoming(ipp_t* attributes) {
+  ipp_attribute_t* reasons = ippFindAttribute(attributes, "job-state-reasons", IPP_TAG_KEYWORD);
+  return reasons && ippContainsString(reasons, kIncoming.data());
+}
 
-Reading readingOf(ipp_t* attributes) {
+JobFate fateOf(ipp_t* attributes) {
   ipp_attribute_t* state = ippFindAttribute(attributes, "job-state", IPP_TAG_ENUM);
-  if (!state) return Reading::Fine;  // a scheduler that does not say leaves the job to itself
+  if (!state) return JobFate::Printed;  // a job the scheduler no longer knows is left to it
   switch (static_cast<ipp_jstate_t>(ippGetInteger(state, 0))) {
     case IPP_JSTATE_COMPLETED:
-      return Reading::Fine;
+      return JobFate::Printed;
+    case IPP_JSTATE_HELD:
+      return stillIncoming(attributes) ? JobFate::Waiting : JobFate::Lost;
     case IPP_JSTATE_ABORTED:
     case IPP_JSTATE_CANCELED:
     case IPP_JSTATE_STOPPED:
-      return Reading::Refused;
+      return JobFate::Lost;
     case IPP_JSTATE_PROCESSING:
     case IPP_JSTATE_PENDING:
-    case IPP_JSTATE_HELD:
       break;
   }
-  return Reading::Unknown;
+  return JobFate::Waiting;
+}
+
+// Nothing when the scheduler does not answer.
+std::optional<JobFate> askFate(http_t* http, int job) {
+  IppPtr attributes = jobAttributes(http, job);
+  if (!attributes) return std::nullopt;
+  return fateOf(attributes.get());
 }
 
 }  // namespace
 
-std::optional<PrinterCondition> jobVerdict(http_t* http, int job, std::chrono::milliseconds wait) {
+JobFate jobFate(http_t* http, int job) {
+  return askFate(http, job).value_or(JobFate::Waiting);
+}
+
+JobFate watchedFate(http_t* http, int job, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    IppPtr attributes = jobAttributes(http, job);
-    if (!attributes) return std::nullopt;
-    const Reading reading = readingOf(attributes.get());
-    if (reading == Reading::Refused) return PrinterCondition::WriteFault;
-    if (reading == Reading::Fine || std::chrono::steady_clock::now() >= deadline) {
-      return std::nullopt;
+    const std::optional<JobFate> fate = askFate(http, job);
+    if (fate != JobFate::Waiting || std::chrono::steady_clock::now() >= deadline) {
+      return fate.value_or(JobFate::Waiting);
     }
     std::this_thread::sleep_for(kPoll);
   }

@@ -3,16 +3,23 @@
 #include <cups/cups.h>
 
 #include <chrono>
-#include <optional>
-
-#include "devices/PrinterCondition.h"
 
 namespace leafturn::host {
 
-// What the scheduler makes of a job whose document it has taken, watched until it is completed
-// or for at most `wait`: a job it aborts (no filter leads to the printer's formats, the backend
-// or the printer refuses the document), cancels or stops is a printer that is not on line. A job
-// still pending or processing when the wait is over is left to the printer.
-std::optional<PrinterCondition> jobVerdict(http_t* http, int job, std::chrono::milliseconds wait);
+// What the printer has made of a job whose document the scheduler has taken.
+enum class JobFate {
+  Printed,  // completed, or no longer known to the scheduler
+  Waiting,  // pending or processing: the printer is not done with it
+  // Aborted (no filter leads to the printer's formats, the backend or the printer refused the
+  // document), cancelled by anyone, stopped, or held by the queue whatever the job asked for.
+  Lost,
+};
+
+// One look at the job. A scheduler that does not answer leaves it waiting.
+JobFate jobFate(http_t* http, int job);
+
+// Looks at the job until it is printed or lost, for at most `wait`; a scheduler that does not
+// answer ends the watch.
+JobFate watchedFate(http_t* http, int job, std::chrono::milliseconds wait);
 
 }  // namespace leafturn::host
