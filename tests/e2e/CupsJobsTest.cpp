@@ -153,6 +153,27 @@ TEST_F(CupsJobs, AClassOfRawQueuesGetsTheRawBytes) {
   EXPECT_EQ(jobs[3], jobs[1]);
 }
 
+// Each pass is printed on one printer of the class, the one that holds the odd pages, where CUPS
+// itself hands each job to the next member that is free.
+TEST_F(CupsJobs, BothPassesPrintOnOneMemberOfAClass) {
+  cups->addRawQueue("second");
+  cups->addClass("pair", {CupsSandbox::kQueue, "second"});
+  folder.write("DOC.TXT", lines(70));
+  for (int job = 0; job < 2; ++job) {
+    cups->printWithLp("pair", folder.path("DOC.TXT").string());
+    ASSERT_TRUE(cups->waitUntilIdle());
+  }
+  ASSERT_EQ(cups->capturedJobs().size(), 1u) << "CUPS spreads the jobs of a class";
+  ASSERT_EQ(cups->capturedJobs("second").size(), 1u);
+
+  cups->makeDefault("pair");
+  PtyHarness harness(options());
+  ASSERT_TRUE(printWhole(harness, "DOC.TXT"));
+  ASSERT_TRUE(cups->waitUntilIdle());
+  EXPECT_EQ(cups->capturedJobs().size(), 3u);
+  EXPECT_EQ(cups->capturedJobs("second").size(), 1u);
+}
+
 struct LostPassCase {
   const char* name;
   bool even;  // the even pass is the one that fails
@@ -200,6 +221,87 @@ INSTANTIATE_TEST_SUITE_P(Passes, LostPass,
                          ::testing::Values(LostPassCase{.name = "odd pass", .even = false},
                                            LostPassCase{.name = "even pass", .even = true}),
                          CaseNamed());
+
+// A queue's default that would hold the jobs, leave pages out or turn them: each acts on a job
+// of lp, and none on the program's, which ask for all their pages, upright, printed now.
+struct QueueDefaultCase {
+  const char* name;
+  const char* option;
+  std::function<void(const CupsSandbox&, const std::vector<std::string>&)> actsOnLp;
+};
+
+void PrintTo(const QueueDefaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+bool upright(const DriverlessSandbox::PrintedPage& page) {
+  const std::size_t by = page.size.find('x');
+  return std::stod(page.size.substr(0, by)) < std::stod(page.size.substr(by + 1));
+}
+
+std::vector<DriverlessSandbox::PrintedPage> pagesOf(const TempFolder& folder,
+                                                    const std::string& pdf) {
+  folder.write("job.pdf", pdf);
+  return DriverlessSandbox::printedPages(folder.path("job.pdf").string());
+}
+
+class QueueDefaults : public CupsJobs, public ::testing::WithParamInterface<QueueDefaultCase> {};
+
+TEST_P(QueueDefaults, ActOnAJobOfLpButNotOnTheProgramsJobs) {
+  cups->addPagesQueue();
+  cups->setQueueOption(CupsSandbox::kPagesQueue, GetParam().option);
+  folder.write("LP.TXT", "first\fsecond\fthird\n");
+  cups->printWithLp(CupsSandbox::kPagesQueue, folder.path("LP.TXT").string());
+  GetParam().actsOnLp(*cups, jobsSince(0, CupsSandbox::kPagesQueue));
+
+  const std::size_t before = cups->capturedJobs(CupsSandbox::kPagesQueue).size();
+  folder.write("DOC.TXT", lines(240));
+  PtyHarness harness(quickOptions({std::string("PRINTER=") + CupsSandbox::kPagesQueue}));
+  ASSERT_TRUE(printWhole(harness, "DOC.TXT"));
+  const std::vector<std::string> jobs = jobsSince(before, CupsSandbox::kPagesQueue);
+  ASSERT_EQ(jobs.size(), 2u);
+  // Four pages of 60 lines; each pass ends on the empty sheet after its last full page.
+  const std::vector<std::vector<std::string>> firstLines{{"Line 1", "Line 121", ""},
+                                                         {"Line 61", "Line 181", ""}};
+  for (std::size_t pass = 0; pass < jobs.size(); ++pass) {
+    std::vector<std::string> firsts;
+    for (const auto& page : pagesOf(folder, jobs[pass])) {
+      EXPECT_TRUE(upright(page)) << page.size;
+      firsts.push_back(page.lines.empty() ? "" : page.lines.front());
+    }
+    EXPECT_EQ(firsts, firstLines[pass]) << "pass " << pass;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Defaults, QueueDefaults,
+    ::testing::Values(
+        QueueDefaultCase{.name = "held until released",
+                         .option = "job-hold-until-default=indefinite",
+                         .actsOnLp =
+                             [](const CupsSandbox& cups, const std::vector<std::string>& jobs) {
+                               EXPECT_TRUE(jobs.empty());
+                               EXPECT_EQ(cups.jobState(cups.lastJob()), IPP_JSTATE_HELD);
+                             }},
+        QueueDefaultCase{.name = "first page only",
+                         .option = "page-ranges-default=1",
+                         .actsOnLp =
+                             [](const CupsSandbox&, const std::vector<std::string>& jobs) {
+                               ASSERT_EQ(jobs.size(), 1u);
+                               TempFolder folder;
+                               EXPECT_EQ(pagesOf(folder, jobs[0]).size(), 1u);
+                             }},
+        QueueDefaultCase{.name = "landscape",
+                         .option = "orientation-requested-default=4",
+                         .actsOnLp =
+                             [](const CupsSandbox&, const std::vector<std::string>& jobs) {
+                               ASSERT_EQ(jobs.size(), 1u);
+                               TempFolder folder;
+                               const auto pages = pagesOf(folder, jobs[0]);
+                               ASSERT_EQ(pages.size(), 3u);
+                               EXPECT_FALSE(upright(pages[0])) << pages[0].size;
+                             }}),
+    CaseNamed());
 
 // A queue that is not raw gets pages drawn in DejaVu Sans Mono; without the face no page can be
 // drawn, which is a printer that is not on line, and no job of the pass is printed.

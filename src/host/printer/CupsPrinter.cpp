@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "charset/Cp437.h"
+#include "host/printer/ClassMember.h"
 #include "host/printer/JobVerdict.h"
 #include "host/printer/RawDestination.h"
 #include "host/printer/StateReasons.h"
@@ -25,15 +26,19 @@ constexpr int kStopped = 5;  // printer-state "stopped"
 // a poll, then a look for an early answer), which cost more than the copy. Measured fastest
 // from end to end among 32 KiB to 512 KiB.
 constexpr std::size_t kHeldBytes = std::size_t{256} * 1024;
-// Every job, raw or laid out, is the pass's sheets alone: no banner sheet before it, no pages
-// merged onto one side, whatever the queue's defaults.
+// Every job, raw or laid out, is the pass's sheets alone and printed now, whatever the queue's
+// defaults: no banner sheet before it, no pages merged onto one side, none left out, no hold
+// until later.
 constexpr std::pair<const char*, const char*> kEveryJob[] = {
     {"job-sheets", "none"},
     {"number-up", "1"},
+    {"page-ranges", "1-2147483647"},
+    {"job-hold-until", "no-hold"},
 };
-// A laid-out job is one side of each sheet, whatever the queue's default.
+// A laid-out job is one side of each sheet, its pages upright as they were laid out.
 constexpr std::pair<const char*, const char*> kRenderedJob[] = {
     {"sides", "one-sided"},
+    {"orientation-requested", "3"},
 };
 // A cups_size_t is in hundredths of a millimetre.
 constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
@@ -119,11 +124,27 @@ bool CupsPrinter::open() {
   cupsSetServer(nullptr);
   if (!connect(timeouts_)) return false;
   DestPtr dest = namedDest(http_.get(), nullptr);
-  if (dest) raw_ = isRawDestination(http_.get(), *dest);
+  if (dest) chooseDestination(*dest);
   disconnect();
-  if (!dest) return false;
-  destination_ = dest->name;
-  return true;
+  return dest != nullptr;
+}
+
+// The destination for the whole run: a class's member, so that both passes print on one printer
+// (the kind stays the class's, so a class with a member that lays out pages keeps laying them
+// out). Whether it offers a monochrome mode is asked once, here.
+void CupsPrinter::chooseDestination(cups_dest_t& dest) {
+  raw_ = isRawDestination(http_.get(), dest);
+  DestPtr member;
+  if (isClass(dest)) {
+    const std::string name = memberForTheRun(http_.get(), dest, raw_);
+    if (!name.empty()) member = namedDest(http_.get(), name.c_str());
+  }
+  cups_dest_t& chosen = member ? *member : dest;
+  destination_ = chosen.name;
+  std::unique_ptr<cups_dinfo_t, DestInfoFree> info(cupsCopyDestInfo(http_.get(), &chosen));
+  ipp_attribute_t* modes =
+      info ? cupsFindDestSupported(http_.get(), &chosen, info.get(), "print-color-mode") : nullptr;
+  monochrome_ = modes && ippContainsString(modes, "monochrome");
 }
 
 // The kind is the destination's when it was opened, so a line is counted one way throughout.
@@ -314,6 +335,7 @@ std::optional<PrinterCondition> CupsPrinter::startJob() {
     if (!raw_) {
       for (auto [name, value] : kRenderedJob) options.add(name, value);
     }
+    if (monochrome_) options.add("print-color-mode", "monochrome");
     job_ = cupsCreateJob(http_.get(), destination_.c_str(), jobTitle(), options.count,
                          options.options);
     if (job_ != 0) return startDocument();

@@ -20,8 +20,10 @@ namespace leafturn::host {
 // sent in large pieces; what is held goes out at every job boundary and before a condition is
 // reported. Any other queue (a driver's or a driverless printer's) gets one PDF document per job,
 // laid out here one program page per sheet side on the queue's default media, each page sent as
-// soon as it is finished; such a device counts the characters of a UTF-8 line. A job handed over
-// is watched until the printer is done with it. libcups never
+// soon as it is finished; such a device counts the characters of a UTF-8 line. Every job of a run
+// goes to one printer (a class's member chosen at the open) and asks for what the sheets of a
+// pass need, whatever the queue's defaults. A job handed over is watched until the printer is
+// done with it. libcups never
 // writes to the terminal or asks for a password here; its failures become printer conditions.
 // Each job has its own connection, which gives up when the scheduler takes or sends nothing for
 // a while.
@@ -63,6 +65,7 @@ class CupsPrinter final : public PrinterDevice {
   std::optional<PrinterCondition> finishJob();
   PrinterWrite failedWrite();
   void cancelLeftJobs();
+  void chooseDestination(cups_dest_t& dest);
   void cancelFrom(std::size_t watched);
 
   struct HttpClose {
@@ -73,8 +76,9 @@ class CupsPrinter final : public PrinterDevice {
   std::unique_ptr<http_t, HttpClose> http_;
   bool silent_ = false;  // the scheduler took or sent nothing for the timeout on this connection
   std::string destination_;
-  bool raw_ = true;    // the destination prints the bytes as they are
-  std::string title_;  // UTF-8
+  bool raw_ = true;          // the destination prints the bytes as they are
+  bool monochrome_ = false;  // the destination offers print-color-mode=monochrome
+  std::string title_;        // UTF-8
   int job_ = 0;
   std::size_t jobBytes_ = 0;                         // bytes of the job the scheduler has taken
   http_status_t sendStatus_ = HTTP_STATUS_CONTINUE;  // what the scheduler said to the last send
