@@ -164,6 +164,29 @@ TEST_F(JobWatch, JobsBeforeTheLastOnesAreLeftToThePrinter) {
   EXPECT_NE(sandbox->jobState(later), IPP_JSTATE_CANCELED);
 }
 
+// A hold the queue puts on a job whatever it asked for (here an operator's, while the job waits
+// behind another) would print the pass after the turn-over, or never: the hand-over tells it as
+// the printer that is not on line, and the job is cancelled.
+TEST_F(JobWatch, AJobHeldAtItsHandOverIsAFaultAndIsCancelled) {
+  sandbox->slowDown(CupsSandbox::kQueue, milliseconds(5000));
+  const int first = handOver("first");
+  ASSERT_TRUE(waitForState(first, IPP_JSTATE_PROCESSING));
+  ::setenv("LEAFTURN_CUPS_WATCH_MS", "5000", 1);
+  host::LinuxPrinterDevice watching(kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE);
+  PrinterChannel held(watching);
+  held.printItem("held", ItemSeparator::LineEnd);
+  ::setenv("LEAFTURN_CUPS_WATCH_MS", "50", 1);
+  const int job = sandbox->lastJob();
+  std::thread operatorHold([&] {
+    if (waitForState(job, IPP_JSTATE_PENDING)) sandbox->holdJob(job);
+  });
+  const std::optional<FaultCode> fault = faultOf([&] { held.endJob(); });
+  operatorHold.join();
+  EXPECT_EQ(fault, FaultCode::DeviceFault);
+  EXPECT_TRUE(waitForState(job, IPP_JSTATE_CANCELED));
+  held.close();
+}
+
 // A job printed by the time of the look is no fault.
 TEST_F(JobWatch, AJobPrintedIsNoFault) {
   handOver("printed");
