@@ -11,7 +11,7 @@
 
 #include "charset/Cp437.h"
 #include "host/printer/ClassMember.h"
-#include "host/printer/JobVerdict.h"
+#include "host/printer/JobFate.h"
 #include "host/printer/RawDestination.h"
 #include "host/printer/StateReasons.h"
 

@@ -1,4 +1,4 @@
-#include "host/printer/JobVerdict.h"
+#include "host/printer/JobFate.h"
 
 #include <memory>
 #include <optional>
