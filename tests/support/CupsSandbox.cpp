@@ -304,6 +304,24 @@ int CupsSandbox::jobState(int job) const {
   return state;
 }
 
+// The scheduler logs a request just after it has answered it: a request of the sandbox's own,
+// once logged, shows that every request answered before it is logged too.
+int CupsSandbox::requestsAnswered(const std::string& operation) const {
+  const auto logged = [this](const std::string& name) {
+    std::istringstream log(readFile(root_ + "/log/access_log"));
+    int count = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(" " + name + " ") != std::string::npos) ++count;
+    }
+    return count;
+  };
+  const int marks = logged("Get-Jobs");
+  jobCount();
+  const auto deadline = Clock::now() + kCommandTimeout;
+  while (logged("Get-Jobs") == marks && Clock::now() < deadline) std::this_thread::sleep_for(kPoll);
+  return logged(operation);
+}
+
 int CupsSandbox::lastJob() const {
   HttpPtr http = connectTo(socket_);
   if (!http) throw std::runtime_error("CupsSandbox: the scheduler does not answer");
@@ -450,10 +468,11 @@ void CupsSandbox::writeConfiguration() const {
         << "/log/access_log\nPageLog " << root_
         << "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n";
   writeFile(root_ + "/etc/cups-files.conf", files.str());
-  writeFile(root_ + "/etc/cupsd.conf", "Listen " + socket_ +
-                                           "\nLogLevel info\nBrowsing No\nDefaultShared No\n"
-                                           "WebInterface No\nMaxLogSize 0\n<Location />\n"
-                                           "  Order allow,deny\n  Allow localhost\n</Location>\n");
+  writeFile(root_ + "/etc/cupsd.conf",
+            "Listen " + socket_ +
+                "\nLogLevel info\nAccessLogLevel all\nBrowsing No\nDefaultShared No\n"
+                "WebInterface No\nMaxLogSize 0\n<Location />\n"
+                "  Order allow,deny\n  Allow localhost\n</Location>\n");
 }
 
 void CupsSandbox::writeBackend() const {

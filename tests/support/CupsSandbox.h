@@ -74,6 +74,9 @@ class CupsSandbox {
   void cancelEveryJob() const;
   // The state of job `job` (ipp_jstate_t).
   int jobState(int job) const;
+  // How many requests of the IPP operation `operation` ("Get-Job-Attributes") the scheduler has
+  // answered so far, as its access log tells.
+  int requestsAnswered(const std::string& operation) const;
   // The newest job's id; 0 when there is none.
   int lastJob() const;
   // From now on each job of `queue`'s backend takes `time` before it prints.

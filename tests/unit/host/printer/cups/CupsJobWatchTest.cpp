@@ -187,6 +187,26 @@ TEST_F(JobWatch, AJobHeldAtItsHandOverIsAFaultAndIsCancelled) {
   held.close();
 }
 
+// A look asks the scheduler once for each job still with the printer, and nothing when there is
+// none.
+TEST_F(JobWatch, ALookAsksOnceForEachJobStillWithThePrinter) {
+  const auto asked = [] { return sandbox->requestsAnswered("Get-Job-Attributes"); };
+  channel.printItem("opens the printer", ItemSeparator::LineEnd);
+  channel.cancelJob();
+  int before = asked();
+  EXPECT_EQ(look(2), std::nullopt);
+  EXPECT_EQ(asked(), before);
+  sandbox->slowDown(CupsSandbox::kQueue, milliseconds(5000));
+  handOver("printing");
+  before = asked();
+  EXPECT_EQ(look(1), std::nullopt);
+  EXPECT_EQ(asked(), before + 1);
+  handOver("waiting behind it");
+  before = asked();
+  EXPECT_EQ(look(2), std::nullopt);
+  EXPECT_EQ(asked(), before + 2);
+}
+
 // A job printed by the time of the look is no fault.
 TEST_F(JobWatch, AJobPrintedIsNoFault) {
   handOver("printed");
