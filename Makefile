@@ -1,4 +1,5 @@
 # make run: set up, build and start leafturn.  make test: set up, build and run every test.
+# make check: build and run the fast tests.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
@@ -24,6 +25,13 @@ run: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+
+# The fast tests alone, in a few seconds, in a tree `make build` has set up: every test but
+# those labelled e2e (the program in a pseudo-terminal, a private scheduler) and the package's.
+check:
+	cmake --build $(BUILD)
+	cd $(BUILD) && ctest --output-on-failure -j$$(nproc) -LE 'e2e|package'
+.PHONY: check
 
 # Installs into PREFIX (default /usr/local), under DESTDIR when it is set.
 PREFIX ?= /usr/local

@@ -17,6 +17,13 @@ struct PrinterWrite {
   std::optional<PrinterCondition> condition;
 };
 
+// A job handed over earlier that the printer did not print, and how many jobs were handed over
+// after it.
+struct LostJob {
+  PrinterCondition condition = PrinterCondition::WriteFault;
+  int handedOverAfter = 0;
+};
+
 // How the bytes of a run read as characters: code page 437, one byte a character, or UTF-8.
 enum class TextEncoding { Cp437, Utf8 };
 
@@ -43,6 +50,13 @@ class PrinterDevice {
   // A job boundary: what was written so far is handed to the printer as one job (a spooler
   // needs this; a port device ignores it). Gives the condition when the printer refused the job.
   virtual std::optional<PrinterCondition> endJob() = 0;
+  // Looks again at the last `count` jobs handed over that the printer was not done with: the first
+  // of them it has lost since (aborted, cancelled by anyone else, stopped or held). The jobs
+  // handed over after a lost one are cancelled with it, so that nothing prints out of its order,
+  // and none of them is watched any more; a job still waiting or printing stays watched, jobs
+  // handed over before the last `count` are left to the printer. A device that hands its bytes
+  // straight to the printer loses no job.
+  virtual std::optional<LostJob> lostJob(int /*count*/) { return std::nullopt; }
   // Abandons the job in progress, so that nothing of it is printed (a port device, which has
   // already sent every byte, ignores it).
   virtual void cancelJob() = 0;

@@ -1,5 +1,7 @@
 #include "dialogue/PrintJobDialogue.h"
 
+#include <utility>
+
 #include "dialogue/ProgramFinished.h"
 #include "dialogue/ScreenTexts.h"
 #include "dialogue/YesNo.h"
@@ -59,7 +61,7 @@ void PrintJobDialogue::proceed(ResumePoint& point) {
     trap_.record(fault);
   }
   if (breakRequested_) end_.stop();
-  if (trap_.isHandling()) point = trap_.runHandler();
+  if (trap_.isHandling()) point = resumeAfterLoss(trap_.runHandler());
   runFrom(point);
 }
 
@@ -70,7 +72,19 @@ void PrintJobDialogue::startUp() {
 }
 
 void PrintJobDialogue::runFrom(ResumePoint point) {
-  for (;;) point = point == ResumePoint::Top ? top() : ready();
+  for (;;) {
+    switch (point) {
+      case ResumePoint::Top:
+        point = top();
+        break;
+      case ResumePoint::Ready:
+        point = ready();
+        break;
+      case ResumePoint::TurnOver:
+        point = turnOver();
+        break;
+    }
+  }
 }
 
 ResumePoint PrintJobDialogue::top() {
@@ -134,17 +148,22 @@ ResumePoint PrintJobDialogue::ready() {
   printLine(texts::kPrinterOnLine);
   ask(texts::kPressReturn);
   printOddPages();
+  return turnOver();
+}
+
+ResumePoint PrintJobDialogue::turnOver() {
+  lostPass_ = Pass::None;
   printEvenPages();
-  io_.console.clearTextWindow();
-  printLine("");
-  anotherAnswer_ = ask(texts::kAnotherDocument);
-  if (isYes(anotherAnswer_)) return ResumePoint::Top;
-  endAfterLastDocument();
+  return askForAnother();
 }
 
 void PrintJobDialogue::printOddPages() {
   printLine("");
   printLine(texts::kPrintingOdd);
+  // An odd pass lost whole is printed again from the start of the file, read afresh.
+  if (std::exchange(lostPass_, Pass::None) == Pass::Odd) {
+    io_.files.open(settings_.fileName, PagePrinter::kFileNumber);
+  }
   // The message stands on the screen while the printer works.
   io_.console.refresh();
   nameJobs(kOddPagesJob);
@@ -159,7 +178,10 @@ void PrintJobDialogue::printEvenPages() {
   printLine(texts::kTurnStack);
   printLine(texts::kIntoPrinter);
   printLine("");
+  handOver(Pass::Odd);
   ask(texts::kPressAnyKey);
+  // By now the printer has had the time the user took to turn the stack.
+  watchPasses(1);
   printLine("");
   printLine(texts::kPrintingEven);
   // Read afresh by name: a file changed since the odd pages is printed as it now stands.
@@ -168,6 +190,17 @@ void PrintJobDialogue::printEvenPages() {
   nameJobs(kEvenPagesJob);
   pages_.printEvenPages(settings_);
   io_.files.close(PagePrinter::kFileNumber);
+}
+
+ResumePoint PrintJobDialogue::askForAnother() {
+  io_.console.clearTextWindow();
+  printLine("");
+  handOver(Pass::Even);
+  anotherAnswer_ = ask(texts::kAnotherDocument);
+  // The last look at the document's jobs, before the next document or the end.
+  watchPasses(2);
+  if (isYes(anotherAnswer_)) return ResumePoint::Top;
+  endAfterLastDocument();
 }
 
 void PrintJobDialogue::endAfterLastDocument() {
@@ -190,6 +223,29 @@ void PrintJobDialogue::nameJobs(std::string_view pass) {
 
 std::string PrintJobDialogue::ask(std::string_view prompt) {
   return io_.input.readText(prompt, InputForm{});
+}
+
+// The job boundary of the wait, made here so that a job the printer refuses at once is known to
+// be the pass's.
+void PrintJobDialogue::handOver(Pass pass) {
+  lostPass_ = pass;
+  io_.printer.endJob();
+  lostPass_ = Pass::None;
+}
+
+// The even pass was handed over after the odd one: a lost odd job takes the even one with it.
+void PrintJobDialogue::watchPasses(int passes) {
+  io_.printer.watchJobs(passes, [this, passes](int handedOverAfter) {
+    lostPass_ = handedOverAfter == 0 && passes == 2 ? Pass::Even : Pass::Odd;
+  });
+}
+
+// A pass the printer lost whole is printed again from its first page: the odd pass from the
+// printer-ready prompt, the even pass from the turn-over prompt (the stack turned back in).
+// Any other fault forgets it.
+ResumePoint PrintJobDialogue::resumeAfterLoss(ResumePoint point) {
+  if (point != ResumePoint::Ready) lostPass_ = Pass::None;
+  return point == ResumePoint::Ready && lostPass_ == Pass::Even ? ResumePoint::TurnOver : point;
 }
 
 }  // namespace leafturn

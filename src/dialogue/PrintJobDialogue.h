@@ -37,14 +37,24 @@ class PrintJobDialogue {
   void askLinesPerPage();
   ResumePoint confirm();
   ResumePoint ready();
+  ResumePoint turnOver();
   void printOddPages();
   void printEvenPages();
+  ResumePoint askForAnother();
   [[noreturn]] void endAfterLastDocument();
 
   void printLine(std::string_view text);
   // Names the printer jobs from now on after the file and the pass.
   void nameJobs(std::string_view pass);
   std::string ask(std::string_view prompt);
+
+  // The passes of a document, for a job the printer lost whole.
+  enum class Pass { None, Odd, Even };
+  // Hands the pass's job over before the wait that follows it.
+  void handOver(Pass pass);
+  // Looks again at the jobs of the document's last `passes` passes.
+  void watchPasses(int passes);
+  ResumePoint resumeAfterLoss(ResumePoint point);
 
   TextIo io_;
   JobSettings settings_;
@@ -59,6 +69,7 @@ class PrintJobDialogue {
   FaultTrap trap_;
   std::optional<Fault> pendingFault_;  // caught, not yet handed to the trap
   bool breakRequested_ = false;
+  Pass lostPass_ = Pass::None;  // the pass whose job the printer lost, printed again from page 1
 };
 
 }  // namespace leafturn

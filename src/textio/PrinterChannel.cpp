@@ -347,6 +347,14 @@ void PrinterChannel::endJob() {
   if (auto refused = device_.endJob()) throw Fault(faultCodeOf(*refused), "printer");
 }
 
+void PrinterChannel::watchJobs(int count, const std::function<void(int)>& lost) {
+  if (!isOpen_) return;
+  const std::optional<LostJob> job = device_.lostJob(count);
+  if (!job) return;
+  lost(job->handedOverAfter);
+  throw Fault(faultCodeOf(job->condition), "printer");
+}
+
 void PrinterChannel::cancelJob() {
   dropHeld();
   if (isOpen_) device_.cancelJob();

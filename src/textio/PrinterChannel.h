@@ -54,6 +54,10 @@ class PrinterChannel final : public OutputChannel {
   // A job boundary (every wait for a key); nothing happens while the device is not open. A job
   // the printer refused is raised as a fault.
   void endJob();
+  // Looks again at the last `count` jobs handed over (nothing happens while the device is not
+  // open). A job the printer lost since is raised as a fault; first `lost` learns how many jobs
+  // were handed over after it (they are cancelled).
+  void watchJobs(int count, const std::function<void(int handedOverAfter)>& lost);
   // Abandons the job in progress: nothing of it is printed where the device can still hold it.
   void cancelJob();
   // Closes the device if it was opened; sends nothing.

@@ -83,6 +83,20 @@ constexpr const char* kTextPpd = R"ppd(*PPD-Adobe: "4.3"
 *CloseUI: *Duplex
 )ppd";
 
+// A driver queue whose PDF documents reach the backend through pdftopdf, which applies the
+// job's page ranges, orientation and n-up, as it does for a printer's driver.
+std::string pagesPpd() {
+  std::string ppd = kTextPpd;
+  const std::string unconverted = "*cupsFilter: \"application/pdf 0 -\"";
+  ppd.replace(ppd.find(unconverted), unconverted.size(),
+              "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"");
+  return ppd;
+}
+
+std::string secondsOf(std::chrono::milliseconds time) {
+  return std::to_string(static_cast<double>(time.count()) / 1000.0);
+}
+
 // The backend is named after its URI scheme, "capture:<file>". Owned by root with mode 0700,
 // cupsd runs it as root.
 constexpr const char* kBackend = R"sh(#!/bin/sh
@@ -98,6 +112,15 @@ if [ -e "$out.reasons" ]; then
   echo "STATE: +$(cat -- "$out.reasons")" >&2
 fi
 if [ -e "$out.fail" ]; then
+  exit 1
+fi
+if [ -e "$out.slow" ]; then
+  sleep "$(cat -- "$out.slow")"
+fi
+if [ -e "$out.fail-next" ]; then
+  after=$(cat -- "$out.fail-next")
+  rm -f -- "$out.fail-next"
+  sleep "$after"
   exit 1
 fi
 if [ -n "$6" ]; then
@@ -236,6 +259,106 @@ void CupsSandbox::addTextQueue() const {
               "-P", ppd, "-o", "printer-error-policy=abort-job"});
 }
 
+void CupsSandbox::addPagesQueue() const {
+  const std::string ppd = root_ + "/pages.ppd";
+  writeFile(ppd, pagesPpd());
+  administer({"-p", kPagesQueue, "-E", "-v", "capture:" + root_ + "/out/" + kPagesQueue + ".out",
+              "-P", ppd, "-o", "printer-error-policy=abort-job"});
+}
+
+void CupsSandbox::addRawQueue(const std::string& name) const {
+  administer({"-p", name, "-E", "-v", "capture:" + root_ + "/out/" + name + ".out", "-o",
+              "printer-error-policy=abort-job"});
+}
+
+void CupsSandbox::setQueueOption(const std::string& queue, const std::string& option) const {
+  administer({"-p", queue, "-o", option});
+}
+
+void CupsSandbox::printWithLp(const std::string& queue, const std::string& file) const {
+  run({"/usr/bin/lp", "-d", queue, file});
+}
+
+void CupsSandbox::holdJob(int job) const {
+  run({"/usr/bin/lp", "-i", std::to_string(job), "-H", "indefinite"});
+}
+
+void CupsSandbox::cancelJob(int job) const {
+  run({"/usr/bin/cancel", std::to_string(job)});
+}
+
+void CupsSandbox::cancelEveryJob() const {
+  run({"/usr/bin/cancel", "-a"});
+}
+
+int CupsSandbox::jobState(int job) const {
+  HttpPtr http = connectTo(socket_);
+  if (!http) throw std::runtime_error("CupsSandbox: the scheduler does not answer");
+  cups_job_t* jobs = nullptr;
+  int count = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  int state = 0;
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].id == job) state = jobs[i].state;
+  }
+  cupsFreeJobs(count, jobs);
+  return state;
+}
+
+// The scheduler logs a request just after it has answered it: a request of the sandbox's own,
+// once logged, shows that every request answered before it is logged too.
+int CupsSandbox::requestsAnswered(const std::string& operation) const {
+  const auto logged = [this](const std::string& name) {
+    std::istringstream log(readFile(root_ + "/log/access_log"));
+    int count = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(" " + name + " ") != std::string::npos) ++count;
+    }
+    return count;
+  };
+  const int marks = logged("Get-Jobs");
+  jobCount();
+  const auto deadline = Clock::now() + kCommandTimeout;
+  while (logged("Get-Jobs") == marks && Clock::now() < deadline) std::this_thread::sleep_for(kPoll);
+  return logged(operation);
+}
+
+int CupsSandbox::lastJob() const {
+  HttpPtr http = connectTo(socket_);
+  if (!http) throw std::runtime_error("CupsSandbox: the scheduler does not answer");
+  cups_job_t* jobs = nullptr;
+  int count = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  int last = 0;
+  for (int i = 0; i < count; ++i) last = std::max(last, jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  return last;
+}
+
+void CupsSandbox::slowDown(const std::string& queue, std::chrono::milliseconds time) const {
+  const std::string out = queue == kQueue ? output_ : root_ + "/out/" + queue + ".out";
+  writeFile(out + ".slow", secondsOf(time));
+}
+
+void CupsSandbox::failNextJob(std::chrono::milliseconds after) const {
+  writeFile(output_ + ".fail-next", secondsOf(after));
+}
+
+bool CupsSandbox::waitUntilSettled(std::chrono::milliseconds timeout) const {
+  HttpPtr http = connectTo(socket_);
+  if (!http) return false;
+  auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    cups_job_t* jobs = nullptr;
+    int active = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    const bool settled = std::all_of(jobs, jobs + std::max(active, 0), [](const cups_job_t& job) {
+      return job.state == IPP_JSTATE_HELD;
+    });
+    cupsFreeJobs(active, jobs);
+    if (settled) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
 void CupsSandbox::addClass(const std::string& name, const std::vector<std::string>& members) const {
   for (const std::string& member : members) administer({"-p", member, "-c", name});
   run({kEnable, name});
@@ -345,10 +468,11 @@ void CupsSandbox::writeConfiguration() const {
         << "/log/access_log\nPageLog " << root_
         << "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n";
   writeFile(root_ + "/etc/cups-files.conf", files.str());
-  writeFile(root_ + "/etc/cupsd.conf", "Listen " + socket_ +
-                                           "\nLogLevel info\nBrowsing No\nDefaultShared No\n"
-                                           "WebInterface No\nMaxLogSize 0\n<Location />\n"
-                                           "  Order allow,deny\n  Allow localhost\n</Location>\n");
+  writeFile(root_ + "/etc/cupsd.conf",
+            "Listen " + socket_ +
+                "\nLogLevel info\nAccessLogLevel all\nBrowsing No\nDefaultShared No\n"
+                "WebInterface No\nMaxLogSize 0\n<Location />\n"
+                "  Order allow,deny\n  Allow localhost\n</Location>\n");
 }
 
 void CupsSandbox::writeBackend() const {

@@ -25,6 +25,8 @@ class CupsSandbox {
   static constexpr const char* kQueue = "lpt";
   // The queue addTextQueue() adds.
   static constexpr const char* kTextQueue = "text";
+  // The queue addPagesQueue() adds.
+  static constexpr const char* kPagesQueue = "pages";
 
   // Empty when a sandbox can be started here; else why not (not root, cupsd missing).
   static std::string whyUnavailable();
@@ -43,6 +45,8 @@ class CupsSandbox {
 
   // True once no job is pending, held or processing (so every backend has finished).
   bool waitUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // True once no job is pending or processing; held ones may stay.
+  bool waitUntilSettled(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // Every byte the queue has printed so far, jobs in order.
   std::string capturedBytes() const;
   // The bytes of each job the queue printed, in job order (kTextQueue's: its PDF document).
@@ -54,6 +58,32 @@ class CupsSandbox {
   // Adds kTextQueue: a queue with a driver (a PPD, two-sided by default, A4) whose backend
   // captures the PDF documents it is given, unconverted.
   void addTextQueue() const;
+  // Adds kPagesQueue: a queue with a driver (A4) whose documents pass through the scheduler's PDF
+  // filter (pdftopdf) before they are captured, so that a queue's page ranges, orientation or
+  // n-up act on them as on a real printer's.
+  void addPagesQueue() const;
+  // Adds a raw queue `name` that captures its jobs as kQueue does (capturedJobs(name)).
+  void addRawQueue(const std::string& name) const;
+  // Sets a queue's option as `lpadmin -p queue -o option` does ("page-ranges-default=1").
+  void setQueueOption(const std::string& queue, const std::string& option) const;
+  // Prints `file` on `queue` with lp, as a user does.
+  void printWithLp(const std::string& queue, const std::string& file) const;
+  // Holds job `job` until it is released, as `lp -i job -H indefinite` does.
+  void holdJob(int job) const;
+  void cancelJob(int job) const;
+  void cancelEveryJob() const;
+  // The state of job `job` (ipp_jstate_t).
+  int jobState(int job) const;
+  // How many requests of the IPP operation `operation` ("Get-Job-Attributes") the scheduler has
+  // answered so far, as its access log tells.
+  int requestsAnswered(const std::string& operation) const;
+  // The newest job's id; 0 when there is none.
+  int lastJob() const;
+  // From now on each job of `queue`'s backend takes `time` before it prints.
+  void slowDown(const std::string& queue, std::chrono::milliseconds time) const;
+  // kQueue's next job fails once its backend has run for `after`: the queue aborts it; the jobs
+  // after it print.
+  void failNextJob(std::chrono::milliseconds after) const;
   // Adds a class `name` of the queues `members`, enabled and accepting jobs.
   void addClass(const std::string& name, const std::vector<std::string>& members) const;
   // From now on kQueue's backend reports `reasons` ("media-empty-report") with each job, as a

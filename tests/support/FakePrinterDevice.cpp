@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace leafturn::testing {
@@ -63,9 +64,42 @@ std::optional<PrinterCondition> FakePrinterDevice::endJob() {
   } else if (bytes.size() > jobStart_) {
     jobs.push_back(bytes.substr(jobStart_));
     jobTitles.push_back(jobTitle);
+    unprinted_.push_back(false);
   }
   jobStart_ = bytes.size();
   return refused;
+}
+
+std::optional<LostJob> FakePrinterDevice::lostJob(int count) {
+  EXPECT_TRUE(isOpen) << "jobs looked at on a closed printer";
+  looks.push_back(count);
+  const std::size_t last = static_cast<std::size_t>(count);
+  watchedFrom_ = std::max(watchedFrom_, jobs.size() > last ? jobs.size() - last : 0);
+  for (std::size_t job = watchedFrom_; job < jobs.size(); ++job) {
+    auto loss = losses_.find(job);
+    if (loss == losses_.end()) continue;
+    const LostJob lost{.condition = loss->second,
+                       .handedOverAfter = static_cast<int>(jobs.size() - 1 - job)};
+    losses_.erase(loss);
+    for (std::size_t cancelled = job; cancelled < jobs.size(); ++cancelled) {
+      unprinted_[cancelled] = true;
+    }
+    watchedFrom_ = jobs.size();
+    return lost;
+  }
+  return std::nullopt;
+}
+
+void FakePrinterDevice::loseJob(std::size_t job, PrinterCondition condition) {
+  losses_.emplace(job, condition);
+}
+
+std::vector<std::string> FakePrinterDevice::printedJobs() const {
+  std::vector<std::string> printed;
+  for (std::size_t job = 0; job < jobs.size(); ++job) {
+    if (!unprinted_[job]) printed.push_back(jobs[job]);
+  }
+  return printed;
 }
 
 void FakePrinterDevice::cancelJob() {

@@ -23,6 +23,7 @@ class FakePrinterDevice : public PrinterDevice {
   PrinterWrite write(std::span<const std::uint8_t> run, TextEncoding encoding) override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
+  std::optional<LostJob> lostJob(int count) override;
   void cancelJob() override;
   void close() override;
 
@@ -33,6 +34,11 @@ class FakePrinterDevice : public PrinterDevice {
   void failAtByte(std::size_t offset, PrinterCondition condition);
   // Every transfer from now on reports `condition`, until cleared with std::nullopt.
   void failEveryWrite(std::optional<PrinterCondition> condition);
+  // The printer loses the job handed over as jobs[job] (0-based; it may be handed over later)
+  // with `condition`, told at the first look at the jobs that covers it.
+  void loseJob(std::size_t job, PrinterCondition condition = PrinterCondition::WriteFault);
+  // The jobs handed over that the printer printed: neither lost nor cancelled after a lost one.
+  std::vector<std::string> printedJobs() const;
 
   // A device that lays out its own pages: it counts characters, ideographs (from U+3000) two
   // columns each and combining accents (U+0300 to U+036F) none.
@@ -53,12 +59,16 @@ class FakePrinterDevice : public PrinterDevice {
   std::vector<std::string> jobTitles;   // the name of each job handed over
   std::string bytes;                    // every byte accepted, in order
   std::vector<std::string> jobs;  // the bytes of each job handed over (empty jobs are not kept)
+  std::vector<int> looks;         // the count of each look at the jobs handed over
 
  private:
   std::multimap<std::size_t, PrinterCondition> failures_;  // by offset in the printed stream
   std::size_t accepted_ = 0;  // every byte accepted, cancelled jobs' bytes too
   std::optional<PrinterCondition> failEvery_;
   std::size_t jobStart_ = 0;
+  std::map<std::size_t, PrinterCondition> losses_;  // by job, not yet told
+  std::vector<bool> unprinted_;                     // by job: lost, or cancelled after one
+  std::size_t watchedFrom_ = 0;                     // the jobs before it are no longer watched
 };
 
 }  // namespace leafturn::testing

@@ -30,6 +30,10 @@ std::optional<PrinterCondition> CupsModulePrinter::endJob() noexcept {
   return printer_.endJob();
 }
 
+std::optional<LostJob> CupsModulePrinter::lostJob(int count) noexcept {
+  return printer_.lostJob(count);
+}
+
 void CupsModulePrinter::cancelJob() noexcept {
   printer_.cancelJob();
 }

@@ -19,6 +19,7 @@ class CupsModulePrinter final : public PrinterDevice {
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) noexcept override;
   void nameJobs(std::string_view title) noexcept override;
   std::optional<PrinterCondition> endJob() noexcept override;
+  std::optional<LostJob> lostJob(int count) noexcept override;
   void cancelJob() noexcept override;
   void close() noexcept override;
 

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -9,7 +10,8 @@
 #include <utility>
 
 #include "charset/Cp437.h"
-#include "host/printer/JobVerdict.h"
+#include "host/printer/ClassMember.h"
+#include "host/printer/JobFate.h"
 #include "host/printer/RawDestination.h"
 #include "host/printer/StateReasons.h"
 
@@ -24,25 +26,26 @@ constexpr int kStopped = 5;  // printer-state "stopped"
 // a poll, then a look for an early answer), which cost more than the copy. Measured fastest
 // from end to end among 32 KiB to 512 KiB.
 constexpr std::size_t kHeldBytes = std::size_t{256} * 1024;
-// Every job, raw or laid out, is the pass's sheets alone: no banner sheet before it, no pages
-// merged onto one side, whatever the queue's defaults.
+// Every job, raw or laid out, is the pass's sheets alone and printed now, whatever the queue's
+// defaults: no banner sheet before it, no pages merged onto one side, none left out, no hold
+// until later.
 constexpr std::pair<const char*, const char*> kEveryJob[] = {
     {"job-sheets", "none"},
     {"number-up", "1"},
+    {"page-ranges", "1-2147483647"},
+    {"job-hold-until", "no-hold"},
 };
-// A laid-out job is one side of each sheet, whatever the queue's default.
+// A laid-out job is one side of each sheet, its pages upright as they were laid out.
 constexpr std::pair<const char*, const char*> kRenderedJob[] = {
     {"sides", "one-sided"},
+    {"orientation-requested", "3"},
 };
 // A cups_size_t is in hundredths of a millimetre.
 constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
-// How long a finished job is watched for a scheduler that aborts it (a refusal that comes after
-// the document was taken): a filter chain that cannot start fails at once, so a short look
-// tells, and the turn-over prompt is not held up.
-constexpr auto kVerdictWait = std::chrono::milliseconds(1500);
-// How long the cancels a silent scheduler did not take are tried again at the end.
+// How long the cancels a silent scheduler did not take are tried again at the end, at most.
 constexpr int kLastCancelConnectMs = 2000;
 constexpr double kLastCancelSilenceSeconds = 2.0;
+constexpr long kLongestWatchMs = 60000;
 
 struct DestFree {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
@@ -77,6 +80,20 @@ int giveUp(http_t*, void* silent) {
   return 0;
 }
 
+// The timeouts, with those the environment sets. A value that is not a positive number is
+// passed over.
+CupsTimeouts withEnvironment(CupsTimeouts timeouts) {
+  if (const char* silence = std::getenv("LEAFTURN_CUPS_SILENCE_SECONDS")) {
+    const double seconds = std::strtod(silence, nullptr);
+    if (seconds > 0) timeouts.silenceSeconds = seconds;
+  }
+  if (const char* watch = std::getenv("LEAFTURN_CUPS_WATCH_MS")) {
+    const long ms = std::strtol(watch, nullptr, 10);
+    if (ms > 0 && ms <= kLongestWatchMs) timeouts.watchMs = static_cast<int>(ms);
+  }
+  return timeouts;
+}
+
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
@@ -94,7 +111,7 @@ bool succeeded(ipp_status_t status) {
 }  // namespace
 
 CupsPrinter::CupsPrinter(CupsTimeouts timeouts, PageLayoutSource pages)
-    : timeouts_(timeouts), layout_(pages) {
+    : timeouts_(withEnvironment(timeouts)), layout_(pages) {
   cupsSetPasswordCB2(noPassword, nullptr);
 }
 
@@ -108,11 +125,27 @@ bool CupsPrinter::open() {
   cupsSetServer(nullptr);
   if (!connect(timeouts_)) return false;
   DestPtr dest = namedDest(http_.get(), nullptr);
-  if (dest) raw_ = isRawDestination(http_.get(), *dest);
+  if (dest) chooseDestination(*dest);
   disconnect();
-  if (!dest) return false;
-  destination_ = dest->name;
-  return true;
+  return dest != nullptr;
+}
+
+// The destination for the whole run: a class's member, so that both passes print on one printer
+// (the kind stays the class's, so a class with a member that lays out pages keeps laying them
+// out). Whether it offers a monochrome mode is asked once, here.
+void CupsPrinter::chooseDestination(cups_dest_t& dest) {
+  raw_ = isRawDestination(http_.get(), dest);
+  DestPtr member;
+  if (isClass(dest)) {
+    const std::string name = memberForTheRun(http_.get(), dest, raw_);
+    if (!name.empty()) member = namedDest(http_.get(), name.c_str());
+  }
+  cups_dest_t& chosen = member ? *member : dest;
+  destination_ = chosen.name;
+  std::unique_ptr<cups_dinfo_t, DestInfoFree> info(cupsCopyDestInfo(http_.get(), &chosen));
+  ipp_attribute_t* modes =
+      info ? cupsFindDestSupported(http_.get(), &chosen, info.get(), "print-color-mode") : nullptr;
+  monochrome_ = modes && ippContainsString(modes, "monochrome");
 }
 
 // The kind is the destination's when it was opened, so a line is counted one way throughout.
@@ -164,15 +197,51 @@ std::optional<PrinterCondition> CupsPrinter::finishJob() {
     cancelJob();
     return condition;
   }
-  std::optional<PrinterCondition> verdict = jobVerdict(http_.get(), job_, kVerdictWait);
-  if (verdict) {
+  // A filter chain that cannot start fails at once, so a short watch tells (a refusal that comes
+  // after the document was taken), and the turn-over prompt is not held up.
+  const JobFate fate = watchedFate(http_.get(), job_, std::chrono::milliseconds(timeouts_.watchMs));
+  if (fate == JobFate::Lost) {
     cancelJob();
-    return verdict;
+    return PrinterCondition::WriteFault;
   }
+  ++handedOver_;
+  if (fate == JobFate::Waiting) watched_.push_back({.job = job_, .place = handedOver_});
   disconnect();
   job_ = 0;
   jobBytes_ = 0;
   return std::nullopt;
+}
+
+// One look at each job still watched, over a connection of its own: the looks come between
+// jobs, and a scheduler that does not answer now is asked again at the next look.
+std::optional<LostJob> CupsPrinter::lostJob(int count) {
+  std::erase_if(watched_, [&](const HandedOver& h) { return h.place <= handedOver_ - count; });
+  if (watched_.empty() || job_ != 0 || !connect(timeouts_)) return std::nullopt;
+  std::optional<LostJob> lost;
+  for (std::size_t i = 0; i < watched_.size() && !lost;) {
+    const JobFate fate = jobFate(http_.get(), watched_[i].job);
+    if (fate == JobFate::Lost) {
+      lost = LostJob{.condition = PrinterCondition::WriteFault,
+                     .handedOverAfter = handedOver_ - watched_[i].place};
+      cancelFrom(i);
+    } else if (fate == JobFate::Printed) {
+      watched_.erase(watched_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  disconnect();
+  return lost;
+}
+
+// A lost job that was held or stopped would print later, beside the pass printed again, and so
+// would the jobs after it: each of them is cancelled and no longer watched.
+void CupsPrinter::cancelFrom(std::size_t watched) {
+  for (std::size_t i = watched; i < watched_.size(); ++i) {
+    pendingCancels_.add(destination_, watched_[i].job);
+  }
+  watched_.resize(watched);
+  if (!silent_) pendingCancels_.retry(http_.get());
 }
 
 bool CupsPrinter::send(std::string_view bytes) {
@@ -228,7 +297,8 @@ void CupsPrinter::close() {
 // still ends within a few seconds.
 void CupsPrinter::cancelLeftJobs() {
   if (pendingCancels_.empty()) return;
-  if (connect({.connectMs = kLastCancelConnectMs, .silenceSeconds = kLastCancelSilenceSeconds})) {
+  if (connect({.connectMs = std::min(kLastCancelConnectMs, timeouts_.connectMs),
+               .silenceSeconds = std::min(kLastCancelSilenceSeconds, timeouts_.silenceSeconds)})) {
     pendingCancels_.retry(http_.get());
   }
   disconnect();
@@ -266,6 +336,7 @@ std::optional<PrinterCondition> CupsPrinter::startJob() {
     if (!raw_) {
       for (auto [name, value] : kRenderedJob) options.add(name, value);
     }
+    if (monochrome_) options.add("print-color-mode", "monochrome");
     job_ = cupsCreateJob(http_.get(), destination_.c_str(), jobTitle(), options.count,
                          options.options);
     if (job_ != 0) return startDocument();

@@ -58,6 +58,10 @@ std::optional<PrinterCondition> LinuxPrinterDevice::endJob() {
   return chosen_ ? chosen_->endJob() : std::nullopt;
 }
 
+std::optional<LostJob> LinuxPrinterDevice::lostJob(int count) {
+  return chosen_ ? chosen_->lostJob(count) : std::nullopt;
+}
+
 void LinuxPrinterDevice::cancelJob() {
   if (chosen_) chosen_->cancelJob();
 }

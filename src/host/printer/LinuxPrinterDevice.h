@@ -26,6 +26,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
+  std::optional<LostJob> lostJob(int count) override;
   void cancelJob() override;
   void close() override;
 

@@ -26,12 +26,21 @@ bool isRawQueue(const cups_dest_t& dest) {
   return model && std::string_view(model) == kRawModel;
 }
 
+bool isRawMember(http_t* http, const std::string& name) {
+  cups_dest_t* member = cupsGetNamedDest(http, name.c_str(), nullptr);
+  const bool raw = member && isRawQueue(*member);
+  cupsFreeDests(member ? 1 : 0, member);
+  return raw;
+}
+
+}  // namespace
+
 bool isClass(const cups_dest_t& dest) {
   const char* type = optionOf(dest, "printer-type");
   return type && (std::strtoul(type, nullptr, 10) & CUPS_PRINTER_CLASS) != 0;
 }
 
-std::vector<std::string> membersOf(http_t* http, const char* name) {
+std::vector<std::string> classMembers(http_t* http, const char* name) {
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                    "/classes/%s", name);
@@ -50,18 +59,9 @@ std::vector<std::string> membersOf(http_t* http, const char* name) {
   return members;
 }
 
-bool isRawMember(http_t* http, const std::string& name) {
-  cups_dest_t* member = cupsGetNamedDest(http, name.c_str(), nullptr);
-  const bool raw = member && isRawQueue(*member);
-  cupsFreeDests(member ? 1 : 0, member);
-  return raw;
-}
-
-}  // namespace
-
 bool isRawDestination(http_t* http, const cups_dest_t& dest) {
   if (!isClass(dest)) return isRawQueue(dest);
-  const std::vector<std::string> members = membersOf(http, dest.name);
+  const std::vector<std::string> members = classMembers(http, dest.name);
   if (members.empty()) return false;
   return std::ranges::all_of(
       members, [http](const std::string& member) { return isRawMember(http, member); });

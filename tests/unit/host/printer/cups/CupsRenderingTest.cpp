@@ -155,6 +155,17 @@ TEST_F(CupsQueues, AClassWithADriverMemberGetsTheLaidOutDocument) {
   }
 }
 
+// Both passes go to the member chosen when the printer opens: the first that takes jobs now.
+TEST_F(CupsQueues, AClassSendsEveryJobToItsFirstMemberThatTakesJobs) {
+  sandbox->addRawQueue("first");
+  sandbox->addRawQueue("second");
+  sandbox->addClass("pair", {"first", "second"});
+  sandbox->setQueueOption("first", "printer-is-accepting-jobs=false");
+  printTwoPasses("pair");
+  EXPECT_EQ(sandbox->capturedJobs("first").size(), 0u);
+  EXPECT_EQ(sandbox->capturedJobs("second"), (std::vector<std::string>{rawPass(1), rawPass(2)}));
+}
+
 // A stopped queue would hold the job and print it after the turn-over: it is a printer that is
 // not on line until the queue is started again.
 TEST_F(CupsQueues, AStoppedQueueRaises25WithoutAJobUntilItIsStarted) {
@@ -185,6 +196,8 @@ TEST_F(CupsQueues, MediaNeededRaises27) {
 struct QueueCase {
   const char* name;
   const char* queue;
+  const char* orientation;  // what its jobs ask for; "(none)" for nothing
+  const char* colorMode;
 };
 
 void PrintTo(const QueueCase& c, std::ostream* out) {
@@ -198,6 +211,19 @@ TEST_P(EachQueue, EveryJobAsksForNoBannerAndOnePagePerSide) {
   for (const auto& job : printTwoPasses(GetParam().queue)) {
     EXPECT_EQ(job.count("job-sheets") ? job.at("job-sheets") : "(none)", "none");
     EXPECT_EQ(job.count("number-up") ? job.at("number-up") : "(none)", "1");
+  }
+}
+
+// A queue's default for the page ranges, a hold or the orientation would break the pair; a
+// monochrome mode is asked for where the printer offers one (a raw queue says nothing of it).
+TEST_P(EachQueue, EveryJobAsksForAllItsPagesUprightPrintedNow) {
+  for (auto job : printTwoPasses(GetParam().queue)) {
+    EXPECT_EQ(job["page-ranges"], "1-2147483647");
+    EXPECT_EQ(job["job-hold-until"], "no-hold");
+    EXPECT_EQ(job.count("orientation-requested") ? job["orientation-requested"] : "(none)",
+              GetParam().orientation);
+    EXPECT_EQ(job.count("print-color-mode") ? job["print-color-mode"] : "(none)",
+              GetParam().colorMode);
   }
 }
 
@@ -221,9 +247,14 @@ TEST_P(EachQueue, ACancelledJobLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queues, EachQueue,
-                         ::testing::Values(QueueCase{.name = "raw", .queue = CupsSandbox::kQueue},
+                         ::testing::Values(QueueCase{.name = "raw",
+                                                     .queue = CupsSandbox::kQueue,
+                                                     .orientation = "(none)",
+                                                     .colorMode = "(none)"},
                                            QueueCase{.name = "with a driver",
-                                                     .queue = CupsSandbox::kTextQueue}),
+                                                     .queue = CupsSandbox::kTextQueue,
+                                                     .orientation = "portrait",
+                                                     .colorMode = "monochrome"}),
                          testing::CaseNamed());
 
 // The user's chosen queue comes before a port device that is there too; without a destination
