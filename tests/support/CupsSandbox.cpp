@@ -386,13 +386,9 @@ void CupsSandbox::startQueue() const {
 }
 
 std::map<std::string, std::string> CupsSandbox::lastJobAttributes() const {
+  const int last = lastJob();
   HttpPtr http = connectTo(socket_);
   if (!http) throw std::runtime_error("CupsSandbox: the scheduler does not answer");
-  cups_job_t* jobs = nullptr;
-  int count = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-  int last = 0;
-  for (int i = 0; i < count; ++i) last = std::max(last, jobs[i].id);
-  cupsFreeJobs(count, jobs);
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
                ("ipp://localhost/jobs/" + std::to_string(last)).c_str());
