@@ -43,7 +43,7 @@ RunEnd runDialogue() {
   host::Terminal terminal;
   const std::unique_ptr<KeyboardDevice> keyboard = makeKeyboard(terminal);
   host::LinuxFileSystem fileSystem(terminal.dataWait());
-  host::LinuxPrinterDevice printerDevice;
+  host::LinuxPrinterDevice printerDevice(terminal.writeWait());
 
   TextIoLayer textIo(
       Devices{terminal.screen(), *keyboard, fileSystem, printerDevice, terminal.processControl()});

@@ -18,11 +18,16 @@ bool isCharacterDevice(const std::string& path) {
 }  // namespace
 
 LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort,
-                                       CupsTimeouts cups, std::string cupsModule)
+                                       CupsTimeouts cups, std::string cupsModule,
+                                       LpPortWait portWait)
     : parallelPort_(std::move(parallelPort)),
       usbPort_(std::move(usbPort)),
       cups_(cups),
+      portWait_(portWait),
       cupsModule_(std::move(cupsModule)) {}
+
+LinuxPrinterDevice::LinuxPrinterDevice(WriteWait& portWait)
+    : LinuxPrinterDevice(kParallelPort, kUsbPort, {}, {}, {.wait = &portWait}) {}
 
 // The user's chosen CUPS destination stands for the port redirected to a network printer,
 // which takes precedence over the port itself.
@@ -48,6 +53,10 @@ PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes, Text
   return chosen_->write(bytes, encoding);
 }
 
+bool LinuxPrinterDevice::waitForRoom() {
+  return chosen_->waitForRoom();
+}
+
 void LinuxPrinterDevice::nameJobs(std::string_view title) {
   if (chosen_) chosen_->nameJobs(title);
 }
@@ -67,8 +76,10 @@ void LinuxPrinterDevice::close() {
 }
 
 std::unique_ptr<PrinterDevice> LinuxPrinterDevice::choosePort() const {
-  if (isCharacterDevice(parallelPort_)) return std::make_unique<LpPortPrinter>(parallelPort_);
-  if (isCharacterDevice(usbPort_)) return std::make_unique<LpPortPrinter>(usbPort_);
+  if (isCharacterDevice(parallelPort_)) {
+    return std::make_unique<LpPortPrinter>(parallelPort_, portWait_);
+  }
+  if (isCharacterDevice(usbPort_)) return std::make_unique<LpPortPrinter>(usbPort_, portWait_);
   return nullptr;
 }
 
