@@ -186,7 +186,9 @@ void PrinterChannel::sendRun(const Run& run, std::size_t end) {
 }
 
 // A device that is full for now takes the rest after a wait, which gives way to the watch; the
-// bytes taken before a condition are counted from the first write.
+// bytes taken before a condition are counted from the first write. A write that fails after a
+// long wait inside the device (a scheduler that went silent) may come after the break or an
+// ending signal: the watch acts on those first, so that the fault is not shown on the way out.
 PrinterWrite PrinterChannel::writeWhole(std::span<const std::uint8_t> bytes,
                                         TextEncoding encoding) {
   PrinterWrite whole;
@@ -194,8 +196,9 @@ PrinterWrite PrinterChannel::writeWhole(std::span<const std::uint8_t> bytes,
     const PrinterWrite written = device_.write(bytes.subspan(whole.accepted), encoding);
     whole.accepted += written.accepted;
     whole.condition = written.condition;
-    if (whole.condition || whole.accepted == bytes.size()) return whole;
+    if (whole.accepted == bytes.size()) return whole;
     if (writeWatch_) writeWatch_();
+    if (whole.condition) return whole;
     while (!device_.waitForRoom()) {
       if (writeWatch_) writeWatch_();
     }

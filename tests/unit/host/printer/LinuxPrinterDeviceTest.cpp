@@ -326,7 +326,8 @@ TEST_F(StalledPort, WaitsThatGiveWayDoNotPutTheTimeoutOff) {
   int looks = 0;
   channel_.watchDeviceWrites([&] { ++looks; });
   ASSERT_EQ(sendLines(100000), FaultCode::DeviceFault);
-  EXPECT_EQ(looks, 1 + 5) << "before the first wait, and after each that gave way";
+  EXPECT_EQ(looks, 1 + 5 + 1) << "before the first wait, after each that gave way, and before "
+                                 "the fault";
   EXPECT_EQ(wait_.calls, 5 + 1);
   EXPECT_EQ(wait_.lastLimit, std::chrono::milliseconds(0));
 }

@@ -90,5 +90,43 @@ TEST(FullDeviceWatch, AFaultAfterAWaitCountsTheBytesTakenBeforeIt) {
   EXPECT_EQ(channel.column(), 11);
 }
 
+// A write that fails may have kept the program inside the device for a while (a scheduler
+// that went silent): the watch looks before the fault is raised, so that the break or an ending
+// signal that came meanwhile wins over it; otherwise the fault is raised as before.
+struct LookCase {
+  const char* name;
+  bool watchEnds;  // the watch finds the break or an ending signal and throws
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LookBeforeAFault : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(LookBeforeAFault, TheWatchLooksOnceAndMayEndTheWriteInstead) {
+  struct Thrown {};
+  FakePrinterDevice device;
+  device.failAtByte(5, PrinterCondition::WriteFault);
+  PrinterChannel channel(device);
+  int looks = 0;
+  channel.watchDeviceWrites([&] {
+    ++looks;
+    if (GetParam().watchEnds) throw Thrown{};
+  });
+  if (GetParam().watchEnds) {
+    EXPECT_THROW(channel.printItem(kLine, ItemSeparator::LineEnd), Thrown);
+  } else {
+    EXPECT_EQ(faultOf(channel, kLine), FaultCode::DeviceFault);
+  }
+  EXPECT_EQ(looks, 1);
+  EXPECT_EQ(device.bytes, kLine.substr(0, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Watches, LookBeforeAFault,
+                         ::testing::Values(LookCase{.name = "nothing came", .watchEnds = false},
+                                           LookCase{.name = "the break came", .watchEnds = true}),
+                         testing::CaseNamed());
+
 }  // namespace
 }  // namespace leafturn
