@@ -14,6 +14,7 @@
 #include "host/files/LinuxFileSystem.h"
 #include "host/printer/LinuxPrinterDevice.h"
 #include "host/terminal/RedirectedKeyboard.h"
+#include "host/terminal/StopRequest.h"
 #include "host/terminal/Terminal.h"
 #include "host/terminal/TerminalKeyboard.h"
 #include "host/terminal/TerminalSession.h"
@@ -43,7 +44,9 @@ RunEnd runDialogue() {
   host::Terminal terminal;
   const std::unique_ptr<KeyboardDevice> keyboard = makeKeyboard(terminal);
   host::LinuxFileSystem fileSystem(terminal.dataWait());
-  host::LinuxPrinterDevice printerDevice(terminal.writeWait());
+  host::StopRequest stopRequest(*keyboard);
+  host::LinuxPrinterDevice printerDevice(
+      terminal.writeWait(), {.requested = &host::StopRequest::requested, .context = &stopRequest});
 
   TextIoLayer textIo(
       Devices{terminal.screen(), *keyboard, fileSystem, printerDevice, terminal.processControl()});

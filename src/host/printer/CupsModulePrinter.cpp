@@ -2,7 +2,8 @@
 
 namespace leafturn::host {
 
-CupsModulePrinter::CupsModulePrinter(CupsTimeouts timeouts) : printer_(timeouts) {}
+CupsModulePrinter::CupsModulePrinter(CupsTimeouts timeouts, CupsStop stop)
+    : printer_(timeouts, stop) {}
 
 bool CupsModulePrinter::open() noexcept {
   return printer_.open();

@@ -11,7 +11,7 @@ namespace leafturn::host {
 // ends the process here, as it does anywhere in the program, which catches none of it.
 class CupsModulePrinter final : public PrinterDevice {
  public:
-  explicit CupsModulePrinter(CupsTimeouts timeouts);
+  CupsModulePrinter(CupsTimeouts timeouts, CupsStop stop);
 
   bool open() noexcept override;
   bool countsCharacters() const noexcept override;

@@ -43,6 +43,11 @@ constexpr auto kVerdictWait = std::chrono::milliseconds(1500);
 // How long the cancels a silent scheduler did not take are tried again at the end.
 constexpr int kLastCancelConnectMs = 2000;
 constexpr double kLastCancelSilenceSeconds = 2.0;
+// How often libcups asks, while the scheduler is silent, whether to go on waiting; and how long
+// a silence lasts before a stop the program is asked for ends it: a healthy scheduler answers a
+// cancel well within it, so the cancels after an ending signal still get through.
+constexpr std::chrono::milliseconds kAskEvery{100};
+constexpr std::chrono::milliseconds kSilenceBeforeStop{500};
 
 struct DestFree {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
@@ -71,12 +76,6 @@ DestPtr namedDest(http_t* http, const char* name) {
   return DestPtr(cupsGetNamedDest(http, name, nullptr));
 }
 
-// libcups goes on with a write whose flush timed out, so the timeout is recorded here.
-int giveUp(http_t*, void* silent) {
-  *static_cast<bool*>(silent) = true;
-  return 0;
-}
-
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
@@ -93,7 +92,7 @@ bool succeeded(ipp_status_t status) {
 
 }  // namespace
 
-CupsPrinter::CupsPrinter(CupsTimeouts timeouts) : timeouts_(timeouts) {
+CupsPrinter::CupsPrinter(CupsTimeouts timeouts, CupsStop stop) : timeouts_(timeouts), stop_(stop) {
   cupsSetPasswordCB2(noPassword, nullptr);
 }
 
@@ -237,8 +236,31 @@ bool CupsPrinter::connect(CupsTimeouts timeouts) {
   http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                            timeouts.connectMs, nullptr));
   silent_ = false;
-  if (http_) httpSetTimeout(http_.get(), timeouts.silenceSeconds, giveUp, &silent_);
+  silenceLimit_ = timeouts.silenceSeconds;
+  lastAsked_ = {};
+  if (http_) {
+    httpSetTimeout(http_.get(), std::chrono::duration<double>(kAskEvery).count(), keepWaiting,
+                   this);
+  }
   return http_ != nullptr;
+}
+
+int CupsPrinter::keepWaiting(http_t*, void* printer) {
+  return static_cast<CupsPrinter*>(printer)->keepWaiting() ? 1 : 0;
+}
+
+// libcups asks after each kAskEvery in which the scheduler took or sent nothing. Asked again
+// within two of them, the same silence goes on; otherwise a new one began one ago. libcups goes
+// on with a write whose flush timed out, so giving up is recorded here.
+bool CupsPrinter::keepWaiting() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastAsked_ > 2 * kAskEvery) silentSince_ = now - kAskEvery;
+  lastAsked_ = now;
+  const auto silence = now - silentSince_;
+  const bool stop =
+      silence >= kSilenceBeforeStop && stop_.requested && stop_.requested(stop_.context);
+  if (stop || silence >= std::chrono::duration<double>(silenceLimit_)) silent_ = true;
+  return !silent_;
 }
 
 void CupsPrinter::disconnect() {

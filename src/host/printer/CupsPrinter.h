@@ -3,12 +3,14 @@
 #include <cups/cups.h>
 #include <cups/http.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "devices/PrinterDevice.h"
 #include "host/pages/PdfTextPrinter.h"
+#include "host/printer/CupsStop.h"
 #include "host/printer/CupsTimeouts.h"
 #include "host/printer/PendingCancels.h"
 
@@ -22,11 +24,11 @@ namespace leafturn::host {
 // soon as it is finished; such a device counts the characters of a UTF-8 line. libcups never
 // writes to the terminal or asks for a password here; its failures become printer conditions.
 // Each job has its own connection, which gives up when the scheduler takes or sends nothing for
-// a while.
+// a while, or, once it has been silent for a moment, when the program is asked to stop.
 
 class CupsPrinter final : public PrinterDevice {
  public:
-  explicit CupsPrinter(CupsTimeouts timeouts = {});
+  explicit CupsPrinter(CupsTimeouts timeouts = {}, CupsStop stop = {});
   ~CupsPrinter() override;
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
@@ -42,6 +44,8 @@ class CupsPrinter final : public PrinterDevice {
 
  private:
   bool connect(CupsTimeouts timeouts);
+  static int keepWaiting(http_t* http, void* printer);
+  bool keepWaiting();
   void disconnect();
   bool refusedByScheduler() const;
   std::optional<PrinterCondition> startJob();
@@ -66,8 +70,12 @@ class CupsPrinter final : public PrinterDevice {
   };
 
   CupsTimeouts timeouts_;
+  CupsStop stop_;
   std::unique_ptr<http_t, HttpClose> http_;
   bool silent_ = false;  // the scheduler took or sent nothing for the timeout on this connection
+  double silenceLimit_ = 0;                            // this connection's timeout, in seconds
+  std::chrono::steady_clock::time_point silentSince_;  // of the silence libcups last asked about
+  std::chrono::steady_clock::time_point lastAsked_;
   std::string destination_;
   bool raw_ = true;    // the destination prints the bytes as they are
   std::string title_;  // UTF-8

@@ -31,7 +31,8 @@ std::string CupsPrinterModule::installedPath() {
 }
 
 // The module stays loaded until the program ends: the printers it made run its code.
-std::unique_ptr<PrinterDevice> CupsPrinterModule::makePrinter(CupsTimeouts timeouts) {
+std::unique_ptr<PrinterDevice> CupsPrinterModule::makePrinter(CupsTimeouts timeouts,
+                                                              CupsStop stop) {
   if (!loaded_) {
     loaded_ = true;
     if (path_.empty()) path_ = installedPath();
@@ -40,7 +41,8 @@ std::unique_ptr<PrinterDevice> CupsPrinterModule::makePrinter(CupsTimeouts timeo
     }
   }
   if (!entry_) return nullptr;
-  return std::unique_ptr<PrinterDevice>(entry_(timeouts.connectMs, timeouts.silenceSeconds));
+  return std::unique_ptr<PrinterDevice>(
+      entry_(timeouts.connectMs, timeouts.silenceSeconds, stop.requested, stop.context));
 }
 
 }  // namespace leafturn::host

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "devices/PrinterDevice.h"
+#include "host/printer/CupsStop.h"
 #include "host/printer/CupsTimeouts.h"
 
 namespace leafturn::host {
@@ -18,13 +19,14 @@ class CupsPrinterModule {
   explicit CupsPrinterModule(std::string path = {});
 
   // A new CUPS printer, or nothing when the module cannot be loaded.
-  std::unique_ptr<PrinterDevice> makePrinter(CupsTimeouts timeouts);
+  std::unique_ptr<PrinterDevice> makePrinter(CupsTimeouts timeouts, CupsStop stop = {});
 
   // Beside the program in a build tree, else in the program's library folder.
   static std::string installedPath();
 
  private:
-  using Entry = PrinterDevice* (*)(int connectMs, double silenceSeconds);
+  using Entry = PrinterDevice* (*)(int connectMs, double silenceSeconds,
+                                   bool (*stopRequested)(void*) noexcept, void* stopContext);
 
   std::string path_;
   bool loaded_ = false;  // tried already: a module that failed to load is not tried again

@@ -26,13 +26,15 @@ LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usb
       portWait_(portWait),
       cupsModule_(std::move(cupsModule)) {}
 
-LinuxPrinterDevice::LinuxPrinterDevice(WriteWait& portWait)
-    : LinuxPrinterDevice(kParallelPort, kUsbPort, {}, {}, {.wait = &portWait}) {}
+LinuxPrinterDevice::LinuxPrinterDevice(WriteWait& portWait, CupsStop stop)
+    : LinuxPrinterDevice(kParallelPort, kUsbPort, {}, {}, {.wait = &portWait}) {
+  cupsStop_ = stop;
+}
 
 // The user's chosen CUPS destination stands for the port redirected to a network printer,
 // which takes precedence over the port itself.
 bool LinuxPrinterDevice::open() {
-  std::unique_ptr<PrinterDevice> candidate = cupsModule_.makePrinter(cups_);
+  std::unique_ptr<PrinterDevice> candidate = cupsModule_.makePrinter(cups_, cupsStop_);
   if (!candidate || !candidate->open()) {
     candidate = choosePort();
     if (!candidate || !candidate->open()) return false;

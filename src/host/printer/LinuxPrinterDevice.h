@@ -5,6 +5,7 @@
 
 #include "devices/PrinterDevice.h"
 #include "host/printer/CupsPrinterModule.h"
+#include "host/printer/CupsStop.h"
 #include "host/printer/CupsTimeouts.h"
 #include "host/printer/LpPortWait.h"
 
@@ -19,8 +20,9 @@ class LinuxPrinterDevice final : public PrinterDevice {
   explicit LinuxPrinterDevice(std::string parallelPort = kParallelPort,
                               std::string usbPort = kUsbPort, CupsTimeouts cups = {},
                               std::string cupsModule = {}, LpPortWait portWait = {});
-  // The program's printer: the usual ports, waited for through `portWait`.
-  explicit LinuxPrinterDevice(WriteWait& portWait);
+  // The program's printer: the usual ports, waited for through `portWait`, and the installed
+  // CUPS module, whose waits for a silent scheduler end early when `stop` says so.
+  LinuxPrinterDevice(WriteWait& portWait, CupsStop stop);
 
   static constexpr const char* kParallelPort = "/dev/lp0";
   static constexpr const char* kUsbPort = "/dev/usb/lp0";
@@ -41,6 +43,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   std::string parallelPort_;
   std::string usbPort_;
   CupsTimeouts cups_;
+  CupsStop cupsStop_;
   LpPortWait portWait_;
   CupsPrinterModule cupsModule_;
   std::unique_ptr<PrinterDevice> chosen_;

@@ -327,6 +327,10 @@ TerminalSession::Wait TerminalSession::waitBeside(pollfd device, int timeoutMs) 
   return ready == 0 ? Wait::Timeout : Wait::Interrupt;
 }
 
+bool TerminalSession::endingSignalArrived() noexcept {
+  return state.ended != 0;
+}
+
 bool TerminalSession::takeSignals() {
   bool changed = false;
   if (state.continued) {

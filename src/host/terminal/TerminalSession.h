@@ -67,6 +67,9 @@ class TerminalSession {
   // passes (Timeout), or until a key is typed or a signal arrives (Interrupt: act and look, then
   // wait again). A negative `fd` waits for the keys and the signals alone. Acts on nothing.
   Wait waitForRoom(int fd, int timeoutMs) const;
+  // An ending signal arrived that nothing has acted on yet; safe anywhere, a library's callback
+  // too.
+  static bool endingSignalArrived() noexcept;
   void setObserver(Observer* observer) { observer_ = observer; }
   TerminalSize size() const { return size_; }
   // Standard output is a terminal: escape sequences may be sent.
