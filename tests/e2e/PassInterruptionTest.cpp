@@ -49,6 +49,20 @@ class FedFile {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
+  // Feeds lines until the pass stops reading them: the pipe stays full for a while.
+  void feedUntilFull() const {
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    const std::string lines = [] {
+      std::string text;
+      for (int i = 0; i < 1000; ++i) text += "Line " + std::to_string(100000 + i) + "\r\n";
+      return text;
+    }();
+    for (int quiet = 0; quiet < 30;) {
+      const bool took = ::write(fd_, lines.data(), lines.size()) > 0;
+      quiet = took ? 0 : quiet + 1;
+      if (!took) usleep(10000);
+    }
+  }
 
  private:
   int fd_ = -1;
@@ -488,6 +502,66 @@ TEST_F(PortInterruption, StopAndFgWhileThePortStallsAndThePassGoesOn) {
   shell.type("exit\r");
   EXPECT_TRUE(PtyHarness::exitedWith(shell.waitForExit(), 0)) << shell.screen().screenText();
 }
+
+// The scheduler stops taking the pass's data in the middle of a send (it hangs, here stopped
+// with SIGSTOP), and the pass waits inside libcups: the break and the ending signals do not
+// wait for the scheduler's silence timeout there either.
+class SilentScheduler : public PassInterruption {
+ protected:
+  void SetUp() override {
+    PassInterruption::SetUp();
+    if (IsSkipped()) return;
+    file = std::make_unique<FedFile>(folder);
+    file->feed("L1\r\nL2\r\n");
+    harness = std::make_unique<PtyHarness>(options());
+    ASSERT_TRUE(startPrinting(*harness, "DOC.TXT"));
+    ASSERT_TRUE(harness->waitUntil([&] { return cups->jobCount() == 1; }));
+    cups->pause();
+    file->feedUntilFull();
+  }
+  void TearDown() override { cups->resume(); }
+
+  std::unique_ptr<FedFile> file;
+  std::unique_ptr<PtyHarness> harness;
+};
+
+TEST_F(SilentScheduler, CtrlCStopsAPassThatWaitsForTheSchedulerAtOnce) {
+  harness->type("\x03");
+  ASSERT_TRUE(harness->waitForRow(12, "*Break*", milliseconds(1500)))
+      << harness->screen().screenText();
+  EXPECT_EQ(harness->row(11), kPrintingOdd);
+  // The scheduler answers again: the cut job's cancel, tried again before the key wait, goes
+  // through.
+  cups->resume();
+  ASSERT_TRUE(harness->waitForRow(13, "Hit any key to return to system"))
+      << harness->screen().screenText();
+  std::optional<int> status;
+  for (int press = 0; press < 50 && !status; ++press) {
+    harness->type("x");
+    status = harness->waitForExit(milliseconds(200));
+  }
+  ASSERT_TRUE(PtyHarness::exitedWith(status, 0)) << harness->screen().screenText();
+  EXPECT_EQ(harness->unrestored(), "");
+  ASSERT_TRUE(cups->waitUntilIdle()) << "a job left in the queue";
+  EXPECT_EQ(cups->capturedBytes(), "") << "the cut pass was printed";
+}
+
+// The cut job stays with the silent scheduler: ending at once leaves no time to wait for it.
+class EndingSignalWhileTheSchedulerIsSilent : public SilentScheduler,
+                                              public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignalWhileTheSchedulerIsSilent, EndsAtOnceByTheSignal) {
+  harness->sendSignal(GetParam());
+  ASSERT_TRUE(PtyHarness::killedBy(harness->waitForExit(milliseconds(3000)), GetParam()))
+      << harness->screen().screenText();
+  EXPECT_EQ(harness->unrestored(), "");
+  EXPECT_EQ(harness->row(11), kPrintingOdd);
+  EXPECT_EQ(harness->row(12), "") << "no fault shown on the way out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhileTheSchedulerIsSilent,
+                         ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
 
 }  // namespace
 }  // namespace leafturn::testing
