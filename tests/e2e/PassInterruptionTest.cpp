@@ -493,8 +493,11 @@ TEST_F(PortInterruption, StopAndFgWhileThePortStallsAndThePassGoesOn) {
 
   port.drain();
   ASSERT_TRUE(shell.waitForRow(11, kPressAnyKey)) << shell.screen().screenText();
-  EXPECT_TRUE(port.received() == oddPassOf(kLines))
-      << port.received().size() << " bytes of " << oddPassOf(kLines).size();
+  // The pass has handed the port every byte; the last of them may still be on their way.
+  const std::string expected = oddPassOf(kLines);
+  shell.waitUntil([&] { return port.received().size() >= expected.size(); });
+  EXPECT_TRUE(port.received() == expected)
+      << port.received().size() << " bytes of " << expected.size();
   shell.type("\r");
   ASSERT_TRUE(shell.answerAt(8, kAnother, "n"));
   ASSERT_TRUE(shell.waitUntil([&] { return shell.row(shell.cursorRow()) == "$"; }))

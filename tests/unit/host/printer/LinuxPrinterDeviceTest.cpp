@@ -19,6 +19,8 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/CaseName.h"
 #include "support/FakePrinterDevice.h"
@@ -255,18 +257,22 @@ class GivingWay final : public WriteWait {
       std::this_thread::sleep_for(pause);
       return End::LookFirst;
     }
+    asked.push_back({fd, limit});
+    if (alwaysRoom && fd >= 0) return End::Room;
     pollfd port{fd, POLLOUT, 0};
     return ::poll(&port, 1, static_cast<int>(limit.count())) == 0 ? End::TimedOut : End::Room;
   }
 
   int lookFirst = 0;
   std::chrono::milliseconds pause{0};  // before each give-way, as if a key came then
+  bool alwaysRoom = false;             // the port's poll says room whatever it holds
   int calls = 0;
   std::chrono::milliseconds lastLimit{-1};
+  std::vector<std::pair<int, std::chrono::milliseconds>> asked;  // the waits that did not give way
 };
 
-// A port whose reader has stopped after `reading` bytes (the master side of a raw pseudo-terminal
-// that is read no further), with a short timeout of its own.
+// A port whose reader has stopped (the master side of a raw pseudo-terminal that is read no
+// further), with a short timeout of its own.
 class StalledPort : public LinuxPrinterDeviceTest {
  protected:
   static constexpr std::chrono::milliseconds kTimeout{150};
@@ -330,6 +336,21 @@ TEST_F(StalledPort, WaitsThatGiveWayDoNotPutTheTimeoutOff) {
                                  "the fault";
   EXPECT_EQ(wait_.calls, 5 + 1);
   EXPECT_EQ(wait_.lastLimit, std::chrono::milliseconds(0));
+}
+
+// The parallel port's driver cannot be polled: its poll says room whatever the printer does.
+// Once a write finds none right after such a poll, the port is tried again every 20 ms, with the
+// keys and the signals waited for meanwhile, and still times out.
+TEST_F(StalledPort, APortWhosePollAlwaysSaysRoomIsTriedAgainEvery20Ms) {
+  port_.fill();
+  wait_.alwaysRoom = true;
+  ASSERT_EQ(sendLines(1000), FaultCode::DeviceFault);
+  ASSERT_GE(wait_.asked.size(), 3u);
+  EXPECT_GE(wait_.asked.front().first, 0) << "the port itself is polled first";
+  for (std::size_t i = 1; i < wait_.asked.size(); ++i) {
+    EXPECT_LT(wait_.asked[i].first, 0) << "wait " << i << " polls the port again";
+    EXPECT_LE(wait_.asked[i].second, std::chrono::milliseconds(20)) << "wait " << i;
+  }
 }
 
 // A port that takes the bytes slowly, each pause shorter than the timeout, is no fault however
