@@ -441,6 +441,20 @@ TEST_F(PortInterruption, CtrlCStopsAPassThatWaitsForThePrinterAtOnce) {
   EXPECT_EQ(harness.unrestored(), "");
 }
 
+// Other keys typed while the port stalls do not end the wait for it, nor turn it into a busy
+// loop: the pass goes on when the printer takes data, and the key stands at the turn-over wait.
+TEST_F(PortInterruption, KeysTypedWhileThePortStallsLeaveThePassWaiting) {
+  PtyHarness harness(port.options());
+  ASSERT_TRUE(startPrinting(harness, port));
+  harness.type("x");
+  harness.settle(milliseconds(300));
+  EXPECT_EQ(harness.row(11), kPrintingOdd);
+  EXPECT_EQ(harness.row(12), "");
+  EXPECT_FALSE(harness.waitForExit(milliseconds(100))) << "still printing";
+  port.drain();
+  ASSERT_TRUE(harness.waitForRow(11, kPressAnyKey + "x")) << harness.screen().screenText();
+}
+
 // The first SIGTERM or SIGHUP ends a pass that waits for the printer at once, by that signal,
 // with the terminal back.
 class EndingSignalWhileThePortStalls : public PortInterruption,
