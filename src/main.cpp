@@ -16,6 +16,7 @@
 #include "host/files/LinuxFileSystem.h"
 #include "host/printer/LinuxPrinterDevice.h"
 #include "host/terminal/RedirectedKeyboard.h"
+#include "host/terminal/StopRequest.h"
 #include "host/terminal/Terminal.h"
 #include "host/terminal/TerminalKeyboard.h"
 #include "host/terminal/TerminalSession.h"
@@ -47,7 +48,9 @@ RunEnd runDialogue() {
   host::Terminal terminal;
   const std::unique_ptr<KeyboardDevice> keyboard = makeKeyboard(terminal);
   host::LinuxFileSystem fileSystem(terminal.dataWait());
-  host::LinuxPrinterDevice printerDevice;
+  host::StopRequest stopRequest(*keyboard);
+  host::LinuxPrinterDevice printerDevice(
+      terminal.writeWait(), {.requested = &host::StopRequest::requested, .context = &stopRequest});
 
   TextIoLayer textIo(
       Devices{terminal.screen(), *keyboard, fileSystem, printerDevice, terminal.processControl()});

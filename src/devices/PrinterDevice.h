@@ -11,7 +11,8 @@
 namespace leafturn {
 
 // What a write to the printer device did: how many bytes, from the first, the device took, and
-// when it stopped short, the condition for the first byte it did not take.
+// when it stopped short, the condition for the first byte it did not take. A write that stopped
+// short with no condition found the device full for now: the rest goes once waitForRoom says so.
 struct PrinterWrite {
   std::size_t accepted = 0;
   std::optional<PrinterCondition> condition;
@@ -44,6 +45,11 @@ class PrinterDevice {
   // encoding says how the run's text reads as characters (a device that prints the bytes as they
   // are ignores it).
   virtual PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) = 0;
+  // After a write that found the device full: blocks until it takes bytes again, or has waited
+  // for longer than a printer may take nothing, so that the next write reports it (true); or
+  // until something else asks to be looked at first, a key typed or a signal (false: look, then
+  // wait again). A device that never keeps a write waiting is always ready.
+  virtual bool waitForRoom() { return true; }
   // The name of the jobs that begin from now on, given while the device is open (a spooler
   // shows it; a port device ignores it).
   virtual void nameJobs(std::string_view title) = 0;

@@ -7,11 +7,12 @@
 
 namespace leafturn {
 
-// What a pass looks at between two of its loads, and the reader between two bytes of a device
-// that may never end: the signals that came meanwhile and the break key. The break stops the
-// pass there: its print job is cancelled, so that nothing of the cut pass is printed, and
-// "*Break*" is written at the cursor; the program then ends as after a break at a question.
-// Every other key typed meanwhile stays for the next question.
+// What a pass looks at between two of its loads, the reader between two bytes of a device that
+// may never end, and the printer channel while a printer keeps a write waiting: the signals that
+// came meanwhile and the break key. The break stops the pass there: its print job is cancelled,
+// so that nothing of the cut pass is printed, and "*Break*" is written at the cursor; the
+// program then ends as after a break at a question. Every other key typed meanwhile stays for
+// the next question.
 class PassWatch {
  public:
   PassWatch(Console& console, KeyboardDevice& keyboard, PrinterChannel& printer,

@@ -29,6 +29,7 @@ PrintJobDialogue::PrintJobDialogue(TextIo io)
       handler_(io.console, io.input, io.files, settings_),
       trap_(io.console, end_, handler_) {
   io.files.watchDeviceReads([this] { watch_.actOnBreakAndSignals(); });
+  io.printer.watchDeviceWrites([this] { watch_.actOnBreakAndSignals(); });
 }
 
 // The only place that catches faults: the stack of the failed step is left behind, the handler

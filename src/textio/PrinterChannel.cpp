@@ -221,7 +221,7 @@ void PrinterChannel::release() {
 void PrinterChannel::sendRun(const Run& run, std::size_t end) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(held_.data());
   const PrinterWrite written =
-      device_.write(std::span(bytes + run.offset, end - run.offset), run.encoding);
+      writeWhole(std::span(bytes + run.offset, end - run.offset), run.encoding);
   if (!written.condition) return;
   column_ = columnWithin(run, written.accepted);
   const std::size_t firstNotTaken = run.offset + written.accepted;
@@ -230,6 +230,26 @@ void PrinterChannel::sendRun(const Run& run, std::size_t end) {
   holding_ = false;
   if (cut) cut(firstNotTaken);
   throw Fault(faultCodeOf(*written.condition), "printer");
+}
+
+// A device that is full for now takes the rest after a wait, which gives way to the watch; the
+// bytes taken before a condition are counted from the first write. A write that fails after a
+// long wait inside the device (a scheduler that went silent) may come after the break or an
+// ending signal: the watch acts on those first, so that the fault is not shown on the way out.
+PrinterWrite PrinterChannel::writeWhole(std::span<const std::uint8_t> bytes,
+                                        TextEncoding encoding) {
+  PrinterWrite whole;
+  while (true) {
+    const PrinterWrite written = device_.write(bytes.subspan(whole.accepted), encoding);
+    whole.accepted += written.accepted;
+    whole.condition = written.condition;
+    if (whole.accepted == bytes.size()) return whole;
+    if (writeWatch_) writeWatch_();
+    if (whole.condition) return whole;
+    while (!device_.waitForRoom()) {
+      if (writeWatch_) writeWatch_();
+    }
+  }
 }
 
 void PrinterChannel::dropHeld() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ class PrinterChannel final : public OutputChannel {
   // Sends what is held and ends holding.
   void release();
 
+  // What is looked at while the device keeps a write waiting, before each wait and each time the
+  // wait gives way (a key typed, a signal): it may throw to leave the write.
+  void watchDeviceWrites(std::function<void()> watch) { writeWatch_ = std::move(watch); }
+
   // The name of the jobs from now on (bytes of the program's own text), kept across opens.
   void nameJobs(std::string_view title);
 
@@ -75,6 +80,7 @@ class PrinterChannel final : public OutputChannel {
   void appendEndingInCrLf(const PlainLines& lines);
   void startRun(TextEncoding encoding);
   void sendRun(const Run& run, std::size_t end);
+  PrinterWrite writeWhole(std::span<const std::uint8_t> bytes, TextEncoding encoding);
   void dropHeld();
   std::size_t sentUnit(std::string_view out, TextEncoding encoding, int& column) const;
   int columnWithin(const Run& run, std::size_t accepted) const;
@@ -95,6 +101,7 @@ class PrinterChannel final : public OutputChannel {
   std::string title_;
   bool holding_ = false;
   std::function<void(std::size_t)> cut_;
+  std::function<void()> writeWatch_;
   std::string held_;       // the bytes not yet sent, kept to reuse its storage
   std::vector<Run> runs_;  // of held_
 };

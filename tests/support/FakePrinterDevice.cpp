@@ -34,6 +34,10 @@ PrinterWrite FakePrinterDevice::write(std::span<const std::uint8_t> run, TextEnc
   PrinterWrite written;
   for (std::uint8_t byte : run) {
     EXPECT_TRUE(isOpen) << "byte " << int{byte} << " written to a closed printer";
+    if (fullAt_.contains(accepted_)) {
+      full_ = true;
+      return written;
+    }
     ++attempts;
     auto failure = failures_.find(accepted_);
     if (failure != failures_.end()) {
@@ -47,6 +51,20 @@ PrinterWrite FakePrinterDevice::write(std::span<const std::uint8_t> run, TextEnc
     ++written.accepted;
   }
   return written;
+}
+
+bool FakePrinterDevice::waitForRoom() {
+  EXPECT_TRUE(full_) << "a wait for room after a write that was not cut short by it";
+  ++roomWaits;
+  auto full = fullAt_.find(accepted_);
+  if (full == fullAt_.end()) return true;
+  if (full->second > 0) {
+    --full->second;
+    return false;
+  }
+  fullAt_.erase(full);
+  full_ = false;
+  return true;
 }
 
 void FakePrinterDevice::nameJobs(std::string_view title) {
@@ -116,6 +134,10 @@ void FakePrinterDevice::close() {
 
 void FakePrinterDevice::failAtByte(std::size_t offset, PrinterCondition condition) {
   failures_.emplace(offset, condition);
+}
+
+void FakePrinterDevice::fullAtByte(std::size_t offset, int giveWays) {
+  fullAt_[offset] = giveWays;
 }
 
 void FakePrinterDevice::failEveryWrite(std::optional<PrinterCondition> condition) {

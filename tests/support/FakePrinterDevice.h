@@ -21,6 +21,7 @@ class FakePrinterDevice : public PrinterDevice {
   bool countsCharacters() const override;
   int columnsOf(char32_t character) const override;
   PrinterWrite write(std::span<const std::uint8_t> run, TextEncoding encoding) override;
+  bool waitForRoom() override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
   std::optional<LostJob> lostJob(int count) override;
@@ -32,6 +33,10 @@ class FakePrinterDevice : public PrinterDevice {
   // count of bytes accepted before it) reports `condition`; the byte is not recorded, and the
   // next attempt at the same offset transfers it. Each call adds one failing attempt.
   void failAtByte(std::size_t offset, PrinterCondition condition);
+  // The device is full when it comes to the byte at `offset` of the printed stream: the write
+  // stops there with no condition, and the byte goes through only after a wait for room that
+  // first gives way `giveWays` times (waitForRoom says false), then says yes.
+  void fullAtByte(std::size_t offset, int giveWays);
   // Every transfer from now on reports `condition`, until cleared with std::nullopt.
   void failEveryWrite(std::optional<PrinterCondition> condition);
   // The printer loses the job handed over as jobs[job] (0-based; it may be handed over later)
@@ -53,7 +58,8 @@ class FakePrinterDevice : public PrinterDevice {
   int jobBoundaries = 0;     // every endJob call, empty or not
   int cancelledJobs = 0;     // every cancelJob call; it drops the bytes since the boundary
   std::size_t attempts = 0;  // transfer attempts so far
-  int writes = 0;            // write calls, one per run
+  int writes = 0;            // write calls, one per run unless the device was full
+  int roomWaits = 0;         // waitForRoom calls
   std::vector<TextEncoding> encodings;  // the encoding of each run
   std::string jobTitle;                 // the name given for the jobs from now on
   std::vector<std::string> jobTitles;   // the name of each job handed over
@@ -65,6 +71,8 @@ class FakePrinterDevice : public PrinterDevice {
   std::multimap<std::size_t, PrinterCondition> failures_;  // by offset in the printed stream
   std::size_t accepted_ = 0;  // every byte accepted, cancelled jobs' bytes too
   std::optional<PrinterCondition> failEvery_;
+  std::map<std::size_t, int> fullAt_;  // give-ways left, by offset in the printed stream
+  bool full_ = false;                  // a write stopped at a byte for want of room
   std::size_t jobStart_ = 0;
   std::map<std::size_t, PrinterCondition> losses_;  // by job, not yet told
   std::vector<bool> unprinted_;                     // by job: lost, or cancelled after one

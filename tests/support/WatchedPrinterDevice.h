@@ -24,8 +24,10 @@ class WatchedPrinterDevice final : public PrinterDevice {
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override {
     return device_.write(bytes, encoding);
   }
+  bool waitForRoom() override { return device_.waitForRoom(); }
   void nameJobs(std::string_view title) override { device_.nameJobs(title); }
   std::optional<PrinterCondition> endJob() override { return device_.endJob(); }
+  std::optional<LostJob> lostJob(int count) override { return device_.lostJob(count); }
   void cancelJob() override { device_.cancelJob(); }
   void close() override {
     device_.close();

@@ -2,8 +2,9 @@
 
 namespace leafturn::host {
 
-CupsModulePrinter::CupsModulePrinter(CupsTimeouts timeouts, PageLayoutSource pages)
-    : printer_(timeouts, pages) {}
+CupsModulePrinter::CupsModulePrinter(CupsTimeouts timeouts, PageLayoutSource pages,
+                                     CupsStop stop)
+    : printer_(timeouts, pages, stop) {}
 
 bool CupsModulePrinter::open() noexcept {
   return printer_.open();

@@ -11,7 +11,7 @@ namespace leafturn::host {
 // ends the process here, as it does anywhere in the program, which catches none of it.
 class CupsModulePrinter final : public PrinterDevice {
  public:
-  CupsModulePrinter(CupsTimeouts timeouts, PageLayoutSource pages);
+  CupsModulePrinter(CupsTimeouts timeouts, PageLayoutSource pages, CupsStop stop);
 
   bool open() noexcept override;
   bool countsCharacters() const noexcept override;

@@ -46,6 +46,11 @@ constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
 constexpr int kLastCancelConnectMs = 2000;
 constexpr double kLastCancelSilenceSeconds = 2.0;
 constexpr long kLongestWatchMs = 60000;
+// How often libcups asks, while the scheduler is silent, whether to go on waiting; and how long
+// a silence lasts before a stop the program is asked for ends it: a healthy scheduler answers a
+// cancel well within it, so the cancels after an ending signal still get through.
+constexpr std::chrono::milliseconds kAskEvery{100};
+constexpr std::chrono::milliseconds kSilenceBeforeStop{500};
 
 struct DestFree {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
@@ -72,12 +77,6 @@ struct JobOptions {
 
 DestPtr namedDest(http_t* http, const char* name) {
   return DestPtr(cupsGetNamedDest(http, name, nullptr));
-}
-
-// libcups goes on with a write whose flush timed out, so the timeout is recorded here.
-int giveUp(http_t*, void* silent) {
-  *static_cast<bool*>(silent) = true;
-  return 0;
 }
 
 // The timeouts, with those the environment sets. A value that is not a positive number is
@@ -110,8 +109,8 @@ bool succeeded(ipp_status_t status) {
 
 }  // namespace
 
-CupsPrinter::CupsPrinter(CupsTimeouts timeouts, PageLayoutSource pages)
-    : timeouts_(withEnvironment(timeouts)), layout_(pages) {
+CupsPrinter::CupsPrinter(CupsTimeouts timeouts, PageLayoutSource pages, CupsStop stop)
+    : timeouts_(withEnvironment(timeouts)), layout_(pages), stop_(stop) {
   cupsSetPasswordCB2(noPassword, nullptr);
 }
 
@@ -308,8 +307,31 @@ bool CupsPrinter::connect(CupsTimeouts timeouts) {
   http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                            timeouts.connectMs, nullptr));
   silent_ = false;
-  if (http_) httpSetTimeout(http_.get(), timeouts.silenceSeconds, giveUp, &silent_);
+  silenceLimit_ = timeouts.silenceSeconds;
+  lastAsked_ = {};
+  if (http_) {
+    httpSetTimeout(http_.get(), std::chrono::duration<double>(kAskEvery).count(), keepWaiting,
+                   this);
+  }
   return http_ != nullptr;
+}
+
+int CupsPrinter::keepWaiting(http_t*, void* printer) {
+  return static_cast<CupsPrinter*>(printer)->keepWaiting() ? 1 : 0;
+}
+
+// libcups asks after each kAskEvery in which the scheduler took or sent nothing. Asked again
+// within two of them, the same silence goes on; otherwise a new one began one ago. libcups goes
+// on with a write whose flush timed out, so giving up is recorded here.
+bool CupsPrinter::keepWaiting() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastAsked_ > 2 * kAskEvery) silentSince_ = now - kAskEvery;
+  lastAsked_ = now;
+  const auto silence = now - silentSince_;
+  const bool stop =
+      silence >= kSilenceBeforeStop && stop_.requested && stop_.requested(stop_.context);
+  if (stop || silence >= std::chrono::duration<double>(silenceLimit_)) silent_ = true;
+  return !silent_;
 }
 
 void CupsPrinter::disconnect() {

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <cups/http.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "devices/PrinterDevice.h"
 #include "host/pages/PdfTextPrinter.h"
+#include "host/printer/CupsStop.h"
 #include "host/printer/CupsTimeouts.h"
 #include "host/printer/PageLayoutDocument.h"
 #include "host/printer/PendingCancels.h"
@@ -27,12 +29,13 @@ namespace leafturn::host {
 // done with it. libcups never
 // writes to the terminal or asks for a password here; its failures become printer conditions.
 // Each job has its own connection, which gives up when the scheduler takes or sends nothing for
-// a while. The pages are laid out by the page layout module, which `pages` loads at the first
-// rendering job; a module that cannot be used refuses the job.
+// a while, or, once it has been silent for a moment, when the program is asked to stop. The
+// pages are laid out by the page layout module, which `pages` loads at the first rendering job; a
+// module that cannot be used refuses the job.
 
 class CupsPrinter final : public PrinterDevice {
  public:
-  explicit CupsPrinter(CupsTimeouts timeouts = {}, PageLayoutSource pages = {});
+  explicit CupsPrinter(CupsTimeouts timeouts = {}, PageLayoutSource pages = {}, CupsStop stop = {});
   ~CupsPrinter() override;
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
@@ -49,6 +52,8 @@ class CupsPrinter final : public PrinterDevice {
 
  private:
   bool connect(CupsTimeouts timeouts);
+  static int keepWaiting(http_t* http, void* printer);
+  bool keepWaiting();
   void disconnect();
   bool refusedByScheduler() const;
   std::optional<PrinterCondition> startJob();
@@ -76,8 +81,12 @@ class CupsPrinter final : public PrinterDevice {
 
   CupsTimeouts timeouts_;
   PageLayoutSource layout_;
+  CupsStop stop_;
   std::unique_ptr<http_t, HttpClose> http_;
   bool silent_ = false;  // the scheduler took or sent nothing for the timeout on this connection
+  double silenceLimit_ = 0;                            // this connection's timeout, in seconds
+  std::chrono::steady_clock::time_point silentSince_;  // of the silence libcups last asked about
+  std::chrono::steady_clock::time_point lastAsked_;
   std::string destination_;
   bool raw_ = true;          // the destination prints the bytes as they are
   bool monochrome_ = false;  // the destination offers print-color-mode=monochrome

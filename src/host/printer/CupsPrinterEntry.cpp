@@ -9,14 +9,15 @@
 
 extern "C" __attribute__((visibility("default"))) leafturn::PrinterDevice*
 leafturn_make_cups_printer(int connectMs, double silenceSeconds,
-                           leafturn::host::PageLayoutSource pages) noexcept {
+                           leafturn::host::PageLayoutSource pages,
+                           leafturn::host::CupsStop stop) noexcept {
   // The program calls it as this type, found by its name alone.
   static_assert(std::is_same_v<decltype(&leafturn_make_cups_printer),
                                leafturn::host::CupsPrinterModule::Entry>);
   // NOLINTNEXTLINE(bugprone-unhandled-exception-at-new): the end is meant, as said above.
   return new leafturn::host::CupsModulePrinter(
       leafturn::host::CupsTimeouts{.connectMs = connectMs, .silenceSeconds = silenceSeconds},
-      pages);
+      pages, stop);
 }
 
 extern "C" __attribute__((visibility("default"))) const char leafturn_module_build[] =

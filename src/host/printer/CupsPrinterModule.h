@@ -6,6 +6,7 @@
 
 #include "devices/PrinterDevice.h"
 #include "host/pages/PageLayoutEntry.h"
+#include "host/printer/CupsStop.h"
 #include "host/printer/CupsTimeouts.h"
 #include "host/printer/InstalledModule.h"
 
@@ -22,7 +23,7 @@ class CupsPrinterModule {
  public:
   // What the CUPS module's leafturn_make_cups_printer is.
   using Entry = PrinterDevice* (*)(int connectMs, double silenceSeconds,
-                                   PageLayoutSource pages) noexcept;
+                                   PageLayoutSource pages, CupsStop stop) noexcept;
 
   // An empty path is the installed module, looked for when it is first loaded: a session that
   // never prints does not even look. The page layout module is looked for beside it.
@@ -31,7 +32,7 @@ class CupsPrinterModule {
   CupsPrinterModule& operator=(const CupsPrinterModule&) = delete;
 
   // A new CUPS printer, or nothing when the module is not there or cannot be used.
-  std::unique_ptr<PrinterDevice> makePrinter(CupsTimeouts timeouts);
+  std::unique_ptr<PrinterDevice> makePrinter(CupsTimeouts timeouts, CupsStop stop = {});
   // The CUPS module is there and cannot be used: the printer is faulty, not missing.
   bool faulty() const { return !cups_.fault().empty(); }
   // Why each module that is there could not be used, a line each.

@@ -18,17 +18,24 @@ bool isCharacterDevice(const std::string& path) {
 }  // namespace
 
 LinuxPrinterDevice::LinuxPrinterDevice(std::string parallelPort, std::string usbPort,
-                                       CupsTimeouts cups, const std::string& cupsModule)
+                                       CupsTimeouts cups, const std::string& cupsModule,
+                                       LpPortWait portWait)
     : parallelPort_(std::move(parallelPort)),
       usbPort_(std::move(usbPort)),
       cups_(cups),
+      portWait_(portWait),
       cupsModule_(cupsModule) {}
+
+LinuxPrinterDevice::LinuxPrinterDevice(WriteWait& portWait, CupsStop stop)
+    : LinuxPrinterDevice(kParallelPort, kUsbPort, {}, {}, {.wait = &portWait}) {
+  cupsStop_ = stop;
+}
 
 // The user's chosen CUPS destination stands for the port redirected to a network printer,
 // which takes precedence over the port itself. A CUPS module that is there but cannot be used
 // is a printer that cannot be opened: the pages never go to a port in its place.
 bool LinuxPrinterDevice::open() {
-  std::unique_ptr<PrinterDevice> candidate = cupsModule_.makePrinter(cups_);
+  std::unique_ptr<PrinterDevice> candidate = cupsModule_.makePrinter(cups_, cupsStop_);
   if (cupsModule_.faulty()) return false;
   if (!candidate || !candidate->open()) {
     candidate = choosePort();
@@ -48,6 +55,10 @@ int LinuxPrinterDevice::columnsOf(char32_t character) const {
 
 PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
   return chosen_->write(bytes, encoding);
+}
+
+bool LinuxPrinterDevice::waitForRoom() {
+  return chosen_->waitForRoom();
 }
 
 void LinuxPrinterDevice::nameJobs(std::string_view title) {
@@ -77,8 +88,10 @@ std::vector<std::string> LinuxPrinterDevice::moduleFaults() const {
 }
 
 std::unique_ptr<PrinterDevice> LinuxPrinterDevice::choosePort() const {
-  if (isCharacterDevice(parallelPort_)) return std::make_unique<LpPortPrinter>(parallelPort_);
-  if (isCharacterDevice(usbPort_)) return std::make_unique<LpPortPrinter>(usbPort_);
+  if (isCharacterDevice(parallelPort_)) {
+    return std::make_unique<LpPortPrinter>(parallelPort_, portWait_);
+  }
+  if (isCharacterDevice(usbPort_)) return std::make_unique<LpPortPrinter>(usbPort_, portWait_);
   return nullptr;
 }
 

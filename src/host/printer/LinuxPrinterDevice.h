@@ -6,7 +6,9 @@
 
 #include "devices/PrinterDevice.h"
 #include "host/printer/CupsPrinterModule.h"
+#include "host/printer/CupsStop.h"
 #include "host/printer/CupsTimeouts.h"
+#include "host/printer/LpPortWait.h"
 
 namespace leafturn::host {
 
@@ -16,14 +18,21 @@ namespace leafturn::host {
 class LinuxPrinterDevice final : public PrinterDevice {
  public:
   // Without a path for the CUPS module, the installed one, looked for at the first open.
-  explicit LinuxPrinterDevice(std::string parallelPort = "/dev/lp0",
-                              std::string usbPort = "/dev/usb/lp0", CupsTimeouts cups = {},
-                              const std::string& cupsModule = {});
+  explicit LinuxPrinterDevice(std::string parallelPort = kParallelPort,
+                              std::string usbPort = kUsbPort, CupsTimeouts cups = {},
+                              const std::string& cupsModule = {}, LpPortWait portWait = {});
+  // The program's printer: the usual ports, waited for through `portWait`, and the installed
+  // CUPS module, whose waits for a silent scheduler end early when `stop` says so.
+  LinuxPrinterDevice(WriteWait& portWait, CupsStop stop);
+
+  static constexpr const char* kParallelPort = "/dev/lp0";
+  static constexpr const char* kUsbPort = "/dev/usb/lp0";
 
   bool open() override;
   bool countsCharacters() const override;
   int columnsOf(char32_t character) const override;
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
+  bool waitForRoom() override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
   std::optional<LostJob> lostJob(int count) override;
@@ -40,6 +49,8 @@ class LinuxPrinterDevice final : public PrinterDevice {
   std::string parallelPort_;
   std::string usbPort_;
   CupsTimeouts cups_;
+  CupsStop cupsStop_;
+  LpPortWait portWait_;
   CupsPrinterModule cupsModule_;
   std::unique_ptr<PrinterDevice> chosen_;
 };

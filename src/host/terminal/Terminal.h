@@ -31,6 +31,8 @@ class Terminal {
   ProcessControl& processControl() { return processControl_; }
   // The wait for a file's data that gives way to the keyboard and the signals.
   DataWait& dataWait() { return processControl_; }
+  // The wait for a printer port to take more, which gives way to them too.
+  WriteWait& writeWait() { return processControl_; }
   // The orderly end: a transcript gets its unfinished last row, the terminal is put back; the
   // exit status.
   int finish(int status);

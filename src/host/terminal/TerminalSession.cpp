@@ -307,14 +307,28 @@ bool TerminalSession::actOnSignals() {
   return changed;
 }
 
-// Not a key wait: a SIGINT from outside ends the program here, as during the rest of a pass.
 bool TerminalSession::waitForData(int fd) const {
-  if (state.ended || state.continued || state.resized) return false;
-  pollfd fds[3] = {
-      {fd, POLLIN, 0}, {state.wakeRead, POLLIN, 0}, {terminal_ ? inputFd_ : -1, POLLIN, 0}};
-  if (::poll(fds, 3, -1) < 0) return errno != EINTR;
+  return waitBeside({fd, POLLIN, 0}, -1) == Wait::Ready;
+}
+
+TerminalSession::Wait TerminalSession::waitForRoom(int fd, int timeoutMs) const {
+  return waitBeside({fd, POLLOUT, 0}, timeoutMs);
+}
+
+// Not a key wait: a SIGINT from outside ends the program here, as during the rest of a pass. A
+// poll that fails but for a signal leaves the device's own read or write to report it.
+TerminalSession::Wait TerminalSession::waitBeside(pollfd device, int timeoutMs) const {
+  if (state.ended || state.continued || state.resized) return Wait::Interrupt;
+  pollfd fds[3] = {device, {state.wakeRead, POLLIN, 0}, {terminal_ ? inputFd_ : -1, POLLIN, 0}};
+  const int ready = ::poll(fds, 3, timeoutMs);
+  if (ready < 0) return errno == EINTR ? Wait::Interrupt : Wait::Ready;
   if (fds[1].revents != 0) drainWakePipe();
-  return fds[0].revents != 0;
+  if (fds[0].revents != 0) return Wait::Ready;
+  return ready == 0 ? Wait::Timeout : Wait::Interrupt;
+}
+
+bool TerminalSession::endingSignalArrived() noexcept {
+  return state.ended != 0;
 }
 
 bool TerminalSession::takeSignals() {

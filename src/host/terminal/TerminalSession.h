@@ -1,5 +1,7 @@
 #pragma once
 
+#include <poll.h>
+
 #include "host/terminal/TerminalSize.h"
 
 namespace leafturn::host {
@@ -61,6 +63,13 @@ class TerminalSession {
   // the terminal or a signal arrives (false: act on the signals and look at the keys, then wait
   // again). Acts on nothing itself.
   bool waitForData(int fd) const;
+  // Blocks until a write of `fd` would not wait or report a failure (Ready), until `timeoutMs`
+  // passes (Timeout), or until a key is typed or a signal arrives (Interrupt: act and look, then
+  // wait again). A negative `fd` waits for the keys and the signals alone. Acts on nothing.
+  Wait waitForRoom(int fd, int timeoutMs) const;
+  // An ending signal arrived that nothing has acted on yet; safe anywhere, a library's callback
+  // too.
+  static bool endingSignalArrived() noexcept;
   void setObserver(Observer* observer) { observer_ = observer; }
   TerminalSize size() const { return size_; }
   // Standard output is a terminal: escape sequences may be sent.
@@ -68,6 +77,7 @@ class TerminalSession {
 
  private:
   bool takeSignals();
+  Wait waitBeside(pollfd device, int timeoutMs) const;
   void enterRawMode();
   void rebuildRestoreBytes();
   void readSize();

@@ -11,12 +11,16 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/CaseName.h"
 #include "support/FakePrinterDevice.h"
@@ -47,6 +51,18 @@ class RawPty {
   }
   const std::string& path() const { return path_; }
   int master() const { return master_; }
+  // Fills the port until it takes nothing more: the kernel goes on moving bytes between the two
+  // sides for a while after a write first finds no room.
+  void fill() const {
+    const std::string bytes(4096, 'f');
+    ::fcntl(slave_, F_SETFL, ::fcntl(slave_, F_GETFL) | O_NONBLOCK);
+    int quiet = 0;
+    while (quiet < 5) {
+      const bool took = ::write(slave_, bytes.data(), bytes.size()) > 0;
+      quiet = took ? 0 : quiet + 1;
+      if (!took) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   std::string drain() {
     std::string bytes;
     char buffer[4096];
@@ -166,6 +182,21 @@ TEST_F(LinuxPrinterDeviceTest, AFailingWriteOnAPortRaisesItsCondition) {
 
 void ignoreSignal(int) {}
 
+// A run written as the printer channel writes it: again after each wait for room, until the
+// device took it all or reported a condition.
+PrinterWrite writeWhole(PrinterDevice& device, std::string_view run) {
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(run.data()), run.size());
+  PrinterWrite whole;
+  while (true) {
+    const PrinterWrite written = device.write(bytes.subspan(whole.accepted), TextEncoding::Cp437);
+    whole.accepted += written.accepted;
+    whole.condition = written.condition;
+    if (whole.condition || whole.accepted == run.size()) return whole;
+    while (!device.waitForRoom()) {
+    }
+  }
+}
+
 // A run larger than the port takes at once, written while signals keep interrupting the write:
 // the short writes and the interrupted ones go on where they stopped, and every byte arrives
 // once, in order, with no condition.
@@ -206,9 +237,7 @@ TEST_F(LinuxPrinterDeviceTest, ARunGoesOutWholeThroughShortAndInterruptedWrites)
 
   LinuxPrinterDevice device(port.path(), missing_);
   ASSERT_TRUE(device.open());
-  PrinterWrite written =
-      device.write(std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()),
-                   TextEncoding::Cp437);
+  PrinterWrite written = writeWhole(device, run);
   done = true;
   interrupter.join();
   reader.join();
@@ -218,6 +247,143 @@ TEST_F(LinuxPrinterDeviceTest, ARunGoesOutWholeThroughShortAndInterruptedWrites)
   EXPECT_EQ(written.accepted, run.size());
   EXPECT_FALSE(written.condition);
   EXPECT_TRUE(received == run) << "received " << received.size() << " of " << run.size();
+}
+
+// A wait for room that gives way `lookFirst` times in a row before it polls the port alone, as
+// the program's gives way to each key typed and each signal; it counts its calls.
+class GivingWay final : public WriteWait {
+ public:
+  End waitForRoom(int fd, std::chrono::milliseconds limit) override {
+    ++calls;
+    lastLimit = limit;
+    if (lookFirst > 0) {
+      --lookFirst;
+      std::this_thread::sleep_for(pause);
+      return End::LookFirst;
+    }
+    asked.push_back({fd, limit});
+    if (alwaysRoom && fd >= 0) return End::Room;
+    pollfd port{fd, POLLOUT, 0};
+    return ::poll(&port, 1, static_cast<int>(limit.count())) == 0 ? End::TimedOut : End::Room;
+  }
+
+  int lookFirst = 0;
+  std::chrono::milliseconds pause{0};  // before each give-way, as if a key came then
+  bool alwaysRoom = false;             // the port's poll says room whatever it holds
+  int calls = 0;
+  std::chrono::milliseconds lastLimit{-1};
+  std::vector<std::pair<int, std::chrono::milliseconds>> asked;  // the waits that did not give way
+};
+
+// A port whose reader has stopped (the master side of a raw pseudo-terminal that is read no
+// further), with a short timeout of its own.
+class StalledPort : public LinuxPrinterDeviceTest {
+ protected:
+  static constexpr std::chrono::milliseconds kTimeout{150};
+
+  // Lines far more than the port holds, held and sent as a pass sends a load; the fault, and in
+  // `cutAt` the first byte the port did not take.
+  std::optional<FaultCode> sendLines(int lines) {
+    channel_.hold([this](std::size_t firstNotTaken) { cutAt = firstNotTaken; });
+    for (int i = 0; i < lines; ++i) channel_.printLine(std::to_string(100000 + i));
+    sent = std::string(channel_.heldBytes(), '\0');
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<FaultCode> fault = faultOf([&] { channel_.send(); });
+    took = std::chrono::steady_clock::now() - start;
+    return fault;
+  }
+  // The bytes a held line became: its six digits and CR LF.
+  static std::string expectedBytes(int lines) {
+    std::string bytes;
+    for (int i = 0; i < lines; ++i) bytes += std::to_string(100000 + i) + "\r\n";
+    return bytes;
+  }
+
+  RawPty port_;
+  GivingWay wait_;
+  LinuxPrinterDevice device_{port_.path(),
+                             missing_,
+                             {},
+                             LEAFTURN_CUPS_MODULE,
+                             LpPortWait{.wait = &wait_, .timeout = kTimeout}};
+  WatchedPrinterDevice watched_{device_};
+  PrinterChannel channel_{watched_};
+  std::optional<std::size_t> cutAt;
+  std::string sent;
+  std::chrono::steady_clock::duration took{};
+};
+
+// The port takes what fits, then nothing: after its timeout the printer is not on line (25),
+// and what it took before stays sent, counted by the channel to the byte.
+TEST_F(StalledPort, TakingNothingForTheTimeoutIsThePrinterNotOnLine) {
+  constexpr int kLines = 100000;  // 800 KB
+  ASSERT_EQ(sendLines(kLines), FaultCode::DeviceFault);
+  EXPECT_GE(took, kTimeout);
+  const std::string received = port_.drain();
+  ASSERT_TRUE(cutAt.has_value());
+  EXPECT_EQ(*cutAt, received.size());
+  EXPECT_GT(received.size(), 0u);
+  EXPECT_LT(received.size(), sent.size());
+  EXPECT_TRUE(received == expectedBytes(kLines).substr(0, received.size()));
+  EXPECT_TRUE(watched_.isOpen);
+}
+
+// Keys and signals make the wait give way to the watch, each time, but do not put the timeout
+// off: once they have taken longer than it, the next wait has nothing left of it.
+TEST_F(StalledPort, WaitsThatGiveWayDoNotPutTheTimeoutOff) {
+  port_.fill();
+  wait_.lookFirst = 5;
+  wait_.pause = kTimeout / 2;
+  int looks = 0;
+  channel_.watchDeviceWrites([&] { ++looks; });
+  ASSERT_EQ(sendLines(100000), FaultCode::DeviceFault);
+  EXPECT_EQ(looks, 1 + 5 + 1) << "before the first wait, after each that gave way, and before "
+                                 "the fault";
+  EXPECT_EQ(wait_.calls, 5 + 1);
+  EXPECT_EQ(wait_.lastLimit, std::chrono::milliseconds(0));
+}
+
+// The parallel port's driver cannot be polled: its poll says room whatever the printer does.
+// Once a write finds none right after such a poll, the port is tried again every 20 ms, with the
+// keys and the signals waited for meanwhile, and still times out.
+TEST_F(StalledPort, APortWhosePollAlwaysSaysRoomIsTriedAgainEvery20Ms) {
+  port_.fill();
+  wait_.alwaysRoom = true;
+  ASSERT_EQ(sendLines(1000), FaultCode::DeviceFault);
+  ASSERT_GE(wait_.asked.size(), 3u);
+  EXPECT_GE(wait_.asked.front().first, 0) << "the port itself is polled first";
+  for (std::size_t i = 1; i < wait_.asked.size(); ++i) {
+    EXPECT_LT(wait_.asked[i].first, 0) << "wait " << i << " polls the port again";
+    EXPECT_LE(wait_.asked[i].second, std::chrono::milliseconds(20)) << "wait " << i;
+  }
+}
+
+// A port that takes the bytes slowly, each pause shorter than the timeout, is no fault however
+// long the whole run takes: the timeout counts from the last byte the port took.
+TEST_F(StalledPort, ASlowPortIsNoFaultWhileEachPauseIsShorterThanTheTimeout) {
+  constexpr int kLines = 20000;  // 160 KB, taken a few KB at a time, 30 ms apart
+  std::atomic<bool> done{false};
+  std::string received;
+  std::thread reader([&] {
+    char buffer[32768];
+    while (!done || received.size() < expectedBytes(kLines).size()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      pollfd ready{port_.master(), POLLIN, 0};
+      if (::poll(&ready, 1, 0) != 1) {
+        if (done) break;
+        continue;
+      }
+      const ssize_t n = ::read(port_.master(), buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  const std::optional<FaultCode> fault = sendLines(kLines);
+  done = true;
+  reader.join();
+  EXPECT_EQ(fault, std::nullopt);
+  EXPECT_GT(took, kTimeout) << "the whole took less than one timeout: nothing was shown";
+  EXPECT_TRUE(received == expectedBytes(kLines)) << received.size() << " bytes received";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/terminal/TerminalSession.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -349,6 +350,103 @@ INSTANTIATE_TEST_SUITE_P(
                      .signal = SIGINT,
                      .exitCode = -1}),
     CaseNamed());
+
+// The wait for room in a device (a pipe here, filled up) gives way the same way, and ends by
+// itself after its limit.
+struct RoomWaitCase {
+  const char* name;
+  bool full;          // the pipe is filled before the wait
+  const char* typed;  // typed on the terminal during the wait
+  int signal;         // sent during the wait
+  int limitMs;
+  int exitCode;  // 1: room, 2: the wait gave way, 3: it timed out; -1: killed by `signal`
+};
+
+void PrintTo(const RoomWaitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RoomWaitTest : public ::testing::TestWithParam<RoomWaitCase> {};
+
+TEST_P(RoomWaitTest, GivesWayToKeysAndSignalsAndEndsAfterItsLimit) {
+  const RoomWaitCase& c = GetParam();
+  SessionChild child([&c](TerminalSession& session, int) {
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK) != 0) return 9;
+    const std::string bytes(4096, 'x');
+    while (c.full && write(fds[1], bytes.data(), bytes.size()) > 0) {
+    }
+    switch (session.waitForRoom(fds[1], c.limitMs)) {
+      case TerminalSession::Wait::Ready:
+        return 1;
+      case TerminalSession::Wait::Timeout:
+        return 3;
+      case TerminalSession::Wait::Interrupt:
+        break;
+    }
+    session.actOnSignals();
+    return 2;
+  });
+  usleep(50000);
+  if (c.typed[0] != '\0') child.type(c.typed);
+  if (c.signal != 0) kill(child.pid_, c.signal);
+  const int status = child.wait();
+  if (c.exitCode < 0) {
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    EXPECT_FALSE(child.raw());
+  } else {
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+  }
+}
+
+constexpr int kLongWait = 10000;  // only a wait that does not give way sees its end
+
+INSTANTIATE_TEST_SUITE_P(Waits, RoomWaitTest,
+                         ::testing::Values(RoomWaitCase{.name = "Room",
+                                                        .full = false,
+                                                        .typed = "",
+                                                        .signal = 0,
+                                                        .limitMs = kLongWait,
+                                                        .exitCode = 1},
+                                           RoomWaitCase{.name = "Full",
+                                                        .full = true,
+                                                        .typed = "",
+                                                        .signal = 0,
+                                                        .limitMs = 100,
+                                                        .exitCode = 3},
+                                           RoomWaitCase{.name = "KeyTyped",
+                                                        .full = true,
+                                                        .typed = "k",
+                                                        .signal = 0,
+                                                        .limitMs = kLongWait,
+                                                        .exitCode = 2},
+                                           RoomWaitCase{.name = "CtrlCTyped",
+                                                        .full = true,
+                                                        .typed = "\x03",
+                                                        .signal = 0,
+                                                        .limitMs = kLongWait,
+                                                        .exitCode = 2},
+                                           RoomWaitCase{.name = "Continued",
+                                                        .full = true,
+                                                        .typed = "",
+                                                        .signal = SIGCONT,
+                                                        .limitMs = kLongWait,
+                                                        .exitCode = 2},
+                                           RoomWaitCase{.name = "Term",
+                                                        .full = true,
+                                                        .typed = "",
+                                                        .signal = SIGTERM,
+                                                        .limitMs = kLongWait,
+                                                        .exitCode = -1},
+                                           RoomWaitCase{.name = "Hup",
+                                                        .full = true,
+                                                        .typed = "",
+                                                        .signal = SIGHUP,
+                                                        .limitMs = kLongWait,
+                                                        .exitCode = -1}),
+                         CaseNamed());
 
 }  // namespace
 }  // namespace leafturn::testing
