@@ -22,8 +22,8 @@ namespace leafturn::host {
 class CupsPrinterModule {
  public:
   // What the CUPS module's leafturn_make_cups_printer is.
-  using Entry = PrinterDevice* (*)(int connectMs, double silenceSeconds,
-                                   PageLayoutSource pages, CupsStop stop) noexcept;
+  using Entry = PrinterDevice* (*)(int connectMs, double silenceSeconds, PageLayoutSource pages,
+                                   CupsStop stop) noexcept;
 
   // An empty path is the installed module, looked for when it is first loaded: a session that
   // never prints does not even look. The page layout module is looked for beside it.
