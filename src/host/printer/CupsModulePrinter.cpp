@@ -2,8 +2,7 @@
 
 namespace leafturn::host {
 
-CupsModulePrinter::CupsModulePrinter(CupsTimeouts timeouts, PageLayoutSource pages,
-                                     CupsStop stop)
+CupsModulePrinter::CupsModulePrinter(CupsTimeouts timeouts, PageLayoutSource pages, CupsStop stop)
     : printer_(timeouts, pages, stop) {}
 
 bool CupsModulePrinter::open() noexcept {

@@ -16,8 +16,8 @@ leafturn_make_cups_printer(int connectMs, double silenceSeconds,
                                leafturn::host::CupsPrinterModule::Entry>);
   // NOLINTNEXTLINE(bugprone-unhandled-exception-at-new): the end is meant, as said above.
   return new leafturn::host::CupsModulePrinter(
-      leafturn::host::CupsTimeouts{.connectMs = connectMs, .silenceSeconds = silenceSeconds},
-      pages, stop);
+      leafturn::host::CupsTimeouts{.connectMs = connectMs, .silenceSeconds = silenceSeconds}, pages,
+      stop);
 }
 
 extern "C" __attribute__((visibility("default"))) const char leafturn_module_build[] =

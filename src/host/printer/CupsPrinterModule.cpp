@@ -26,7 +26,8 @@ CupsPrinterModule::CupsPrinterModule(const std::string& path)
       pages_(kPagesModule, InstalledModule::Need::Required, folderOf(path)) {}
 
 // The module stays loaded until the program ends: the printers it made run its code.
-std::unique_ptr<PrinterDevice> CupsPrinterModule::makePrinter(CupsTimeouts timeouts, CupsStop stop) {
+std::unique_ptr<PrinterDevice> CupsPrinterModule::makePrinter(CupsTimeouts timeouts,
+                                                              CupsStop stop) {
   const auto entry = reinterpret_cast<Entry>(cups_.symbol(kCupsEntry));
   if (!entry) return nullptr;
   return std::unique_ptr<PrinterDevice>(
