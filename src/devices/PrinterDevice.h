@@ -37,6 +37,11 @@ class PrinterDevice {
   // encoding says how the run's text reads as characters (a device that prints the bytes as they
   // are ignores it).
   virtual PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) = 0;
+  // The next form feed the device gets ends a page of the program, given right before the bytes
+  // that hold it: a device that lays out its own pages ejects its sheet there alone, so that a
+  // form feed of the text itself keeps the page on its sheet side (a device that prints the
+  // bytes as they are ignores it).
+  virtual void markPageEnd() = 0;
   // The name of the jobs that begin from now on, given while the device is open (a spooler
   // shows it; a port device ignores it).
   virtual void nameJobs(std::string_view title) = 0;

@@ -48,6 +48,11 @@ PrinterWrite FakePrinterDevice::write(std::span<const std::uint8_t> run, TextEnc
   return written;
 }
 
+void FakePrinterDevice::markPageEnd() {
+  EXPECT_TRUE(isOpen) << "page end marked on a closed printer";
+  pageEndMarks.push_back(bytes.size());
+}
+
 void FakePrinterDevice::nameJobs(std::string_view title) {
   EXPECT_TRUE(isOpen) << "jobs named on a closed printer";
   jobTitle = title;

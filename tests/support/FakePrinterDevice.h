@@ -21,6 +21,7 @@ class FakePrinterDevice : public PrinterDevice {
   bool countsCharacters() const override;
   int columnsOf(char32_t character) const override;
   PrinterWrite write(std::span<const std::uint8_t> run, TextEncoding encoding) override;
+  void markPageEnd() override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
   void cancelJob() override;
@@ -53,6 +54,8 @@ class FakePrinterDevice : public PrinterDevice {
   std::vector<std::string> jobTitles;   // the name of each job handed over
   std::string bytes;                    // every byte accepted, in order
   std::vector<std::string> jobs;  // the bytes of each job handed over (empty jobs are not kept)
+  // The count of bytes accepted when each page end was marked.
+  std::vector<std::size_t> pageEndMarks;
 
  private:
   std::multimap<std::size_t, PrinterCondition> failures_;  // by offset in the printed stream

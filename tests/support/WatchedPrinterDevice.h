@@ -24,6 +24,7 @@ class WatchedPrinterDevice final : public PrinterDevice {
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override {
     return device_.write(bytes, encoding);
   }
+  void markPageEnd() override { device_.markPageEnd(); }
   void nameJobs(std::string_view title) override { device_.nameJobs(title); }
   std::optional<PrinterCondition> endJob() override { return device_.endJob(); }
   void cancelJob() override { device_.cancelJob(); }

@@ -50,6 +50,10 @@ PrinterWrite LinuxPrinterDevice::write(std::span<const std::uint8_t> bytes, Text
   return chosen_->write(bytes, encoding);
 }
 
+void LinuxPrinterDevice::markPageEnd() {
+  if (chosen_) chosen_->markPageEnd();
+}
+
 void LinuxPrinterDevice::nameJobs(std::string_view title) {
   if (chosen_) chosen_->nameJobs(title);
 }

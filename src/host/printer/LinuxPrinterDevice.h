@@ -24,6 +24,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   bool countsCharacters() const override;
   int columnsOf(char32_t character) const override;
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
+  void markPageEnd() override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
   void cancelJob() override;

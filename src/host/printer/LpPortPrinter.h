@@ -18,6 +18,7 @@ class LpPortPrinter final : public PrinterDevice {
   bool countsCharacters() const override { return false; }
   int columnsOf(char32_t) const override { return 1; }
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
+  void markPageEnd() override {}
   void nameJobs(std::string_view) override {}
   std::optional<PrinterCondition> endJob() override { return std::nullopt; }
   void cancelJob() override {}
