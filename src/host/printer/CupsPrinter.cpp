@@ -141,7 +141,8 @@ PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncodin
   return {bytes.size(), std::nullopt};
 }
 
-// A raw job's form feeds are all the printer's own.
+// A raw queue's printer ejects at every form feed by itself: only a document laid out here
+// takes the mark.
 void CupsPrinter::markPageEnd() {
   pageEnd_ = !raw_;
 }
