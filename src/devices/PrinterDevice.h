@@ -50,6 +50,11 @@ class PrinterDevice {
   // until something else asks to be looked at first, a key typed or a signal (false: look, then
   // wait again). A device that never keeps a write waiting is always ready.
   virtual bool waitForRoom() { return true; }
+  // The next form feed the device gets ends a page of the program, given right before the bytes
+  // that hold it: a device that lays out its own pages ejects its sheet there alone, so that a
+  // form feed of the text itself keeps the page on its sheet side (a device that prints the
+  // bytes as they are ignores it).
+  virtual void markPageEnd() = 0;
   // The name of the jobs that begin from now on, given while the device is open (a spooler
   // shows it; a port device ignores it).
   virtual void nameJobs(std::string_view title) = 0;

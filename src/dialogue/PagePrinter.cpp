@@ -193,7 +193,7 @@ void PagePrinter::printPageNumberBlock(int blanks) {
 
 void PagePrinter::printFormFeedLine() {
   markPrinting();
-  printer_.printItem("\f", ItemSeparator::LineEnd);
+  printer_.printPageEnd();
 }
 
 }  // namespace leafturn

@@ -137,6 +137,15 @@ void PrinterChannel::printLine(std::string_view text) {
   if (!holding_) send();
 }
 
+void PrinterChannel::printPageEnd() {
+  openIfClosed();
+  if (countsCharacters_) {
+    runs_.push_back(
+        {.offset = held_.size(), .encoding = encodingOf("\f"), .column = column_, .pageEnd = true});
+  }
+  printItem("\f", ItemSeparator::LineEnd);
+}
+
 bool PrinterChannel::printPlain(const PlainLines& lines) {
   openIfClosed();
   if (countsCharacters_ || column_ != 0 || lines.longest() >= kWidth) return false;
@@ -204,6 +213,7 @@ void PrinterChannel::hold(std::function<void(std::size_t)> cut) {
 
 void PrinterChannel::send() {
   for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (runs_[i].pageEnd) device_.markPageEnd();
     sendRun(runs_[i], i + 1 < runs_.size() ? runs_[i + 1].offset : held_.size());
   }
   held_.clear();

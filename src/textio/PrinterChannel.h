@@ -33,6 +33,11 @@ class PrinterChannel final : public OutputChannel {
   // The same as printItem(text, LineEnd), quicker for a short line of printable bytes.
   void printLine(std::string_view text);
 
+  // The form-feed line that ends a page or a pass: the bytes of printItem("\f", LineEnd). A
+  // device that lays out its own pages learns, right before they reach it, that this form feed
+  // ends a page, so that the form feeds of the text keep its sheet; its bytes then begin a run.
+  void printPageEnd();
+
   // Plain lines appended as they stand, a CR put before each LF that ends a line alone, when
   // that is how they go out line by line: from column 0 on a device that counts bytes, none
   // reaching the last column. False, with nothing sent, when they would not.
@@ -69,11 +74,13 @@ class PrinterChannel final : public OutputChannel {
   void close();
 
  private:
-  // The bytes held from `offset` on share one encoding and begin at `column`.
+  // The bytes held from `offset` on share one encoding and begin at `column`; a page end's run
+  // begins with its form feed.
   struct Run {
     std::size_t offset;
     TextEncoding encoding;
     int column;
+    bool pageEnd = false;
   };
 
   void openIfClosed();

@@ -180,6 +180,9 @@ struct PrintingCase {
   bool rowsAsRaw = true;
   std::vector<std::string> oddPassRows = {};  // rows, without the spaces around them, that the
                                               // odd pass must show whole
+  // The file whose raw run has the sheets the pages must show, when it is not `file`: a
+  // rendering queue ejects only at the program's own form feeds, a text printer at every one.
+  std::string sameSheetsAs = {};
 };
 
 void PrintTo(const PrintingCase& c, std::ostream* out) {
@@ -246,8 +249,9 @@ TEST_P(DriverlessLayout, EachProgramPageIsOneSheetWithItsText) {
          .twoSidedDefault = c.twoSidedDefault,
          .queueDefaults = c.queueDefaults});
   if (IsSkipped()) return;
-  folder.write("DOC.TXT", c.file);
+  folder.write("DOC.TXT", c.sameSheetsAs.empty() ? c.file : c.sameSheetsAs);
   printDocument(CupsSandbox::kQueue, c.linesPerPage);
+  folder.write("DOC.TXT", c.file);
   printDocument("", c.linesPerPage);
   if (HasFatalFailure()) return;
 
@@ -440,12 +444,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    .rowsAsRaw = false,
                                    .oddPassRows = {"╔" + repeated("═", 20) + "╗",
                                                    "╚" + repeated("═", 20) + "╝", "░▒▓█"}},
-                      // Bad input prints whole, a sheet side per page.
+                      // Bad input prints whole, a sheet side per page:
+                      // a line of form feeds prints as an empty one.
                       PrintingCase{.name = "NothingButFormFeeds",
                                    .format = Format::Pdf,
                                    .media = "A4",
                                    .twoSidedDefault = false,
-                                   .file = repeated("\f", 7)},
+                                   .file = repeated("\f", 7),
+                                   .sameSheetsAs = "\r\n"},
                       PrintingCase{.name = "InvalidUtf8InTheMiddleOfALine",
                                    .format = Format::Pdf,
                                    .media = "A4",
@@ -569,6 +575,46 @@ TEST_F(DriverlessPrinting, FormFeedsInsideLinesKeepEachPageOnItsSheet) {
   EXPECT_TRUE(has(rows(even[0]), "<30>ends-in-a-form-feed")) << joined(rows(even[0]));
   EXPECT_TRUE(has(rows(odd[1]), "<50>before")) << joined(rows(odd[1]));
   EXPECT_TRUE(has(rows(odd[1]), "after-the-vertical-tab")) << joined(rows(odd[1]));
+}
+
+// Lines that hold only a form feed (the page breaks of many sources), 20 lines a page: such a
+// line prints as an empty one and each program page stays on its one sheet side, so the stacks
+// pair up as for a file without them (pages 1 and 3 and the empty sheet of the pass-end form
+// feed, then page 2 and the empty sheet). The raw queue gets the same bytes as ever, on which a
+// text printer ejects at every form feed.
+TEST_F(DriverlessPrinting, LinesHoldingOnlyAFormFeedKeepEachPageOnItsSheet) {
+  start({});
+  if (IsSkipped()) return;
+  std::string file;
+  for (int i = 1; i <= 60; ++i) {
+    file += (i == 10 || i == 30 ? "\f" : "<" + std::to_string(i) + ">") + "\r\n";
+  }
+  folder.write("DOC.TXT", file);
+  printDocument(CupsSandbox::kQueue, "20");
+  printDocument("", "20");
+  if (HasFatalFailure()) return;
+
+  const std::vector<std::string> raw = printer->rawJobs();
+  ASSERT_EQ(raw.size(), 2u);
+  EXPECT_NE(raw[0].find("<9>\r\n\f\r\n<11>\r\n"), std::string::npos);
+  EXPECT_NE(raw[1].find("<29>\r\n\f\r\n<31>\r\n"), std::string::npos);
+  EXPECT_EQ(sheetsOf(raw[0]).size(), 4u);
+  EXPECT_EQ(sheetsOf(raw[1]).size(), 3u);
+  const auto received = printer->receivedJobs();
+  ASSERT_EQ(received.size(), 2u);
+  const auto odd = DriverlessSandbox::printedPages(received[0].document);
+  const auto even = DriverlessSandbox::printedPages(received[1].document);
+  ASSERT_EQ(odd.size(), 3u) << shown(textOf(odd, Format::Pdf));
+  ASSERT_EQ(even.size(), 2u) << shown(textOf(even, Format::Pdf));
+  std::vector<int> page1 = numbersFrom(1, 20);
+  page1.erase(page1.begin() + 9);
+  std::vector<int> page2 = numbersFrom(21, 40);
+  page2.erase(page2.begin() + 9);
+  EXPECT_EQ(lineNumbersOn(odd[0]), page1);
+  EXPECT_EQ(lineNumbersOn(odd[1]), numbersFrom(41, 60));
+  EXPECT_EQ(lineNumbersOn(even[0]), page2);
+  EXPECT_TRUE(textRows(odd[2].lines).empty());
+  EXPECT_TRUE(textRows(even[1].lines).empty());
 }
 
 // A word's box on a PDF page, in points from the top left.

@@ -67,6 +67,11 @@ bool FakePrinterDevice::waitForRoom() {
   return true;
 }
 
+void FakePrinterDevice::markPageEnd() {
+  EXPECT_TRUE(isOpen) << "page end marked on a closed printer";
+  pageEndMarks.push_back(bytes.size());
+}
+
 void FakePrinterDevice::nameJobs(std::string_view title) {
   EXPECT_TRUE(isOpen) << "jobs named on a closed printer";
   jobTitle = title;

@@ -22,6 +22,7 @@ class FakePrinterDevice : public PrinterDevice {
   int columnsOf(char32_t character) const override;
   PrinterWrite write(std::span<const std::uint8_t> run, TextEncoding encoding) override;
   bool waitForRoom() override;
+  void markPageEnd() override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
   std::optional<LostJob> lostJob(int count) override;
@@ -66,6 +67,8 @@ class FakePrinterDevice : public PrinterDevice {
   std::string bytes;                    // every byte accepted, in order
   std::vector<std::string> jobs;  // the bytes of each job handed over (empty jobs are not kept)
   std::vector<int> looks;         // the count of each look at the jobs handed over
+  // The count of bytes accepted when each page end was marked.
+  std::vector<std::size_t> pageEndMarks;
 
  private:
   std::multimap<std::size_t, PrinterCondition> failures_;  // by offset in the printed stream

@@ -25,6 +25,7 @@ class WatchedPrinterDevice final : public PrinterDevice {
     return device_.write(bytes, encoding);
   }
   bool waitForRoom() override { return device_.waitForRoom(); }
+  void markPageEnd() override { device_.markPageEnd(); }
   void nameJobs(std::string_view title) override { device_.nameJobs(title); }
   std::optional<PrinterCondition> endJob() override { return device_.endJob(); }
   std::optional<LostJob> lostJob(int count) override { return device_.lostJob(count); }

@@ -20,9 +20,11 @@ struct PageSink {
 
 // PdfTextPrinter's calls, as the module shows them (its symbol leafturn_page_layout).
 struct PageLayoutEntry {
-  // A new document, or null when none can be begun.
+  // A new document, or null when none can be begun. Its sheets end only at the form feeds
+  // marked by `markPageEnd`, as the CUPS printer marks every page end of the program.
   PdfTextPrinter* (*open)(MediaSize media, std::string_view title, PageSink sink) noexcept;
   bool (*print)(PdfTextPrinter* document, std::string_view bytes, TextEncoding encoding) noexcept;
+  void (*markPageEnd)(PdfTextPrinter* document) noexcept;
   bool (*finish)(PdfTextPrinter* document) noexcept;
   void (*close)(PdfTextPrinter* document) noexcept;
 };

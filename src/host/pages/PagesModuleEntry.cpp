@@ -9,11 +9,16 @@ namespace {
 PdfTextPrinter* openDocument(MediaSize media, std::string_view title, PageSink sink) noexcept {
   // NOLINTNEXTLINE(bugprone-unhandled-exception-at-new): the end is meant, as said above.
   return new PdfTextPrinter(
-      media, title, [sink](std::string_view bytes) { return sink.take(sink.context, bytes); });
+      media, title, [sink](std::string_view bytes) { return sink.take(sink.context, bytes); },
+      PageEnds::Marked);
 }
 
 bool printOn(PdfTextPrinter* document, std::string_view bytes, TextEncoding encoding) noexcept {
   return document->print(bytes, encoding);
+}
+
+void markPageEnd(PdfTextPrinter* document) noexcept {
+  document->markPageEnd();
 }
 
 bool finishDocument(PdfTextPrinter* document) noexcept {
@@ -28,10 +33,12 @@ void closeDocument(PdfTextPrinter* document) noexcept {
 }  // namespace leafturn::host
 
 extern "C" __attribute__((visibility("default")))
-const leafturn::host::PageLayoutEntry leafturn_page_layout{.open = leafturn::host::openDocument,
-                                                           .print = leafturn::host::printOn,
-                                                           .finish = leafturn::host::finishDocument,
-                                                           .close = leafturn::host::closeDocument};
+const leafturn::host::PageLayoutEntry leafturn_page_layout{
+    .open = leafturn::host::openDocument,
+    .print = leafturn::host::printOn,
+    .markPageEnd = leafturn::host::markPageEnd,
+    .finish = leafturn::host::finishDocument,
+    .close = leafturn::host::closeDocument};
 
 extern "C" __attribute__((visibility("default"))) const char leafturn_module_build[] =
     LEAFTURN_BUILD;

@@ -22,7 +22,8 @@ constexpr int kHeapKeptAtTop = 1 << 20;
 
 }  // namespace
 
-PdfTextPrinter::PdfTextPrinter(MediaSize media, std::string_view title, DocumentSink sink)
+PdfTextPrinter::PdfTextPrinter(MediaSize media, std::string_view title, DocumentSink sink,
+                               PageEnds pageEnds)
     : media_(media),
       sink_(std::move(sink)),
       surface_(cairo_pdf_surface_create_for_stream(
@@ -33,7 +34,7 @@ PdfTextPrinter::PdfTextPrinter(MediaSize media, std::string_view title, Document
           },
           this, media.widthPoints, media.heightPoints)),
       cairo_(cairo_create(surface_)),
-      carriage_([this](const PrintedSheet& sheet) { return drawSheet(sheet); }) {
+      carriage_([this](const PrintedSheet& sheet) { return drawSheet(sheet); }, pageEnds) {
   mallopt(M_TRIM_THRESHOLD, kHeapKeptAtTop);
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "leafturn");
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, std::string(title).c_str());
@@ -53,6 +54,10 @@ bool PdfTextPrinter::print(std::string_view bytes, TextEncoding encoding) {
   if (broken_ || finished_) return false;
   broken_ = !carriage_.print(bytes, encoding);
   return !broken_;
+}
+
+void PdfTextPrinter::markPageEnd() {
+  carriage_.markPageEnd();
 }
 
 bool PdfTextPrinter::finish() {

@@ -31,8 +31,10 @@ struct MediaSize {
 // the end of every page.
 class PdfTextPrinter {
  public:
-  // The title is the job's name (UTF-8), kept in the PDF's metadata.
-  PdfTextPrinter(MediaSize media, std::string_view title, DocumentSink sink);
+  // The title is the job's name (UTF-8), kept in the PDF's metadata. The form feeds that end a
+  // sheet side are the carriage's (TextCarriage): with marked page ends, only those marked.
+  PdfTextPrinter(MediaSize media, std::string_view title, DocumentSink sink,
+                 PageEnds pageEnds = PageEnds::AtEmptyLine);
   // A document given up before its end is dropped: nothing more reaches the sink.
   ~PdfTextPrinter();
   PdfTextPrinter(const PdfTextPrinter&) = delete;
@@ -41,6 +43,8 @@ class PdfTextPrinter {
   // One run of the channel's bytes. False when a page could not be laid out or drawn (no font,
   // a Cairo or Pango failure) or the sink refused its bytes: the document is then broken.
   bool print(std::string_view bytes, TextEncoding encoding);
+  // With marked page ends: the next form feed printed ends the sheet side.
+  void markPageEnd();
   // The end of the job: ejects the last sheet when anything stands on it and finishes the PDF.
   bool finish();
   // The columns a character takes on a printed line (wcwidth's answer under a UTF-8 locale:

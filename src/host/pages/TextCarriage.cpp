@@ -33,13 +33,18 @@ char32_t cp437Character(std::uint8_t byte) {
 
 }  // namespace
 
-TextCarriage::TextCarriage(SheetHandler eject) : eject_(std::move(eject)) {}
+TextCarriage::TextCarriage(SheetHandler eject, PageEnds pageEnds)
+    : eject_(std::move(eject)), pageEnds_(pageEnds) {}
 
 bool TextCarriage::print(std::string_view bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::Utf8) return printUtf8(bytes);
   if (!printCp437(pending_)) return false;
   pending_.clear();
   return printCp437(bytes);
+}
+
+void TextCarriage::markPageEnd() {
+  pageEndNext_ = true;
 }
 
 bool TextCarriage::finish() {
@@ -116,11 +121,9 @@ bool TextCarriage::control(std::uint8_t byte) {
       ++row_;
       break;
     case kFormFeed:
-      if (atEmptyLine()) return eject();
-      endLine();
-      break;
+      return formFeed();
     case kVerticalTab:
-      endLine();
+      lineBreak();
       break;
     case kTab:
       column_ = std::min((column_ / kTabStop + 1) * kTabStop, kColumns);
@@ -153,6 +156,23 @@ void TextCarriage::printCharacter(char32_t character) {
     line.place(column_, character, columns);
     column_ += columns;
   }
+}
+
+// With marked page ends, a form feed that ejects nothing is one more line break like a vertical
+// tab, so a file's line that holds only a form feed prints as an empty line.
+bool TextCarriage::formFeed() {
+  if (pageEnds_ == PageEnds::Marked ? std::exchange(pageEndNext_, false) : atEmptyLine()) {
+    return eject();
+  }
+  lineBreak();
+  return true;
+}
+
+// A vertical tab, or a form feed that keeps the sheet: with marked page ends nothing happens at
+// the start of an empty line, whose own line end follows.
+void TextCarriage::lineBreak() {
+  if (pageEnds_ == PageEnds::Marked && atEmptyLine()) return;
+  endLine();
 }
 
 // Nothing stands on the printed line and the carriage is at its start: where the form feed of a

@@ -22,6 +22,10 @@ PrinterWrite CupsModulePrinter::write(std::span<const std::uint8_t> bytes,
   return printer_.write(bytes, encoding);
 }
 
+void CupsModulePrinter::markPageEnd() noexcept {
+  printer_.markPageEnd();
+}
+
 void CupsModulePrinter::nameJobs(std::string_view title) noexcept {
   printer_.nameJobs(title);
 }

@@ -17,6 +17,7 @@ class CupsModulePrinter final : public PrinterDevice {
   bool countsCharacters() const noexcept override;
   int columnsOf(char32_t character) const noexcept override;
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) noexcept override;
+  void markPageEnd() noexcept override;
   void nameJobs(std::string_view title) noexcept override;
   std::optional<PrinterCondition> endJob() noexcept override;
   std::optional<LostJob> lostJob(int count) noexcept override;

@@ -156,18 +156,27 @@ int CupsPrinter::columnsOf(char32_t character) const {
   return raw_ ? 1 : PageLayoutDocument::columnsOf(character);
 }
 
+// A page end marked belongs to the write that follows it, whether that write is taken or not.
 PrinterWrite CupsPrinter::write(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
+  const bool pageEnd = std::exchange(pageEnd_, false);
   if (job_ == 0) {
     if (auto condition = startJob()) return {0, condition};
   }
   std::string_view run(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (pages_) {
+    if (pageEnd) pages_->markPageEnd();
     if (!pages_->print(run, encoding)) return failedWrite();
   } else {
     if (held_.size() + run.size() > kHeldBytes && !sendHeld()) return failedWrite();
     held_.append(run);
   }
   return {bytes.size(), std::nullopt};
+}
+
+// A raw queue's printer ejects at every form feed by itself: only a document laid out here
+// takes the mark.
+void CupsPrinter::markPageEnd() {
+  pageEnd_ = !raw_;
 }
 
 void CupsPrinter::nameJobs(std::string_view title) {

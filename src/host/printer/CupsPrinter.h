@@ -44,6 +44,7 @@ class CupsPrinter final : public PrinterDevice {
   bool countsCharacters() const override;
   int columnsOf(char32_t character) const override;
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
+  void markPageEnd() override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
   std::optional<LostJob> lostJob(int count) override;
@@ -107,6 +108,7 @@ class CupsPrinter final : public PrinterDevice {
   std::string held_;                           // bytes of a raw job not yet sent
   MediaSize media_;                            // a rendering queue's default sheet
   std::unique_ptr<PageLayoutDocument> pages_;  // the open job's document, when laid out here
+  bool pageEnd_ = false;                       // the next write begins with a page end
 };
 
 }  // namespace leafturn::host

@@ -61,6 +61,10 @@ bool LinuxPrinterDevice::waitForRoom() {
   return chosen_->waitForRoom();
 }
 
+void LinuxPrinterDevice::markPageEnd() {
+  if (chosen_) chosen_->markPageEnd();
+}
+
 void LinuxPrinterDevice::nameJobs(std::string_view title) {
   if (chosen_) chosen_->nameJobs(title);
 }

@@ -33,6 +33,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   int columnsOf(char32_t character) const override;
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
   bool waitForRoom() override;
+  void markPageEnd() override;
   void nameJobs(std::string_view title) override;
   std::optional<PrinterCondition> endJob() override;
   std::optional<LostJob> lostJob(int count) override;

@@ -25,6 +25,7 @@ class LpPortPrinter final : public PrinterDevice {
   int columnsOf(char32_t) const override { return 1; }
   PrinterWrite write(std::span<const std::uint8_t> bytes, TextEncoding encoding) override;
   bool waitForRoom() override;
+  void markPageEnd() override {}
   void nameJobs(std::string_view) override {}
   std::optional<PrinterCondition> endJob() override { return std::nullopt; }
   void cancelJob() override {}

@@ -30,6 +30,10 @@ bool PageLayoutDocument::print(std::string_view bytes, TextEncoding encoding) {
   return entry_.print(document_, bytes, encoding);
 }
 
+void PageLayoutDocument::markPageEnd() {
+  entry_.markPageEnd(document_);
+}
+
 bool PageLayoutDocument::finish() {
   return entry_.finish(document_);
 }

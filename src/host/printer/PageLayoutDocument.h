@@ -11,7 +11,7 @@ namespace leafturn::host {
 
 // A rendering job's document, laid out by the page layout module: PdfTextPrinter's calls made
 // through the module's entry, so that the CUPS printer maps none of the layout's libraries
-// until a job needs them.
+// until a job needs them. Its sheets end only at the form feeds marked as page ends.
 class PageLayoutDocument {
  public:
   // A new document, or nothing when the module cannot be used or the document cannot be begun.
@@ -23,6 +23,7 @@ class PageLayoutDocument {
 
   // As PdfTextPrinter's.
   bool print(std::string_view bytes, TextEncoding encoding);
+  void markPageEnd();
   bool finish();
   // PdfTextPrinter::columnsOf, which needs no module.
   static int columnsOf(char32_t character);

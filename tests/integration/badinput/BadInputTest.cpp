@@ -122,6 +122,7 @@ class TruncatingPrinter : public PrinterDevice {
     }
     return {run.size(), std::nullopt};
   }
+  void markPageEnd() override {}
   void nameJobs(std::string_view) override {}
   std::optional<PrinterCondition> endJob() override { return std::nullopt; }
   void cancelJob() override {}

@@ -142,16 +142,22 @@ class PrintedDocument {
 struct Run {
   std::string bytes;
   TextEncoding encoding = TextEncoding::Utf8;
+  bool pageEnd = false;  // a page end is marked before the run
 };
 
 // The whole document of the runs, or "" when printing it failed.
-std::string render(const std::vector<Run>& runs, MediaSize media = kA4) {
+std::string render(const std::vector<Run>& runs, MediaSize media = kA4,
+                   PageEnds pageEnds = PageEnds::AtEmptyLine) {
   std::string pdf;
-  PdfTextPrinter printer(media, "test", [&pdf](std::string_view bytes) {
-    pdf.append(bytes);
-    return true;
-  });
+  PdfTextPrinter printer(
+      media, "test",
+      [&pdf](std::string_view bytes) {
+        pdf.append(bytes);
+        return true;
+      },
+      pageEnds);
   for (const Run& run : runs) {
+    if (run.pageEnd) printer.markPageEnd();
     if (!printer.print(run.bytes, run.encoding)) return "";
   }
   return printer.finish() ? pdf : "";
@@ -161,6 +167,7 @@ struct PagesCase {
   std::string name;
   std::vector<Run> runs;
   std::vector<std::vector<std::string>> pages;
+  PageEnds pageEnds = PageEnds::AtEmptyLine;
 };
 
 void PrintTo(const PagesCase& c, std::ostream* out) {
@@ -170,7 +177,7 @@ void PrintTo(const PagesCase& c, std::ostream* out) {
 class PdfTextPrinterPagesTest : public ::testing::TestWithParam<PagesCase> {};
 
 TEST_P(PdfTextPrinterPagesTest, GivesAPagePerSheetWithItsText) {
-  const std::string pdf = render(GetParam().runs);
+  const std::string pdf = render(GetParam().runs, kA4, GetParam().pageEnds);
   ASSERT_FALSE(pdf.empty());
   const PrintedDocument document(pdf);
   ASSERT_EQ(document.pages(), static_cast<int>(GetParam().pages.size()));
@@ -189,6 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
         PagesCase{.name = "an empty sheet between two",
                   .runs = {{"odd\r\n\f\f\r\nlast\r\n"}},
                   .pages = {{"odd"}, {}, {"last"}}},
+        // A file's lines holding only a form feed, before and after a page end.
+        PagesCase{.name = "marked page ends alone end the pages",
+                  .runs = {{"first\r\n\f\r\nstill first\r\n"},
+                           {.bytes = "\f\r\n", .pageEnd = true},
+                           {"\f\r\nsecond\r\n\f\f\r\n"},
+                           {.bytes = "\f\r\n", .pageEnd = true},
+                           {.bytes = "\f\r\n", .pageEnd = true}},
+                  .pages = {{"first", "", "still first"}, {"second"}, {}},
+                  .pageEnds = PageEnds::Marked},
         PagesCase{.name = "a long line wraps and a tab table keeps its fields",
                   .runs = {{repeat("word ", 20) + "\r\n"}, {"col\tumns\tof\tdata\r\n"}},
                   .pages = {{repeat("word ", 16).substr(0, 79), "word word word word",

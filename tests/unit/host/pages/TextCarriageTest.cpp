@@ -16,6 +16,7 @@ using Sheets = std::vector<std::vector<std::string>>;
 struct Run {
   std::string bytes;
   TextEncoding encoding = TextEncoding::Utf8;
+  bool pageEnd = false;  // a page end is marked before the run
 };
 
 struct CarriageCase {
@@ -29,14 +30,19 @@ void PrintTo(const CarriageCase& c, std::ostream* out) {
 }
 
 // Every sheet the carriage ejects, each as the text of its printed lines.
-Sheets printAll(const std::vector<Run>& runs) {
+Sheets printAll(const std::vector<Run>& runs, PageEnds pageEnds = PageEnds::AtEmptyLine) {
   Sheets sheets;
-  TextCarriage carriage([&sheets](const PrintedSheet& sheet) {
-    auto& lines = sheets.emplace_back();
-    for (const PrintedLine& line : sheet.lines) lines.push_back(line.text());
-    return true;
-  });
-  for (const Run& run : runs) EXPECT_TRUE(carriage.print(run.bytes, run.encoding));
+  TextCarriage carriage(
+      [&sheets](const PrintedSheet& sheet) {
+        auto& lines = sheets.emplace_back();
+        for (const PrintedLine& line : sheet.lines) lines.push_back(line.text());
+        return true;
+      },
+      pageEnds);
+  for (const Run& run : runs) {
+    if (run.pageEnd) carriage.markPageEnd();
+    EXPECT_TRUE(carriage.print(run.bytes, run.encoding));
+  }
   EXPECT_TRUE(carriage.finish());
   return sheets;
 }
@@ -156,6 +162,46 @@ INSTANTIATE_TEST_SUITE_P(
         CarriageCase{.name = "a cut character at the end prints its bytes",
                      .runs = {{"a\xE6\xBC"}},
                      .sheets = {{"a\u00B5\u255D"}}}),
+    CaseNamed());
+
+class MarkedPageEndsTest : public ::testing::TestWithParam<CarriageCase> {};
+
+// Where the sender marks its page ends, only the form feed marked ejects the sheet; every other
+// form feed, like a vertical tab, ends the printed line it stands in and does nothing at the
+// start of an empty one.
+TEST_P(MarkedPageEndsTest, EjectTheSheetOnlyAtTheFormFeedMarked) {
+  EXPECT_EQ(printAll(GetParam().runs, PageEnds::Marked), GetParam().sheets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, MarkedPageEndsTest,
+    ::testing::Values(
+        CarriageCase{.name = "the marked FF ends the sheet and the line end starts the next one",
+                     .runs = {{"page 1\r\n"}, {.bytes = "\f\r\n", .pageEnd = true}, {"page 2\r\n"}},
+                     .sheets = {{"page 1"}, {"", "page 2"}}},
+        CarriageCase{
+            .name = "a line holding only FF prints as an empty line",
+            .runs = {{"a\r\n\f\r\nb\r\n"}, {.bytes = "\f\r\n", .pageEnd = true}, {"\f\r\nc\r\n"}},
+            .sheets = {{"a", "", "b"}, {"", "", "c"}}},
+        CarriageCase{.name = "a line holding only FF before the first mark keeps the sheet",
+                     .runs = {{"\f\r\nx\r\n"}},
+                     .sheets = {{"", "x"}}},
+        CarriageCase{.name = "FF or VT inside or ending a line ends the printed line",
+                     .runs = {{"before\fafter\vx\r\nend\f\r\nmore\r\n"}},
+                     .sheets = {{"before", "after", "x", "end", "", "more"}}},
+        CarriageCase{.name = "FF and VT at the start of an empty line do nothing",
+                     .runs = {{"a\r\n\v\r\n\f\v\fb\r\n"}},
+                     .sheets = {{"a", "", "b"}}},
+        CarriageCase{.name = "two marked FF in a row give one empty sheet",
+                     .runs = {{"odd\r\n"},
+                              {.bytes = "\f\r\n", .pageEnd = true},
+                              {.bytes = "\f\r\n", .pageEnd = true}},
+                     .sheets = {{"odd"}, {}}},
+        CarriageCase{.name = "the mark goes with the next FF of a longer run",
+                     .runs = {{"a\r\n"}, {.bytes = "\f\r\n\f\r\nb\r\n\f\r\n", .pageEnd = true}},
+                     .sheets = {{"a"}, {"", "", "b"}}},
+        CarriageCase{
+            .name = "nothing but FF unmarked gives no sheet", .runs = {{"\f\f\f"}}, .sheets = {}}),
     CaseNamed());
 
 TEST(TextCarriageHandlerTest, StopsWhenASheetIsNotTaken) {

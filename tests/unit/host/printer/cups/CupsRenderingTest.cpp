@@ -30,13 +30,13 @@ constexpr const char* kEvenTitle = "LEAFTURN C:\\NOTES.TXT even pages";
 
 // A pass as the program prints it: a box-drawing line, a UTF-8 line whose last character the
 // automatic break cuts, the page-number block and the pass-end form-feed line.
-void printPass(OutputChannel& out, int page) {
+void printPass(PrinterChannel& out, int page) {
   out.printItem("\xC9\xCD\xCD\xBB \x82t\x82", ItemSeparator::LineEnd);
   out.printItem(std::string(79, '-') + "\xD0\x96\xD0\xB4", ItemSeparator::LineEnd);
   out.printItem("", ItemSeparator::LineEnd);
   out.printItem(std::string(27, ' '), ItemSeparator::NextZone);
   out.printItem(static_cast<double>(page), ItemSeparator::LineEnd);
-  out.printItem("\f", ItemSeparator::LineEnd);
+  out.printPageEnd();
 }
 
 std::string rawPass(int page) {
@@ -243,6 +243,32 @@ TEST_P(EachQueue, ACancelledJobLeavesNothing) {
     EXPECT_EQ(jobs[0], "after\r\n");
   } else {
     EXPECT_EQ(pagesOf(jobs[0]), (std::vector<std::vector<std::string>>{{"after"}}));
+  }
+}
+
+// A line of the text that holds only a form feed keeps its page on a queue that lays out pages,
+// whose sheets end at the page ends alone, the first one even before the job has begun; a raw
+// queue gets every form feed as it is.
+TEST_P(EachQueue, OnlyThePageEndsEndTheSheetsLaidOut) {
+  if (auto why = testing::DriverlessSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const char* queue = GetParam().queue;
+  sandbox->makeDefault(queue);
+  jobsBefore = sandbox->capturedJobs(queue).size();
+  channel.printPageEnd();
+  channel.printItem("one", ItemSeparator::LineEnd);
+  channel.printItem("\f", ItemSeparator::LineEnd);
+  channel.printItem("two", ItemSeparator::LineEnd);
+  channel.printPageEnd();
+  channel.printItem("three", ItemSeparator::LineEnd);
+  channel.printPageEnd();
+  channel.close();
+  const std::vector<std::string> jobs = newJobs(queue);
+  ASSERT_EQ(jobs.size(), 1u);
+  if (std::string(queue) == CupsSandbox::kQueue) {
+    EXPECT_EQ(jobs[0], "\f\r\none\r\n\f\r\ntwo\r\n\f\r\nthree\r\n\f\r\n");
+  } else {
+    EXPECT_EQ(pagesOf(jobs[0]),
+              (std::vector<std::vector<std::string>>{{}, {"one", "two"}, {"three"}}));
   }
 }
 
