@@ -22,6 +22,9 @@ constexpr std::size_t kGlyphsAtOnce = 4096;
 constexpr double kWidthTolerance = 0.01;
 // A first text that was not a single character: the glyph always goes out with its text.
 constexpr char32_t kTextOfMany = 0xFFFFFFFF;
+// In place of a glyph's character: its text is its own, or its cluster's, the glyph's before.
+constexpr char32_t kOwnText = 0xFFFFFFFE;
+constexpr char32_t kSameCluster = 0xFFFFFFFD;
 
 bool isOfFamily(PangoFont* font, const char* wanted) {
   PangoFontDescription* described = pango_font_describe(font);
@@ -82,12 +85,12 @@ std::string layerText(const std::string& text) {
 
 // The column ranges of a line that the bidirectional algorithm lays out right to left: its
 // embedding levels above 0, each run drawn as one within its columns.
-std::vector<std::pair<int, int>> rightToLeftRuns(const std::u32string& cells) {
+std::vector<std::pair<int, int>> rightToLeftRuns(const PrintedLine& line) {
   std::string text;
   std::vector<int> columns;
-  for (std::size_t column = 0; column < cells.size(); ++column) {
-    if (cells[column] == PrintedLine::kWideTail) continue;
-    appendUtf8(cells[column], text);
+  for (std::size_t column = 0; column < line.width(); ++column) {
+    if (line.at(column) == PrintedLine::kWideTail) continue;
+    appendUtf8(line.at(column), text);
     columns.push_back(static_cast<int>(column));
   }
   PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
@@ -99,7 +102,7 @@ std::vector<std::pair<int, int>> rightToLeftRuns(const std::u32string& cells) {
     const int first = columns[i];
     while (i + 1 < columns.size() && levels[i + 1] > 0) ++i;
     runs.emplace_back(first,
-                      i + 1 < columns.size() ? columns[i + 1] : static_cast<int>(cells.size()));
+                      i + 1 < columns.size() ? columns[i + 1] : static_cast<int>(line.width()));
   }
   g_free(levels);
   return runs;
@@ -176,15 +179,27 @@ void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geom
 
 // Most lines are characters of the face, one a cell, left to right.
 void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
-  const std::u32string& cells = line.cells();
-  const auto runs = std::ranges::any_of(cells, mayBeRightToLeft)
-                        ? rightToLeftRuns(cells)
-                        : std::vector<std::pair<int, int>>{};
-  if (line.strokes().empty() && runs.empty()) {
+  const std::size_t width = line.width();
+  bool mayTurn = false;
+  for (std::size_t column = 0; !line.isAscii() && column < width; ++column) {
+    mayTurn = mayTurn || mayBeRightToLeft(line.at(column));
+  }
+  const auto runs = mayTurn ? rightToLeftRuns(line) : std::vector<std::pair<int, int>>{};
+  if (line.strokes().empty() && line.isAscii()) {
+    const std::string& cells = line.asciiCells();
     for (std::size_t column = 0; column < cells.size(); ++column) {
-      const char32_t character = cells[column];
+      const unsigned glyph = asciiGlyphs_[static_cast<unsigned char>(cells[column])];
+      if (glyph == 0) continue;
+      queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
+                         static_cast<char32_t>(cells[column]));
+    }
+    return;
+  }
+  if (line.strokes().empty() && runs.empty()) {
+    for (std::size_t column = 0; column < width; ++column) {
+      const char32_t character = line.at(column);
       if (character == PrintedLine::kWideTail) continue;
-      const bool wide = column + 1 < cells.size() && cells[column + 1] == PrintedLine::kWideTail;
+      const bool wide = column + 1 < width && line.at(column + 1) == PrintedLine::kWideTail;
       const unsigned glyph = wide ? 0 : faceGlyph(character);
       if (glyph != 0) {
         queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth,
@@ -199,15 +214,15 @@ void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
   }
   const std::vector<StruckCell> struck = line.struckCells();
   auto run = runs.begin();
-  for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
+  for (int column = 0; column < static_cast<int>(width); ++column) {
     if (run != runs.end() && column == run->first) {
       drawRightToLeft(struck, run->first, run->second, baseline);
       column = run->second - 1;
       ++run;
       continue;
     }
-    const bool wide = static_cast<std::size_t>(column) + 1 < cells.size() &&
-                      cells[column + 1] == PrintedLine::kWideTail;
+    const bool wide = static_cast<std::size_t>(column) + 1 < width &&
+                      line.at(column + 1) == PrintedLine::kWideTail;
     drawCell(struck[column], column, wide ? 2 : 1, baseline);
   }
 }
@@ -240,40 +255,68 @@ void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, dou
 void GlyphPainter::drawRightToLeft(const std::vector<StruckCell>& cells, int first, int end,
                                    double baseline) {
   std::string shaped;
-  std::string text;
   for (int column = first; column < end; ++column) {
     const StruckCell& cell = cells[column];
     if (cell.strikes().empty()) continue;
     for (const char32_t c : cell.strikes()[cell.letter()].characters) appendUtf8(c, shaped);
-    text += layerText(cell.text());
   }
   StrikeShapes::Shape run = shapes_.rightToLeft(shaped);
   drawShape(run, first * PageGeometry::kColumnWidth, (end - first) * PageGeometry::kColumnWidth,
-            baseline, text);
+            baseline, shaped, TextOf::EachCluster);
   StrikeShapes::release(run);
 }
 
-// Narrowed to its cells when it is wider, centred in them otherwise, on the line's baseline,
-// so the columns after it stay where they are. The text goes with its first glyphs.
+// Narrowed to its cells when it is wider, centred in them otherwise (a right-to-left run set
+// at their right, where it is read from), on the line's baseline, so the columns after it stay
+// where they are.
 void GlyphPainter::drawShape(const StrikeShapes::Shape& shape, double left, double width,
-                             double baseline, std::string_view text) {
+                             double baseline, std::string_view text, TextOf textOf) {
   if (shape.missing) drawBox(left, width, baseline);
   if (shape.glyphs.empty()) {
     queueCarrier(left, width, baseline, text);
     return;
   }
-  const bool narrowed = shape.width > width + kWidthTolerance;
-  const double x = narrowed ? 0 : left + (width - shape.width) / 2;
-  if (narrowed) {
-    flush();
-    cairo_save(cairo_);
-    cairo_translate(cairo_, left, 0);
-    cairo_scale(cairo_, width / shape.width, 1);
+  if (shape.width <= width + kWidthTolerance) {
+    const double room = width - shape.width;
+    queueShapedGlyphs(shape, left + (textOf == TextOf::EachCluster ? room : room / 2), baseline,
+                      text, textOf);
+    return;
+  }
+  flush();
+  cairo_save(cairo_);
+  cairo_translate(cairo_, left, 0);
+  cairo_scale(cairo_, width / shape.width, 1);
+  queueShapedGlyphs(shape, 0, baseline, text, textOf);
+  flush();
+  cairo_restore(cairo_);
+}
+
+// A string of glyphs for each font; with each cluster's text, the cluster's characters are
+// those up to where the next cluster of the text starts.
+void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
+                                     std::string_view text, TextOf textOf) {
+  std::vector<int> starts;
+  if (textOf == TextOf::EachCluster) {
+    for (const StrikeShapes::Glyph& glyph : shape.glyphs) starts.push_back(glyph.cluster);
+    std::ranges::sort(starts);
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
   }
   std::string_view owed = text;
   for (std::size_t i = 0; i < shape.glyphs.size();) {
     std::size_t end = i + 1;
-    while (end < shape.glyphs.size() && shape.glyphs[end].font == shape.glyphs[i].font) ++end;
+    const bool sameFont = textOf == TextOf::FirstGlyphs;
+    while (end < shape.glyphs.size() && shape.glyphs[end].font == shape.glyphs[i].font &&
+           (sameFont || shape.glyphs[end].cluster == shape.glyphs[i].cluster)) {
+      ++end;
+    }
+    std::string clusterText;
+    if (!sameFont) {
+      const int start = shape.glyphs[i].cluster;
+      const auto next = std::ranges::upper_bound(starts, start);
+      const std::size_t stop = next == starts.end() ? text.size() : *next;
+      clusterText = layerText(std::string(text.substr(start, stop - start)));
+      owed = clusterText;
+    }
     FontRun& run = runOf(shape.glyphs[i].font);
     for (std::size_t g = i; g < end; ++g) {
       const StrikeShapes::Glyph& glyph = shape.glyphs[g];
@@ -285,10 +328,6 @@ void GlyphPainter::drawShape(const StrikeShapes::Shape& shape, double left, doub
     queued_ += end - i;
     owed = {};
     i = end;
-  }
-  if (narrowed) {
-    flush();
-    cairo_restore(cairo_);
   }
 }
 
@@ -313,9 +352,7 @@ unsigned GlyphPainter::faceGlyph(char32_t character) const {
 // order of their cells, and without their text when every one is its glyph's character again.
 void GlyphPainter::queueFaceCharacter(unsigned glyph, double x, double y, char32_t character) {
   glyphs_.push_back({glyph, x, y});
-  const std::size_t before = text_.size();
-  appendUtf8(character, text_);
-  clusters_.push_back({static_cast<int>(text_.size() - before), 1});
+  characters_.push_back(character);
   ++queued_;
   if (glyph < firstText_.size() && firstText_[glyph] == character) return;
   textNeeded_ = true;
@@ -329,10 +366,7 @@ void GlyphPainter::queueFaceText(unsigned glyph, double x, double y, std::string
     return;
   }
   glyphs_.push_back({glyph, x, y});
-  clusters_.push_back({static_cast<int>(text.size()), 1});
-  text_.append(text);
-  ++queued_;
-  textNeeded_ = true;
+  queueOwnText(text);
   if (!text.empty() && glyph < firstText_.size() && firstText_[glyph] == 0) {
     firstText_[glyph] = kTextOfMany;
   }
@@ -343,11 +377,38 @@ void GlyphPainter::queueFaceText(unsigned glyph, double x, double y, std::string
 void GlyphPainter::queueCarrier(double left, double width, double baseline, std::string_view text) {
   if (text.empty()) return;
   glyphs_.push_back({spaceGlyph_, left, baseline});
+  queueOwnText(text);
   glyphs_.push_back({spaceGlyph_, left + width - PageGeometry::kColumnWidth, baseline});
-  clusters_.push_back({static_cast<int>(text.size()), 2});
-  text_.append(text);
-  queued_ += 2;
+  characters_.push_back(kSameCluster);
+  ++queued_;
+}
+
+void GlyphPainter::queueOwnText(std::string_view text) {
+  characters_.push_back(kOwnText);
+  ownText_.append(text);
+  ownLengths_.push_back(static_cast<int>(text.size()));
+  ++queued_;
   textNeeded_ = true;
+}
+
+// The clusters of the face's glyphs, made only for a string of them that needs its text.
+void GlyphPainter::gatherText() {
+  std::size_t own = 0;
+  std::size_t ownAt = 0;
+  for (const char32_t character : characters_) {
+    if (character == kSameCluster) {
+      ++clusters_.back().num_glyphs;
+    } else if (character == kOwnText) {
+      const int length = ownLengths_[own++];
+      text_.append(ownText_, ownAt, length);
+      ownAt += length;
+      clusters_.push_back({length, 1});
+    } else {
+      const std::size_t before = text_.size();
+      appendUtf8(character, text_);
+      clusters_.push_back({static_cast<int>(text_.size() - before), 1});
+    }
+  }
 }
 
 // A glyph of the face that Pango's shapes give a text first is mapped to that text.
@@ -371,6 +432,7 @@ GlyphPainter::FontRun& GlyphPainter::runOf(PangoFont* font) {
 void GlyphPainter::flush() {
   cairo_set_scaled_font(cairo_, scaledFont_);
   if (textNeeded_) {
+    gatherText();
     cairo_show_text_glyphs(cairo_, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
                            static_cast<int>(glyphs_.size()), clusters_.data(),
                            static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
@@ -387,6 +449,9 @@ void GlyphPainter::flush() {
   }
   runs_.clear();
   glyphs_.clear();
+  characters_.clear();
+  ownText_.clear();
+  ownLengths_.clear();
   clusters_.clear();
   text_.clear();
   textNeeded_ = false;

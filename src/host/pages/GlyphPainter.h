@@ -52,13 +52,20 @@ class GlyphPainter {
   void drawLine(const PrintedLine& line, double baseline);
   void drawCell(const StruckCell& cell, int column, int columns, double baseline);
   void drawRightToLeft(const std::vector<StruckCell>& cells, int first, int end, double baseline);
+  // How a shape's text goes with its glyphs: whole with the first ones, or each cluster's
+  // characters with its own glyphs, which a right-to-left run needs to read in logical order.
+  enum class TextOf { FirstGlyphs, EachCluster };
   void drawShape(const StrikeShapes::Shape& shape, double left, double width, double baseline,
-                 std::string_view text);
+                 std::string_view text, TextOf textOf = TextOf::FirstGlyphs);
+  void queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
+                         std::string_view text, TextOf textOf);
   void drawBox(double left, double width, double baseline);
   unsigned faceGlyph(char32_t character) const;
   void queueFaceCharacter(unsigned glyph, double x, double y, char32_t character);
   void queueFaceText(unsigned glyph, double x, double y, std::string_view text, char32_t character);
   void queueCarrier(double left, double width, double baseline, std::string_view text);
+  void queueOwnText(std::string_view text);
+  void gatherText();
   void noteShapedText(PangoFont* font, unsigned glyph);
   FontRun& runOf(PangoFont* font);
   void flush();
@@ -74,8 +81,12 @@ class GlyphPainter {
   // The character each glyph of the face was first given as its text, which the PDF then
   // maps it to; the glyph goes out with its text again only for another character.
   std::vector<char32_t> firstText_;
-  // The face's glyphs of the cells, each with its text, which goes out only when one needs it.
+  // The face's glyphs of the cells, each with its character or a text of its own, which go out
+  // only when one of them needs it.
   std::vector<cairo_glyph_t> glyphs_;
+  std::u32string characters_;
+  std::string ownText_;
+  std::vector<int> ownLengths_;
   std::vector<cairo_text_cluster_t> clusters_;
   std::string text_;
   std::vector<FontRun> runs_;

@@ -6,12 +6,26 @@
 
 namespace leafturn::host {
 
+namespace {
+
+// A line of 80 columns takes one allocation.
+constexpr std::size_t kReserved = 80;
+
+}  // namespace
+
 void PrintedLine::place(int column, char32_t character, int columns) {
   // Most characters go on after the last one of the line.
-  if (columns == 1 && static_cast<std::size_t>(column) == cells_.size()) {
-    cells_.push_back(character);
+  if (columns == 1 && static_cast<std::size_t>(column) == width()) {
+    if (!widened_ && character < 0x80) {
+      if (ascii_.empty()) ascii_.reserve(kReserved);
+      ascii_.push_back(static_cast<char>(character));
+    } else {
+      widen();
+      cells_.push_back(character);
+    }
     return;
   }
+  widen();
   reach(column + columns);
   if (strikesOver(column, columns)) {
     strokes_.push_back({column, character});
@@ -25,22 +39,22 @@ void PrintedLine::place(int column, char32_t character, int columns) {
 void PrintedLine::combine(int column, char32_t mark) {
   int base = std::max(column - 1, 0);
   reach(base + 1);
-  if (cells_[base] == kWideTail) --base;
+  if (at(base) == kWideTail) --base;
   strokes_.push_back({base, mark});
 }
 
 // Wiping and marks are replayed in order, so each cell keeps what was struck since its last
 // wipe.
 std::vector<StruckCell> PrintedLine::struckCells() const {
-  std::vector<StruckCell> cells(cells_.size());
-  for (std::size_t c = 0; c < cells_.size(); ++c) {
-    if (cells_[c] != kWideTail) cells[c].strike(cells_[c]);
+  std::vector<StruckCell> cells(width());
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (at(c) != kWideTail) cells[c].strike(at(c));
   }
   for (const Stroke& stroke : strokes_) {
     StruckCell& cell = cells[stroke.column];
     if (stroke.code == kWiped) {
       cell = StruckCell();
-      if (cells_[stroke.column] != kWideTail) cell.strike(cells_[stroke.column]);
+      if (at(stroke.column) != kWideTail) cell.strike(at(stroke.column));
     } else {
       cell.add(stroke.code);
     }
@@ -50,7 +64,9 @@ std::vector<StruckCell> PrintedLine::struckCells() const {
 
 std::string PrintedLine::text() const {
   std::string out;
-  if (strokes_.empty()) {
+  if (strokes_.empty() && !widened_) {
+    out = ascii_;
+  } else if (strokes_.empty()) {
     for (const char32_t character : cells_) {
       if (character != kWideTail) appendUtf8(character, out);
     }
@@ -61,8 +77,20 @@ std::string PrintedLine::text() const {
   return out;
 }
 
+void PrintedLine::widen() {
+  if (widened_) return;
+  cells_.assign(ascii_.begin(), ascii_.end());
+  ascii_ = std::string();
+  widened_ = true;
+}
+
 void PrintedLine::reach(int columns) {
-  if (cells_.size() < static_cast<std::size_t>(columns)) cells_.resize(columns, kBlank);
+  if (width() >= static_cast<std::size_t>(columns)) return;
+  if (!widened_) {
+    ascii_.resize(columns, static_cast<char>(kBlank));
+  } else {
+    cells_.resize(columns, kBlank);
+  }
 }
 
 // A character strikes over one that starts in the same column and is as wide.

@@ -32,8 +32,16 @@ class PrintedLine {
   // Prints a combining mark over the character of the cell before `column`.
   void combine(int column, char32_t mark);
 
-  // The first character struck in each column since it was last wiped.
-  const std::u32string& cells() const { return cells_; }
+  // The columns the line reaches.
+  std::size_t width() const { return widened_ ? cells_.size() : ascii_.size(); }
+  // The first character struck in a column since it was last wiped.
+  char32_t at(std::size_t column) const {
+    return widened_ ? cells_[column] : static_cast<char32_t>(ascii_[column]);
+  }
+  // Whether every column holds a character of ASCII.
+  bool isAscii() const { return !widened_; }
+  // A line of ASCII's columns, a byte each.
+  const std::string& asciiCells() const { return ascii_; }
   // In the order struck; none on a line of one plain character a cell.
   const std::vector<Stroke>& strokes() const { return strokes_; }
   // Every column with all that was struck in it (nothing in a wide character's second one).
@@ -42,12 +50,17 @@ class PrintedLine {
   std::string text() const;
 
  private:
+  void widen();
   void reach(int columns);
   bool strikesOver(int column, int columns) const;
   void blankOut(int column);
   void wipe(int column);
 
+  // A line of ASCII keeps a byte a column (a crowded page holds thousands of lines); from its
+  // first other character on, a code point a column.
+  std::string ascii_;
   std::u32string cells_;
+  bool widened_ = false;
   std::vector<Stroke> strokes_;
 };
 

@@ -90,7 +90,8 @@ StrikeShapes::Shape StrikeShapes::shape(const std::string& text, PangoAttrList* 
         result.glyphs.push_back({.font = PANGO_FONT(g_object_ref(item->analysis.font)),
                                  .index = info.glyph,
                                  .x = x + points(info.geometry.x_offset),
-                                 .y = points(info.geometry.y_offset)});
+                                 .y = points(info.geometry.y_offset),
+                                 .cluster = item->offset + glyphs->log_clusters[i]});
       }
       x += points(info.geometry.width);
     }

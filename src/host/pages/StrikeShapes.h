@@ -19,6 +19,8 @@ class StrikeShapes {
     unsigned index = 0;
     double x = 0;
     double y = 0;
+    // Where the glyph's cluster starts in the shaped text.
+    int cluster = 0;
   };
   struct Shape {
     // In visual order, from the shape's left on its baseline.
