@@ -242,7 +242,13 @@ void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, dou
     const unsigned glyph = strike.characters.size() == 1 && !strike.doubled && columns == 1
                                ? faceGlyph(strike.characters[0])
                                : 0;
-    if (glyph != 0) {
+    if (glyph != 0 && own.empty()) {
+      // Drawn after the face's string of letters, so that the letters copy as one word.
+      FontRun& run = runOf(font_);
+      run.glyphs.push_back({glyph, left, baseline});
+      run.clusters.push_back({0, 1});
+      ++queued_;
+    } else if (glyph != 0) {
       std::string single;
       appendUtf8(strike.characters[0], single);
       queueFaceText(glyph, left, baseline, own, own == single ? strike.characters[0] : 0);
@@ -261,8 +267,16 @@ void GlyphPainter::drawRightToLeft(const std::vector<StruckCell>& cells, int fir
     for (const char32_t c : cell.strikes()[cell.letter()].characters) appendUtf8(c, shaped);
   }
   StrikeShapes::Shape run = shapes_.rightToLeft(shaped);
-  drawShape(run, first * PageGeometry::kColumnWidth, (end - first) * PageGeometry::kColumnWidth,
-            baseline, shaped, TextOf::EachCluster);
+  if (run.lacking) {
+    // A character no font has keeps its box in its own cell.
+    for (int column = first; column < end; ++column) {
+      const bool wide = column + 1 < end && cells[column + 1].strikes().empty();
+      drawCell(cells[column], column, wide ? 2 : 1, baseline);
+    }
+  } else {
+    drawShape(run, first * PageGeometry::kColumnWidth, (end - first) * PageGeometry::kColumnWidth,
+              baseline, shaped, TextOf::EachCluster);
+  }
   StrikeShapes::release(run);
 }
 

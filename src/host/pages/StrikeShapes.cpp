@@ -59,14 +59,12 @@ const StrikeShapes::Shape& StrikeShapes::strike(const std::u32string& characters
 }
 
 StrikeShapes::Shape StrikeShapes::rightToLeft(const std::string& text) {
-  Shape run = shape(text, regular_, PANGO_DIRECTION_RTL);
-  run.missing = false;
-  return run;
+  return shape(text, regular_, PANGO_DIRECTION_RTL);
 }
 
 // Itemized by Pango (a font for each piece, the bidirectional levels), each item shaped by
-// HarfBuzz and put in visual order. Glyphs of no font are left out: only the first
-// character's tells that a box is needed.
+// HarfBuzz and put in visual order. Glyphs of no font are left out: the first character's, or
+// none at all to show, tell that a box is needed.
 StrikeShapes::Shape StrikeShapes::shape(const std::string& text, PangoAttrList* attributes,
                                         PangoDirection direction) {
   Shape result;
@@ -84,6 +82,7 @@ StrikeShapes::Shape StrikeShapes::shape(const std::string& text, PangoAttrList* 
       const PangoGlyphInfo& info = glyphs->glyphs[i];
       if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
         result.missing = result.missing || item->offset + glyphs->log_clusters[i] == 0;
+        result.lacking = true;
         continue;
       }
       if (info.glyph != PANGO_GLYPH_EMPTY && item->analysis.font != nullptr) {
@@ -99,6 +98,7 @@ StrikeShapes::Shape StrikeShapes::shape(const std::string& text, PangoAttrList* 
   pango_glyph_string_free(glyphs);
   g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
   result.width = x;
+  result.missing = result.missing || result.glyphs.empty();
   return result;
 }
 

@@ -26,8 +26,10 @@ class StrikeShapes {
     // In visual order, from the shape's left on its baseline.
     std::vector<Glyph> glyphs;
     double width = 0;
-    // No font has the first character: a box stands in for it.
+    // No font has the first character, or nothing of it shows: a box stands in for it.
     bool missing = false;
+    // No font has one of the characters.
+    bool lacking = false;
   };
 
   // The fonts are those of `family` (then of `outlines`, then fontconfig's fallback) at `size`;
