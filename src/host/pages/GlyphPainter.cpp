@@ -68,21 +68,6 @@ bool mayBeRightToLeft(char32_t character) {
   return character >= 0x590 && character != PrintedLine::kWideTail;
 }
 
-bool isNoncharacter(char32_t character) {
-  return (character >= 0xFDD0 && character <= 0xFDEF) || (character & 0xFFFE) == 0xFFFE;
-}
-
-// The text as the PDF can carry it: Cairo refuses noncharacters, which stand as U+FFFD there.
-std::string layerText(const std::string& text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const Utf8Character character = decodeUtf8(std::string_view(text).substr(at));
-    appendUtf8(isNoncharacter(character.code) ? U'\uFFFD' : character.code, out);
-    at += character.length;
-  }
-  return out;
-}
-
 // The column ranges of a line that the bidirectional algorithm lays out right to left: its
 // embedding levels above 0, each run drawn as one within its columns.
 std::vector<std::pair<int, int>> rightToLeftRuns(const PrintedLine& line) {
@@ -153,6 +138,8 @@ GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* fon
     asciiGlyphs_[c] = hb_font_get_nominal_glyph(hbFont_, c, &glyph) ? glyph : 0;
   }
   spaceGlyph_ = asciiGlyphs_[U' '];
+  const cairo_glyph_t underscore{asciiGlyphs_[U'_'], 0, 0};
+  cairo_scaled_font_glyph_extents(scaledFont_, &underscore, 1, &underscore_);
   firstText_.assign(hb_face_get_glyph_count(hb_font_get_face(hbFont_)), 0);
 }
 
@@ -212,7 +199,8 @@ void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
     }
     return;
   }
-  const std::vector<StruckCell> struck = line.struckCells();
+  std::vector<StruckCell>& struck = struck_;
+  line.struckCells(struck);
   auto run = runs.begin();
   for (int column = 0; column < static_cast<int>(width); ++column) {
     if (run != runs.end() && column == run->first) {
@@ -225,6 +213,7 @@ void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
                       line.at(column + 1) == PrintedLine::kWideTail;
     drawCell(struck[column], column, wide ? 2 : 1, baseline);
   }
+  drawUnderlines(baseline);
 }
 
 // Each strike stands in the cell; the text layer takes the cell's text once, with the strike
@@ -232,13 +221,30 @@ void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
 void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, double baseline) {
   const auto& strikes = cell.strikes();
   if (strikes.empty()) return;
-  const std::size_t letter = cell.letter();
-  const std::string text = layerText(cell.text());
   const double left = column * PageGeometry::kColumnWidth;
   const double width = columns * PageGeometry::kColumnWidth;
+  const StruckCell::Strike& first = strikes.front();
+  if (strikes.size() == 1 && first.characters.size() <= 1 + StrikeShapes::kDrawnMarks) {
+    const unsigned glyph = first.characters.size() == 1 && !first.doubled && columns == 1
+                               ? faceGlyph(first.characters[0])
+                               : 0;
+    if (glyph != 0) {
+      queueFaceCharacter(glyph, left, baseline, first.characters[0]);
+      return;
+    }
+    const StrikeShapes::Shape& shape = shapes_.strike(first.characters, first.doubled);
+    drawShape(shape, left, width, baseline, shape.text);
+    return;
+  }
+  const std::size_t letter = cell.letter();
+  const std::string text = StrikeShapes::layerText(cell.text());
   for (std::size_t i = 0; i < strikes.size(); ++i) {
     const StruckCell::Strike& strike = strikes[i];
     const std::string_view own = i == letter ? std::string_view(text) : std::string_view();
+    if (own.empty() && strike.characters == U"_" && !strike.doubled) {
+      underlines_.emplace_back(column, column + columns);
+      continue;
+    }
     const unsigned glyph = strike.characters.size() == 1 && !strike.doubled && columns == 1
                                ? faceGlyph(strike.characters[0])
                                : 0;
@@ -256,6 +262,25 @@ void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, dou
       drawShape(shapes_.strike(strike.characters, strike.doubled), left, width, baseline, own);
     }
   }
+}
+
+// The underscores struck under a line's letters, as the face draws them, one stroke for each
+// stretch of cells: an underscore of the face fills its cell from edge to edge.
+void GlyphPainter::drawUnderlines(double baseline) {
+  std::ranges::sort(underlines_);
+  for (std::size_t i = 0; i < underlines_.size();) {
+    const int first = underlines_[i].first;
+    int end = underlines_[i].second;
+    while (++i < underlines_.size() && underlines_[i].first <= end) {
+      end = std::max(end, underlines_[i].second);
+    }
+    cairo_rectangle(cairo_, first * PageGeometry::kColumnWidth + underscore_.x_bearing,
+                    baseline + underscore_.y_bearing,
+                    (end - first - 1) * PageGeometry::kColumnWidth + underscore_.width,
+                    underscore_.height);
+  }
+  if (!underlines_.empty()) cairo_fill(cairo_);
+  underlines_.clear();
 }
 
 void GlyphPainter::drawRightToLeft(const std::vector<StruckCell>& cells, int first, int end,
@@ -328,7 +353,7 @@ void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x,
       const int start = shape.glyphs[i].cluster;
       const auto next = std::ranges::upper_bound(starts, start);
       const std::size_t stop = next == starts.end() ? text.size() : *next;
-      clusterText = layerText(std::string(text.substr(start, stop - start)));
+      clusterText = StrikeShapes::layerText(std::string(text.substr(start, stop - start)));
       owed = clusterText;
     }
     FontRun& run = runOf(shape.glyphs[i].font);

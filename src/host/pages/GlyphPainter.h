@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/pages/PageGeometry.h"
@@ -60,6 +61,7 @@ class GlyphPainter {
   void queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
                          std::string_view text, TextOf textOf);
   void drawBox(double left, double width, double baseline);
+  void drawUnderlines(double baseline);
   unsigned faceGlyph(char32_t character) const;
   void queueFaceCharacter(unsigned glyph, double x, double y, char32_t character);
   void queueFaceText(unsigned glyph, double x, double y, std::string_view text, char32_t character);
@@ -78,6 +80,11 @@ class GlyphPainter {
   StrikeShapes shapes_;
   std::array<unsigned, 128> asciiGlyphs_{};
   unsigned spaceGlyph_ = 0;
+  cairo_text_extents_t underscore_{};
+  // The cells of the line being drawn with all that was struck in them.
+  std::vector<StruckCell> struck_;
+  // The cells of the line being drawn that an underscore was struck in, under their letter.
+  std::vector<std::pair<int, int>> underlines_;
   // The character each glyph of the face was first given as its text, which the PDF then
   // maps it to; the glyph goes out with its text again only for another character.
   std::vector<char32_t> firstText_;

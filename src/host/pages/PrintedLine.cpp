@@ -45,21 +45,21 @@ void PrintedLine::combine(int column, char32_t mark) {
 
 // Wiping and marks are replayed in order, so each cell keeps what was struck since its last
 // wipe.
-std::vector<StruckCell> PrintedLine::struckCells() const {
-  std::vector<StruckCell> cells(width());
+void PrintedLine::struckCells(std::vector<StruckCell>& cells) const {
+  cells.resize(width());
   for (std::size_t c = 0; c < cells.size(); ++c) {
+    cells[c].clear();
     if (at(c) != kWideTail) cells[c].strike(at(c));
   }
   for (const Stroke& stroke : strokes_) {
     StruckCell& cell = cells[stroke.column];
     if (stroke.code == kWiped) {
-      cell = StruckCell();
+      cell.clear();
       if (at(stroke.column) != kWideTail) cell.strike(at(stroke.column));
     } else {
       cell.add(stroke.code);
     }
   }
-  return cells;
 }
 
 std::string PrintedLine::text() const {
@@ -71,7 +71,9 @@ std::string PrintedLine::text() const {
       if (character != kWideTail) appendUtf8(character, out);
     }
   } else {
-    for (const StruckCell& cell : struckCells()) out += cell.text();
+    std::vector<StruckCell> cells;
+    struckCells(cells);
+    for (const StruckCell& cell : cells) out += cell.text();
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;

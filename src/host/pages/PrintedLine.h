@@ -45,7 +45,8 @@ class PrintedLine {
   // In the order struck; none on a line of one plain character a cell.
   const std::vector<Stroke>& strokes() const { return strokes_; }
   // Every column with all that was struck in it (nothing in a wide character's second one).
-  std::vector<StruckCell> struckCells() const;
+  // into `cells`, whose room is used again.
+  void struckCells(std::vector<StruckCell>& cells) const;
   // The line as its text layer holds it: each cell's text, blanks as spaces (none at the end).
   std::string text() const;
 

@@ -8,9 +8,6 @@ namespace leafturn::host {
 
 namespace {
 
-// The marks of one character drawn at most: a cell with more costs no more to draw, and they
-// would stand far above the line anyway. The text layer still holds them all.
-constexpr std::size_t kDrawnMarks = 32;
 // The strikes kept shaped before they are all forgotten, so that a document of ever new
 // character sequences keeps a steady heap.
 constexpr std::size_t kKeptShapes = 4096;
@@ -26,6 +23,10 @@ PangoAttrList* attributesOf(const char* family, const char* outlines, double siz
   pango_attr_list_insert(attributes, pango_attr_font_desc_new(description));
   pango_font_description_free(description);
   return attributes;
+}
+
+bool isNoncharacter(char32_t character) {
+  return (character >= 0xFDD0 && character <= 0xFDEF) || (character & 0xFFFE) == 0xFFFE;
 }
 
 double points(int pangoUnits) {
@@ -47,6 +48,11 @@ StrikeShapes::~StrikeShapes() {
 }
 
 const StrikeShapes::Shape& StrikeShapes::strike(const std::u32string& characters, bool bold) {
+  // Most strikes are a letter and a mark or two, their own key.
+  if (!bold && characters.size() <= 1 + kDrawnMarks) {
+    const auto found = known_.find(characters);
+    if (found != known_.end()) return found->second;
+  }
   const std::u32string drawn = characters.substr(0, 1 + kDrawnMarks);
   std::u32string key = drawn;
   if (bold) key.push_back(U'\x01');
@@ -55,7 +61,24 @@ const StrikeShapes::Shape& StrikeShapes::strike(const std::u32string& characters
   if (known_.size() >= kKeptShapes) forget();
   std::string text;
   for (const char32_t c : drawn) appendUtf8(c, text);
-  return known_[key] = shape(text, bold ? bold_ : regular_, PANGO_DIRECTION_LTR);
+  Shape& shaped = known_[key] = shape(text, bold ? bold_ : regular_, PANGO_DIRECTION_LTR);
+  shaped.text = layerText(text);
+  return shaped;
+}
+
+std::string StrikeShapes::layerText(const std::string& text) {
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++characters) {
+    const Utf8Character character = decodeUtf8(std::string_view(text).substr(at));
+    appendUtf8(isNoncharacter(character.code) ? U'\uFFFD' : character.code, out);
+    at += character.length;
+  }
+  if (characters < 2) return out;
+  gchar* composed = g_utf8_normalize(out.data(), static_cast<gssize>(out.size()), G_NORMALIZE_NFC);
+  if (composed != nullptr) out = composed;
+  g_free(composed);
+  return out;
 }
 
 StrikeShapes::Shape StrikeShapes::rightToLeft(const std::string& text) {

@@ -30,7 +30,17 @@ class StrikeShapes {
     bool missing = false;
     // No font has one of the characters.
     bool lacking = false;
+    // The characters as the text layer holds them (see layerText).
+    std::string text;
   };
+  // The marks of one character drawn at most: a cell with more costs no more to draw, and they
+  // would stand far above the line anyway. The text layer still holds them all.
+  static constexpr std::size_t kDrawnMarks = 32;
+
+  // Text as the PDF can carry it: Cairo refuses noncharacters, which stand as U+FFFD there; a
+  // character with marks is composed where Unicode composes it (NFC), so that the PDF maps the
+  // accented letter's glyph to its text.
+  static std::string layerText(const std::string& text);
 
   // The fonts are those of `family` (then of `outlines`, then fontconfig's fallback) at `size`;
   // the context stays the caller's.

@@ -17,6 +17,8 @@ class StruckCell {
     bool doubled = false;
   };
 
+  // Empties the cell, keeping its room.
+  void clear() { strikes_.clear(); }
   // Strikes a character (the first one included) over what stands in the cell.
   void strike(char32_t character);
   // Strikes a character, or combines a mark (a character of no columns) with the last one.
