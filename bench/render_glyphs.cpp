@@ -66,8 +66,9 @@ std::string words(std::string_view word, int characters, int letterCount) {
 
 struct Case {
   const char* name;
-  // The lines of the case's document, each printed as a run of its own with CR LF.
-  std::function<std::vector<std::string>()> lines;
+  // The line of the case's document, printed so many times, each a run of its own with CR LF.
+  std::function<std::string()> line;
+  int times = kLinesOfACase;
   // The case whose time this one's is compared with (-1: none), and the goal for the ratio.
   int baseline = -1;
   double goal = 0;
@@ -75,55 +76,50 @@ struct Case {
   double peakGoal = 0;
 };
 
-std::vector<std::string> times(int count, const std::string& line) {
-  return std::vector<std::string>(count, line);
-}
-
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
-      {"16,000 plain letters", [] { return times(kLinesOfACase, letters(kLetters)); }},
+      {"16,000 plain letters", [] { return letters(kLetters); }, kLinesOfACase},
       {"16,000 combining marks on one letter",
-       [] { return times(kLinesOfACase, "a" + repeated("\u0301", 2 * kLetters)); }, 0, 2.0},
-      {"16,000 letters each with a mark",
-       [] { return times(kLinesOfACase, repeated("e\u0301", 3 * kLetters)); }, 0, 2.0},
-      {"16,000 letters struck twice (bold)",
-       [] { return times(kLinesOfACase, struck(kLetters, 0)); }, 0, 2.0},
-      {"16,000 letters underlined", [] { return times(kLinesOfACase, struck(kLetters, '_')); }, 0,
+       [] { return "a" + repeated("\u0301", 2 * kLetters); }, kLinesOfACase, 0, 2.0},
+      {"16,000 letters each with a mark", [] { return repeated("e\u0301", 3 * kLetters); },
+       kLinesOfACase, 0, 2.0},
+      {"16,000 letters struck twice (bold)", [] { return struck(kLetters, 0); }, kLinesOfACase, 0,
        2.0},
+      {"16,000 letters underlined", [] { return struck(kLetters, '_'); }, kLinesOfACase, 0, 2.0},
       {"16,000 Hebrew letters in words",
-       [] { return times(kLinesOfACase, words("\u05E9\u05DC\u05D5\u05DD", kLetters, 4)); }, 0, 2.0},
+       [] { return words("\u05E9\u05DC\u05D5\u05DD", kLetters, 4); }, kLinesOfACase, 0, 2.0},
       {"16,000 Arabic letters in words",
-       [] { return times(kLinesOfACase, words("\u0645\u0631\u062D\u0628\u0627", kLetters, 5)); }, 0,
-       2.0},
+       [] { return words("\u0645\u0631\u062D\u0628\u0627", kLetters, 5); }, kLinesOfACase, 0, 2.0},
       {"worst page: 60 lines of 32,767 letters",
-       [] { return times(kLinesAPage, letters(static_cast<int>(kLongestLine))); }, -1, 0, 64},
-      {"worst page: 60 lines of wide characters",
-       [] { return times(kLinesAPage, repeated("\u6F22", kLongestLine)); }, -1, 0, 64},
+       [] { return letters(static_cast<int>(kLongestLine)); }, kLinesAPage, -1, 0, 64},
+      {"worst page: 60 lines of wide characters", [] { return repeated("\u6F22", kLongestLine); },
+       kLinesAPage, -1, 0, 64},
       {"worst page: 60 lines of combining marks",
-       [] { return times(kLinesAPage, "a" + repeated("\u0301", kLongestLine - 1)); }, -1, 0, 64},
-      {"worst page: 60 lines of marked letters",
-       [] { return times(kLinesAPage, repeated("e\u0301", kLongestLine)); }, -1, 0, 64},
+       [] { return "a" + repeated("\u0301", kLongestLine - 1); }, kLinesAPage, -1, 0, 64},
+      {"worst page: 60 lines of marked letters", [] { return repeated("e\u0301", kLongestLine); },
+       kLinesAPage, -1, 0, 64},
       {"worst page: 60 lines struck twice",
-       [] { return times(kLinesAPage, struck(static_cast<int>(kLongestLine / 3), 0)); }, -1, 0, 64},
+       [] { return struck(static_cast<int>(kLongestLine / 3), 0); }, kLinesAPage, -1, 0, 64},
       {"worst page: 60 lines of Hebrew words",
-       [] { return times(kLinesAPage, words("\u05E9\u05DC\u05D5\u05DD", kLongestLine / 2, 4)); },
-       -1, 0, 64},
+       [] { return words("\u05E9\u05DC\u05D5\u05DD", kLongestLine / 2, 4); }, kLinesAPage, -1, 0,
+       64},
   };
   return all;
 }
 
 // The child: prints the case's document to nowhere and writes the seconds it took.
 int runCase(std::size_t index) {
-  const std::vector<std::string> lines = cases().at(index).lines();
+  const Case& c = cases().at(index);
+  const std::string line = c.line() + "\r\n";
+  const auto encoding = leafturn::isValidUtf8(line) ? TextEncoding::Utf8 : TextEncoding::Cp437;
   std::size_t written = 0;
   PdfTextPrinter printer(MediaSize{}, "bench", [&written](std::string_view bytes) {
     written += bytes.size();
     return true;
   });
   const auto start = std::chrono::steady_clock::now();
-  for (const std::string& line : lines) {
-    const auto encoding = leafturn::isValidUtf8(line) ? TextEncoding::Utf8 : TextEncoding::Cp437;
-    if (!printer.print(line + "\r\n", encoding)) return 1;
+  for (int i = 0; i < c.times; ++i) {
+    if (!printer.print(line, encoding)) return 1;
   }
   if (!printer.finish()) return 1;
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;

@@ -140,7 +140,7 @@ GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* fon
   spaceGlyph_ = asciiGlyphs_[U' '];
   const cairo_glyph_t underscore{asciiGlyphs_[U'_'], 0, 0};
   cairo_scaled_font_glyph_extents(scaledFont_, &underscore, 1, &underscore_);
-  firstText_.assign(hb_face_get_glyph_count(hb_font_get_face(hbFont_)), 0);
+  faceTexts_ = &firstTextsOf(font_);
 }
 
 GlyphPainter::~GlyphPainter() {
@@ -253,6 +253,10 @@ void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, dou
       FontRun& run = runOf(font_);
       run.glyphs.push_back({glyph, left, baseline});
       run.clusters.push_back({0, 1});
+      run.textNeeded = true;
+      if (glyph < faceTexts_->size() && (*faceTexts_)[glyph] == 0) {
+        (*faceTexts_)[glyph] = kTextOfMany;
+      }
       ++queued_;
     } else if (glyph != 0) {
       std::string single;
@@ -356,17 +360,37 @@ void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x,
       clusterText = StrikeShapes::layerText(std::string(text.substr(start, stop - start)));
       owed = clusterText;
     }
-    FontRun& run = runOf(shape.glyphs[i].font);
-    for (std::size_t g = i; g < end; ++g) {
-      const StrikeShapes::Glyph& glyph = shape.glyphs[g];
-      run.glyphs.push_back({glyph.index, x + glyph.x, baseline + glyph.y});
-      if (!owed.empty()) noteShapedText(glyph.font, glyph.index);
-    }
-    run.clusters.push_back({static_cast<int>(owed.size()), static_cast<int>(end - i)});
-    run.text.append(owed);
-    queued_ += end - i;
+    queueGroup(runOf(shape.glyphs[i].font), shape, i, end, x, baseline, owed);
     owed = {};
     i = end;
+  }
+}
+
+// A glyph that is its cluster's one and stands for one character goes without its text once
+// the PDF maps it to that character; any other cluster keeps its text.
+void GlyphPainter::queueGroup(FontRun& run, const StrikeShapes::Shape& shape, std::size_t first,
+                              std::size_t end, double x, double baseline, std::string_view text) {
+  std::vector<char32_t>& texts = *run.firstTexts;
+  for (std::size_t g = first; g < end; ++g) {
+    const StrikeShapes::Glyph& glyph = shape.glyphs[g];
+    run.glyphs.push_back({glyph.index, x + glyph.x, baseline + glyph.y});
+  }
+  run.clusters.push_back({static_cast<int>(text.size()), static_cast<int>(end - first)});
+  run.text.append(text);
+  queued_ += end - first;
+  const unsigned index = shape.glyphs[first].index;
+  const Utf8Character character = text.empty() ? Utf8Character{} : decodeUtf8(text);
+  if (end - first == 1 && !text.empty() && character.length == text.size() &&
+      index < texts.size()) {
+    if (texts[index] == character.code) return;
+    if (texts[index] == 0) texts[index] = character.code;
+    run.textNeeded = true;
+    return;
+  }
+  run.textNeeded = true;
+  for (std::size_t g = first; g < end; ++g) {
+    const unsigned other = shape.glyphs[g].index;
+    if (other < texts.size() && texts[other] == 0) texts[other] = kTextOfMany;
   }
 }
 
@@ -393,9 +417,9 @@ void GlyphPainter::queueFaceCharacter(unsigned glyph, double x, double y, char32
   glyphs_.push_back({glyph, x, y});
   characters_.push_back(character);
   ++queued_;
-  if (glyph < firstText_.size() && firstText_[glyph] == character) return;
+  if (glyph < (*faceTexts_).size() && (*faceTexts_)[glyph] == character) return;
   textNeeded_ = true;
-  if (glyph < firstText_.size() && firstText_[glyph] == 0) firstText_[glyph] = character;
+  if (glyph < (*faceTexts_).size() && (*faceTexts_)[glyph] == 0) (*faceTexts_)[glyph] = character;
 }
 
 void GlyphPainter::queueFaceText(unsigned glyph, double x, double y, std::string_view text,
@@ -406,8 +430,8 @@ void GlyphPainter::queueFaceText(unsigned glyph, double x, double y, std::string
   }
   glyphs_.push_back({glyph, x, y});
   queueOwnText(text);
-  if (!text.empty() && glyph < firstText_.size() && firstText_[glyph] == 0) {
-    firstText_[glyph] = kTextOfMany;
+  if (!text.empty() && glyph < (*faceTexts_).size() && (*faceTexts_)[glyph] == 0) {
+    (*faceTexts_)[glyph] = kTextOfMany;
   }
 }
 
@@ -450,20 +474,23 @@ void GlyphPainter::gatherText() {
   }
 }
 
-// A glyph of the face that Pango's shapes give a text first is mapped to that text.
-void GlyphPainter::noteShapedText(PangoFont* font, unsigned glyph) {
-  if (glyph >= firstText_.size() || firstText_[glyph] != 0) return;
-  if (hb_font_get_face(pango_font_get_hb_font(font)) == hb_font_get_face(hbFont_)) {
-    firstText_[glyph] = kTextOfMany;
-  }
+std::vector<char32_t>& GlyphPainter::firstTextsOf(PangoFont* font) {
+  hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font));
+  std::vector<char32_t>& texts = firstTexts_[face];
+  if (texts.empty()) texts.assign(hb_face_get_glyph_count(face), 0);
+  return texts;
 }
 
 GlyphPainter::FontRun& GlyphPainter::runOf(PangoFont* font) {
   for (FontRun& run : runs_) {
     if (run.font == font) return run;
   }
-  return runs_.emplace_back(
-      FontRun{.font = PANGO_FONT(g_object_ref(font)), .glyphs = {}, .clusters = {}, .text = {}});
+  return runs_.emplace_back(FontRun{.font = PANGO_FONT(g_object_ref(font)),
+                                    .firstTexts = &firstTextsOf(font),
+                                    .glyphs = {},
+                                    .clusters = {},
+                                    .text = {},
+                                    .textNeeded = false});
 }
 
 // Cairo keeps a copy of what it is given until the page ends: the face's glyphs go without
@@ -480,10 +507,14 @@ void GlyphPainter::flush() {
   }
   for (FontRun& run : runs_) {
     cairo_set_scaled_font(cairo_, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font)));
-    cairo_show_text_glyphs(cairo_, run.text.data(), static_cast<int>(run.text.size()),
-                           run.glyphs.data(), static_cast<int>(run.glyphs.size()),
-                           run.clusters.data(), static_cast<int>(run.clusters.size()),
-                           cairo_text_cluster_flags_t{});
+    if (run.textNeeded) {
+      cairo_show_text_glyphs(cairo_, run.text.data(), static_cast<int>(run.text.size()),
+                             run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                             run.clusters.data(), static_cast<int>(run.clusters.size()),
+                             cairo_text_cluster_flags_t{});
+    } else {
+      cairo_show_glyphs(cairo_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
     g_object_unref(run.font);
   }
   runs_.clear();

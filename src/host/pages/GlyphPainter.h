@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,9 +44,12 @@ class GlyphPainter {
  private:
   struct FontRun {
     PangoFont* font = nullptr;
+    // The first texts of the font's glyphs (see firstTexts_).
+    std::vector<char32_t>* firstTexts = nullptr;
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
     std::string text;
+    bool textNeeded = false;
   };
 
   GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, double size);
@@ -68,7 +72,9 @@ class GlyphPainter {
   void queueCarrier(double left, double width, double baseline, std::string_view text);
   void queueOwnText(std::string_view text);
   void gatherText();
-  void noteShapedText(PangoFont* font, unsigned glyph);
+  void queueGroup(FontRun& run, const StrikeShapes::Shape& shape, std::size_t first,
+                  std::size_t end, double x, double baseline, std::string_view text);
+  std::vector<char32_t>& firstTextsOf(PangoFont* font);
   FontRun& runOf(PangoFont* font);
   void flush();
 
@@ -85,9 +91,10 @@ class GlyphPainter {
   std::vector<StruckCell> struck_;
   // The cells of the line being drawn that an underscore was struck in, under their letter.
   std::vector<std::pair<int, int>> underlines_;
-  // The character each glyph of the face was first given as its text, which the PDF then
-  // maps it to; the glyph goes out with its text again only for another character.
-  std::vector<char32_t> firstText_;
+  // For the glyphs of each font face, the character each was first given as its text, which
+  // the PDF then maps it to: the glyph goes out with its text again only for another one.
+  std::unordered_map<hb_face_t*, std::vector<char32_t>> firstTexts_;
+  std::vector<char32_t>* faceTexts_;
   // The face's glyphs of the cells, each with its character or a text of its own, which go out
   // only when one of them needs it.
   std::vector<cairo_glyph_t> glyphs_;
