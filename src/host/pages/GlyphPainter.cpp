@@ -166,80 +166,97 @@ void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geom
 
 // Most lines are characters of the face, one a cell, left to right.
 void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
-  const std::size_t width = line.width();
+  if (line.strokes().empty() && line.isAscii()) {
+    drawAsciiLine(line.asciiCells(), baseline);
+    return;
+  }
   bool mayTurn = false;
-  for (std::size_t column = 0; !line.isAscii() && column < width; ++column) {
+  for (std::size_t column = 0; column < line.width(); ++column) {
     mayTurn = mayTurn || mayBeRightToLeft(line.at(column));
   }
   const auto runs = mayTurn ? rightToLeftRuns(line) : std::vector<std::pair<int, int>>{};
-  if (line.strokes().empty() && line.isAscii()) {
-    const std::string& cells = line.asciiCells();
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-      const unsigned glyph = asciiGlyphs_[static_cast<unsigned char>(cells[column])];
-      if (glyph == 0) continue;
-      queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
-                         static_cast<char32_t>(cells[column]));
-    }
-    return;
-  }
   if (line.strokes().empty() && runs.empty()) {
-    for (std::size_t column = 0; column < width; ++column) {
-      const char32_t character = line.at(column);
-      if (character == PrintedLine::kWideTail) continue;
-      const bool wide = column + 1 < width && line.at(column + 1) == PrintedLine::kWideTail;
-      const unsigned glyph = wide ? 0 : faceGlyph(character);
-      if (glyph != 0) {
-        queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth,
-                           baseline, character);
-        continue;
-      }
-      StruckCell cell;
-      cell.strike(character);
-      drawCell(cell, static_cast<int>(column), wide ? 2 : 1, baseline);
-    }
-    return;
+    drawPlainLine(line, baseline);
+  } else {
+    drawStruckLine(line, runs, baseline);
   }
-  std::vector<StruckCell>& struck = struck_;
-  line.struckCells(struck);
+}
+
+void GlyphPainter::drawAsciiLine(const std::string& cells, double baseline) {
+  for (std::size_t column = 0; column < cells.size(); ++column) {
+    const unsigned glyph = asciiGlyphs_[static_cast<unsigned char>(cells[column])];
+    if (glyph == 0) continue;
+    queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
+                       static_cast<char32_t>(cells[column]));
+  }
+}
+
+// One character a cell, left to right: the face's glyph where it has one.
+void GlyphPainter::drawPlainLine(const PrintedLine& line, double baseline) {
+  const std::size_t width = line.width();
+  for (std::size_t column = 0; column < width; ++column) {
+    const char32_t character = line.at(column);
+    if (character == PrintedLine::kWideTail) continue;
+    const bool wide = column + 1 < width && line.at(column + 1) == PrintedLine::kWideTail;
+    const unsigned glyph = wide ? 0 : faceGlyph(character);
+    if (glyph != 0) {
+      queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
+                         character);
+      continue;
+    }
+    StruckCell cell;
+    cell.strike(character);
+    drawCell(cell, static_cast<int>(column), wide ? 2 : 1, baseline);
+  }
+}
+
+void GlyphPainter::drawStruckLine(const PrintedLine& line,
+                                  const std::vector<std::pair<int, int>>& runs, double baseline) {
+  const int width = static_cast<int>(line.width());
+  line.struckCells(struck_);
   auto run = runs.begin();
-  for (int column = 0; column < static_cast<int>(width); ++column) {
+  for (int column = 0; column < width; ++column) {
     if (run != runs.end() && column == run->first) {
-      drawRightToLeft(struck, run->first, run->second, baseline);
+      drawRightToLeft(struck_, run->first, run->second, baseline);
       column = run->second - 1;
       ++run;
       continue;
     }
-    const bool wide = static_cast<std::size_t>(column) + 1 < width &&
-                      line.at(column + 1) == PrintedLine::kWideTail;
-    drawCell(struck[column], column, wide ? 2 : 1, baseline);
+    const bool wide = column + 1 < width && line.at(column + 1) == PrintedLine::kWideTail;
+    drawCell(struck_[column], column, wide ? 2 : 1, baseline);
   }
   drawUnderlines(baseline);
 }
 
-// Each strike stands in the cell; the text layer takes the cell's text once, with the strike
-// that is its letter.
+// A cell of one strike is its character's glyph, or its shape with the shape's text.
 void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, double baseline) {
   const auto& strikes = cell.strikes();
   if (strikes.empty()) return;
-  const double left = column * PageGeometry::kColumnWidth;
-  const double width = columns * PageGeometry::kColumnWidth;
   const StruckCell::Strike& first = strikes.front();
-  if (strikes.size() == 1 && first.characters.size() <= 1 + StrikeShapes::kDrawnMarks) {
-    const unsigned glyph = first.characters.size() == 1 && !first.doubled && columns == 1
-                               ? faceGlyph(first.characters[0])
-                               : 0;
-    if (glyph != 0) {
-      queueFaceCharacter(glyph, left, baseline, first.characters[0]);
-      return;
-    }
-    const StrikeShapes::Shape& shape = shapes_.strike(first.characters, first.doubled);
-    drawShape(shape, left, width, baseline, shape.text);
+  if (strikes.size() > 1 || first.characters.size() > 1 + StrikeShapes::kDrawnMarks) {
+    drawStrikes(cell, column, columns, baseline);
     return;
   }
+  const double left = column * PageGeometry::kColumnWidth;
+  const unsigned glyph = first.characters.size() == 1 && !first.doubled && columns == 1
+                             ? faceGlyph(first.characters[0])
+                             : 0;
+  if (glyph != 0) {
+    queueFaceCharacter(glyph, left, baseline, first.characters[0]);
+    return;
+  }
+  const StrikeShapes::Shape& shape = shapes_.strike(first.characters, first.doubled);
+  drawShape(shape, left, columns * PageGeometry::kColumnWidth, baseline, shape.text);
+}
+
+// Each strike stands in the cell; the text layer takes the cell's text once, with the strike
+// that is its letter.
+void GlyphPainter::drawStrikes(const StruckCell& cell, int column, int columns, double baseline) {
   const std::size_t letter = cell.letter();
   const std::string text = StrikeShapes::layerText(cell.text());
-  for (std::size_t i = 0; i < strikes.size(); ++i) {
-    const StruckCell::Strike& strike = strikes[i];
+  const double left = column * PageGeometry::kColumnWidth;
+  for (std::size_t i = 0; i < cell.strikes().size(); ++i) {
+    const StruckCell::Strike& strike = cell.strikes()[i];
     const std::string_view own = i == letter ? std::string_view(text) : std::string_view();
     if (own.empty() && strike.characters == U"_" && !strike.doubled) {
       underlines_.emplace_back(column, column + columns);
@@ -249,23 +266,27 @@ void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, dou
                                ? faceGlyph(strike.characters[0])
                                : 0;
     if (glyph != 0 && own.empty()) {
-      // Drawn after the face's string of letters, so that the letters copy as one word.
-      FontRun& run = runOf(font_);
-      run.glyphs.push_back({glyph, left, baseline});
-      run.clusters.push_back({0, 1});
-      run.textNeeded = true;
-      if (glyph < faceTexts_->size() && (*faceTexts_)[glyph] == 0) {
-        (*faceTexts_)[glyph] = kTextOfMany;
-      }
-      ++queued_;
+      queueTextless(glyph, left, baseline);
     } else if (glyph != 0) {
       std::string single;
       appendUtf8(strike.characters[0], single);
       queueFaceText(glyph, left, baseline, own, own == single ? strike.characters[0] : 0);
     } else {
-      drawShape(shapes_.strike(strike.characters, strike.doubled), left, width, baseline, own);
+      drawShape(shapes_.strike(strike.characters, strike.doubled), left,
+                columns * PageGeometry::kColumnWidth, baseline, own);
     }
   }
+}
+
+// A strike of the face that is not its cell's letter goes after the face's string of letters,
+// so that the letters copy as one word, and without any text.
+void GlyphPainter::queueTextless(unsigned glyph, double x, double baseline) {
+  FontRun& run = runOf(font_);
+  run.glyphs.push_back({glyph, x, baseline});
+  run.clusters.push_back({0, 1});
+  run.textNeeded = true;
+  if (glyph < faceTexts_->size() && (*faceTexts_)[glyph] == 0) (*faceTexts_)[glyph] = kTextOfMany;
+  ++queued_;
 }
 
 // The underscores struck under a line's letters, as the face draws them, one stroke for each

@@ -55,7 +55,13 @@ class GlyphPainter {
   GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, double size);
   static cairo_scaled_font_t* exactFont(PangoFont* font, double size);
   void drawLine(const PrintedLine& line, double baseline);
+  void drawAsciiLine(const std::string& cells, double baseline);
+  void drawPlainLine(const PrintedLine& line, double baseline);
+  void drawStruckLine(const PrintedLine& line, const std::vector<std::pair<int, int>>& runs,
+                      double baseline);
   void drawCell(const StruckCell& cell, int column, int columns, double baseline);
+  void drawStrikes(const StruckCell& cell, int column, int columns, double baseline);
+  void queueTextless(unsigned glyph, double x, double baseline);
   void drawRightToLeft(const std::vector<StruckCell>& cells, int first, int end, double baseline);
   // How a shape's text goes with its glyphs: whole with the first ones, or each cluster's
   // characters with its own glyphs, which a right-to-left run needs to read in logical order.
