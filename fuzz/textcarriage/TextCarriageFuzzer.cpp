@@ -34,7 +34,7 @@ std::vector<std::string> sheetsOf(std::string_view bytes, std::size_t run, TextE
       [&](const PrintedSheet& sheet) {
         std::string text;
         for (const auto& line : sheet.lines) {
-          if (line.cells().size() > TextCarriage::kColumns) __builtin_trap();
+          if (line.width() > TextCarriage::kColumns) __builtin_trap();
           text += line.text() + "\n";
         }
         sheets.push_back(text);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -745,6 +746,122 @@ TEST_F(DriverlessPrinting, CodePage437AndUtf8LinesPrintAsTheirCharacters) {
   EXPECT_EQ(pages[0].lines[4], "Привет");
   EXPECT_EQ(pages[0].lines[5], std::string(79, 'x') + "é");
   EXPECT_EQ(pages[0].lines[6], "tail");
+}
+
+// The rows of a PDF page without the marks pdftotext puts around right-to-left text and without
+// their spaces: what the text layer holds, however pdftotext lays it out.
+std::vector<std::string> squeezedRows(const std::vector<std::string>& rows) {
+  std::vector<std::string> text;
+  for (std::string row : rows) {
+    for (const char* mark : {"\u202A", "\u202B", "\u202C", "\u200E", "\u200F"}) {
+      for (std::size_t at; (at = row.find(mark)) != std::string::npos;) {
+        row.erase(at, std::string(mark).size());
+      }
+    }
+    if (!squeezed(row).empty()) text.push_back(squeezed(row));
+  }
+  return text;
+}
+
+// The rows of the odd pass's first page of DOC.TXT on the rendering queue.
+class DriverlessText : public DriverlessPrinting {
+ protected:
+  std::vector<std::string> printedRows(const std::string& file) {
+    start({});
+    if (IsSkipped()) return {};
+    folder.write("DOC.TXT", file);
+    printDocument();
+    if (HasFatalFailure()) return {};
+    const auto received = printer->receivedJobs();
+    EXPECT_EQ(received.size(), 2u);
+    if (received.empty()) return {};
+    const auto pages = DriverlessSandbox::printedPages(received[0].document);
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? std::vector<std::string>{} : squeezedRows(pages[0].lines);
+  }
+};
+
+// A man page formatted for a printer (`MAN_KEEP_FORMATTING=1 man ls`): its bold headings and
+// underlined words copy as their letters, its accents struck over letters as accented letters.
+TEST_F(DriverlessText, ManPageBoldAndUnderlineCopyAsTheirLetters) {
+  const auto bold = [](const std::string& word) {
+    std::string out;
+    for (const char c : word) out += std::string{c, '\b', c};
+    return out;
+  };
+  const auto underlined = [](const std::string& word) {
+    std::string out;
+    for (const char c : word) out += std::string{'_', '\b', c};
+    return out;
+  };
+  const std::vector<std::string> rows = printedRows(
+      bold("NAME") + "\r\n       ls - list directory contents\r\n\r\n" + bold("SYNOPSIS") +
+      "\r\n       " + bold("ls") + " [" + underlined("OPTION") + "]... [" + underlined("FILE") +
+      "]...\r\n\r\n" + bold("DESCRIPTION") + "\r\n       " + bold("-a") + ", " + bold("--all") +
+      "\r\n       caf" + "e\b'" + " na" + "i\b\"" + "ve\r\n");
+  if (IsSkipped() || HasFailure()) return;
+  for (const std::string expected :
+       {"NAME", "ls-listdirectorycontents", "SYNOPSIS", "ls[OPTION]...[FILE]...", "DESCRIPTION",
+        "-a,--all", "caf\u00E9na\u00EFve"}) {
+    EXPECT_NE(std::ranges::find(rows, expected), rows.end()) << "no row " << expected << " in:\n"
+                                                             << joined(rows);
+  }
+}
+
+// Any valid UTF-8 prints on a rendering queue: each code point's row comes back with the
+// character (a noncharacter as U+FFFD, which is all a PDF's text can hold) and what follows it.
+TEST_F(DriverlessText, EveryCodePointPrints) {
+  struct Row {
+    const char* name;
+    char32_t character;
+    bool noncharacter = false;
+  };
+  const std::vector<Row> table = {
+      {"U+FDD0", U'\uFDD0', true},
+      {"U+FDEF", U'\uFDEF', true},
+      {"U+FFFE", U'\uFFFE', true},
+      {"U+FFFF", U'\uFFFF', true},
+      {"U+1FFFE", U'\U0001FFFE', true},
+      {"U+2FFFF", U'\U0002FFFF', true},
+      {"U+10FFFE", U'\U0010FFFE', true},
+      {"U+10FFFF", U'\U0010FFFF', true},
+      {"U+FFFD", U'\uFFFD'},
+      {"U+0378 unassigned", U'\u0378'},
+      {"U+E000 private use", U'\uE000'},
+      {"U+1F680 no font has it", U'\U0001F680'},
+      {"U+2A6D6 plane 2", U'\U0002A6D6'},
+      {"U+3FFFD plane 3", U'\U0003FFFD'},
+      {"U+F0000 plane 15", U'\U000F0000'},
+      {"U+10FFFD plane 16", U'\U0010FFFD'},
+  };
+  std::string file;
+  for (const Row& row : table) {
+    file += "[";
+    appendUtf8(row.character, file);
+    file += "] end\r\n";
+  }
+  const std::vector<std::string> rows = printedRows(file);
+  if (IsSkipped() || HasFailure()) return;
+  ASSERT_GE(rows.size(), table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::string expected = "[";
+    appendUtf8(table[i].noncharacter ? U'\uFFFD' : table[i].character, expected);
+    EXPECT_EQ(rows[i], expected + "]end") << table[i].name;
+  }
+}
+
+// Right-to-left lines read in logical order from the text layer, Hebrew and Arabic alike, and
+// a left-to-right line around a right-to-left word keeps its words.
+TEST_F(DriverlessText, RightToLeftLinesReadInLogicalOrder) {
+  const std::vector<std::string> rows = printedRows(
+      "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\r\n"
+      "\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\r\n"
+      "say \u05E9\u05DC\u05D5\u05DD twice\r\n");
+  if (IsSkipped() || HasFailure()) return;
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "\u05E9\u05DC\u05D5\u05DD\u05E2\u05D5\u05DC\u05DD");
+  EXPECT_EQ(rows[1], "\u0645\u0631\u062D\u0628\u0627\u0628\u0643");
+  EXPECT_EQ(rows[2], "say\u05E9\u05DC\u05D5\u05DDtwice");
 }
 
 }  // namespace

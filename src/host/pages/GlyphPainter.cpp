@@ -1,11 +1,8 @@
 #include "host/pages/GlyphPainter.h"
 
-#include <cairo-ft.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "charset/Utf8.h"
 
@@ -13,13 +10,21 @@ namespace leafturn::host {
 
 namespace {
 
-constexpr char32_t kBasicBelow = 0x10000;
-constexpr unsigned long kNotLookedUp = ~0UL;
-constexpr unsigned long kMissing = 0;
 // The size Pango first loads the face at, to learn its advance.
 constexpr double kProbeSize = 10.0;
 // The baseline's depth in its line: the face's descenders stay inside the line below.
 constexpr double kBaselineDepth = PageGeometry::kLineHeight * 0.78;
+// The glyphs gathered before they go to Cairo, which keeps a copy of every one until the page
+// ends: the painter's own share of a crowded page stays small.
+constexpr std::size_t kGlyphsAtOnce = 4096;
+// How much wider than its cells a shape may come out of Pango (rounding of the size) and
+// still be drawn as it is.
+constexpr double kWidthTolerance = 0.01;
+// A first text that was not a single character: the glyph always goes out with its text.
+constexpr char32_t kTextOfMany = 0xFFFFFFFF;
+// In place of a glyph's character: its text is its own, or its cluster's, the glyph's before.
+constexpr char32_t kOwnText = 0xFFFFFFFE;
+constexpr char32_t kSameCluster = 0xFFFFFFFD;
 
 bool isOfFamily(PangoFont* font, const char* wanted) {
   PangoFontDescription* described = pango_font_describe(font);
@@ -44,18 +49,11 @@ PangoFont* loadFamily(PangoContext* context, const char* family, double size) {
 
 // The size at which the face's advance is exactly one column.
 double sizeForColumn(PangoFont* font) {
-  cairo_scaled_font_t* probe = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
-  if (probe == nullptr || cairo_scaled_font_status(probe) != CAIRO_STATUS_SUCCESS) return 0;
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  if (cairo_scaled_font_text_to_glyphs(probe, 0, 0, "0", 1, &glyphs, &count, nullptr, nullptr,
-                                       nullptr) != CAIRO_STATUS_SUCCESS) {
-    return 0;
-  }
-  cairo_text_extents_t extents;
-  cairo_scaled_font_glyph_extents(probe, glyphs, count, &extents);
-  cairo_glyph_free(glyphs);
-  return extents.x_advance > 0 ? kProbeSize * PageGeometry::kColumnWidth / extents.x_advance : 0;
+  hb_font_t* hb = pango_font_get_hb_font(font);
+  hb_codepoint_t zero = 0;
+  if (hb == nullptr || !hb_font_get_nominal_glyph(hb, U'0', &zero)) return 0;
+  const double advance = static_cast<double>(hb_font_get_glyph_h_advance(hb, zero)) / PANGO_SCALE;
+  return advance > 0 ? kProbeSize * PageGeometry::kColumnWidth / advance : 0;
 }
 
 cairo_font_options_t* vectorOptions() {
@@ -65,6 +63,36 @@ cairo_font_options_t* vectorOptions() {
   return options;
 }
 
+// Below the Hebrew block no character is written right to left.
+bool mayBeRightToLeft(char32_t character) {
+  return character >= 0x590 && character != PrintedLine::kWideTail;
+}
+
+// The column ranges of a line that the bidirectional algorithm lays out right to left: its
+// embedding levels above 0, each run drawn as one within its columns.
+std::vector<std::pair<int, int>> rightToLeftRuns(const PrintedLine& line) {
+  std::string text;
+  std::vector<int> columns;
+  for (std::size_t column = 0; column < line.width(); ++column) {
+    if (line.at(column) == PrintedLine::kWideTail) continue;
+    appendUtf8(line.at(column), text);
+    columns.push_back(static_cast<int>(column));
+  }
+  PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
+  guint8* levels =
+      pango_log2vis_get_embedding_levels(text.data(), static_cast<int>(text.size()), &direction);
+  std::vector<std::pair<int, int>> runs;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (levels[i] == 0) continue;
+    const int first = columns[i];
+    while (i + 1 < columns.size() && levels[i + 1] > 0) ++i;
+    runs.emplace_back(first,
+                      i + 1 < columns.size() ? columns[i + 1] : static_cast<int>(line.width()));
+  }
+  g_free(levels);
+  return runs;
+}
+
 }  // namespace
 
 std::unique_ptr<GlyphPainter> GlyphPainter::create(cairo_t* cairo) {
@@ -72,204 +100,453 @@ std::unique_ptr<GlyphPainter> GlyphPainter::create(cairo_t* cairo) {
   cairo_font_options_t* options = vectorOptions();
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
-  PangoFont* font = loadFamily(context, kFamily, kProbeSize);
-  const double size = font != nullptr ? sizeForColumn(font) : 0;
-  if (size <= 0) {
-    if (font != nullptr) g_object_unref(font);
+  PangoFont* probe = loadFamily(context, kFamily, kProbeSize);
+  const double size = probe != nullptr ? sizeForColumn(probe) : 0;
+  if (probe != nullptr) g_object_unref(probe);
+  PangoFont* font = size > 0 ? loadFamily(context, kFamily, size) : nullptr;
+  if (font == nullptr) {
     g_object_unref(context);
     return nullptr;
   }
-  PangoFont* outlines = loadFamily(context, kOutlineFamily, size);
-  return std::unique_ptr<GlyphPainter>(new GlyphPainter(cairo, context, font, outlines, size));
+  return std::unique_ptr<GlyphPainter>(new GlyphPainter(cairo, context, font, size));
 }
 
-GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font,
-                           PangoFont* outlines, double size)
-    : cairo_(cairo),
-      context_(context),
-      font_(font),
-      outlines_(outlines),
-      face_(cairo_font_face_reference(cairo_scaled_font_get_font_face(
-          pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))))),
-      options_(vectorOptions()),
-      layout_(pango_layout_new(context)),
-      size_(size),
-      fallbackGlyphs_(layout_, outlines_),
-      basicGlyphs_(kBasicBelow, kNotLookedUp) {
+// Pango keeps a font's size in its own units; the face's glyphs go out at the exact size, so
+// that a line's glyphs advance by whole columns and the PDF draws them as one string.
+cairo_scaled_font_t* GlyphPainter::exactFont(PangoFont* font, double size) {
+  cairo_font_face_t* face =
+      cairo_scaled_font_get_font_face(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)));
   cairo_matrix_t fontMatrix;
   cairo_matrix_init_scale(&fontMatrix, size, size);
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
-  scaledFont_ = cairo_scaled_font_create(face_, &fontMatrix, &identity, options_);
-  findSharedGlyphs();
-  PangoFontDescription* description = pango_font_description_from_string(kFamily);
-  pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
-  pango_layout_set_font_description(layout_, description);
-  pango_font_description_free(description);
+  cairo_font_options_t* options = vectorOptions();
+  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &fontMatrix, &identity, options);
+  cairo_font_options_destroy(options);
+  return scaled;
+}
+
+GlyphPainter::GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, double size)
+    : cairo_(cairo),
+      context_(context),
+      font_(font),
+      hbFont_(pango_font_get_hb_font(font)),
+      scaledFont_(exactFont(font, size)),
+      shapes_(context, kFamily, kOutlineFamily, size) {
+  for (char32_t c = 0; c < asciiGlyphs_.size(); ++c) {
+    hb_codepoint_t glyph = 0;
+    asciiGlyphs_[c] = hb_font_get_nominal_glyph(hbFont_, c, &glyph) ? glyph : 0;
+  }
+  spaceGlyph_ = asciiGlyphs_[U' '];
+  const cairo_glyph_t underscore{asciiGlyphs_[U'_'], 0, 0};
+  cairo_scaled_font_glyph_extents(scaledFont_, &underscore, 1, &underscore_);
+  faceTexts_ = &firstTextsOf(font_);
 }
 
 GlyphPainter::~GlyphPainter() {
-  g_object_unref(layout_);
+  for (FontRun& run : runs_) g_object_unref(run.font);
   cairo_scaled_font_destroy(scaledFont_);
-  cairo_font_options_destroy(options_);
-  cairo_font_face_destroy(face_);
   g_object_unref(font_);
-  if (outlines_ != nullptr) g_object_unref(outlines_);
   g_object_unref(context_);
 }
 
-// The glyphs of the face go out as one string for the whole page, each positioned by its
-// column and carrying its character, so the document's text is the sheet's; the characters
-// Pango lays out follow one by one.
-// The glyphs that the face's character map gives more than one character: Cairo takes the text
-// of any other glyph from that map, so only these need their character beside them.
-void GlyphPainter::findSharedGlyphs() {
-  FT_Face face = cairo_ft_scaled_font_lock_face(scaledFont_);
-  if (face == nullptr) return;
-  std::vector<std::uint8_t> characters(static_cast<std::size_t>(face->num_glyphs), 0);
-  FT_UInt glyph = 0;
-  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
-       code = FT_Get_Next_Char(face, code, &glyph)) {
-    if (glyph < characters.size() && characters[glyph] < 2) ++characters[glyph];
-  }
-  cairo_ft_scaled_font_unlock_face(scaledFont_);
-  shared_.assign(characters.size(), false);
-  for (std::size_t g = 0; g < characters.size(); ++g) shared_[g] = characters[g] > 1;
-}
-
-bool GlyphPainter::isShared(unsigned long glyph) const {
-  return glyph >= shared_.size() || shared_[glyph];
-}
-
 void GlyphPainter::drawSheet(const PrintedSheet& sheet, const PageGeometry& geometry) {
-  plainGlyphs_.clear();
-  glyphs_.clear();
-  clusters_.clear();
-  text_.clear();
-  fallbacks_.clear();
-  for (std::size_t row = 0; row < sheet.lines.size(); ++row) {
-    queueLine(sheet.lines[row],
-              static_cast<double>(row) * PageGeometry::kLineHeight + kBaselineDepth);
-  }
   cairo_save(cairo_);
   cairo_translate(cairo_, geometry.left, geometry.top);
   cairo_scale(cairo_, geometry.scale, geometry.scale);
   cairo_set_source_rgb(cairo_, 0, 0, 0);
-  useTheFace();
-  if (!plainGlyphs_.empty()) {
-    cairo_show_glyphs(cairo_, plainGlyphs_.data(), static_cast<int>(plainGlyphs_.size()));
+  for (std::size_t row = 0; row < sheet.lines.size(); ++row) {
+    drawLine(sheet.lines[row],
+             static_cast<double>(row) * PageGeometry::kLineHeight + kBaselineDepth);
+    if (queued_ >= kGlyphsAtOnce) flush();
   }
-  if (!glyphs_.empty()) {
-    cairo_show_text_glyphs(cairo_, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
-                           static_cast<int>(glyphs_.size()), clusters_.data(),
-                           static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
-  }
-  fallbackGlyphs_.draw(cairo_);
-  for (const Fallback& fallback : fallbacks_) drawFallback(fallback);
+  flush();
   cairo_restore(cairo_);
 }
 
-void GlyphPainter::queueLine(const PrintedLine& line, double baseline) {
-  const std::u32string& cells = line.cells();
+// Most lines are characters of the face, one a cell, left to right.
+void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
+  if (line.strokes().empty() && line.isAscii()) {
+    drawAsciiLine(line.asciiCells(), baseline);
+    return;
+  }
+  bool mayTurn = false;
+  for (std::size_t column = 0; column < line.width(); ++column) {
+    mayTurn = mayTurn || mayBeRightToLeft(line.at(column));
+  }
+  const auto runs = mayTurn ? rightToLeftRuns(line) : std::vector<std::pair<int, int>>{};
+  if (line.strokes().empty() && runs.empty()) {
+    drawPlainLine(line, baseline);
+  } else {
+    drawStruckLine(line, runs, baseline);
+  }
+}
+
+void GlyphPainter::drawAsciiLine(const std::string& cells, double baseline) {
   for (std::size_t column = 0; column < cells.size(); ++column) {
-    // Most cells hold a character of ASCII without marks, one byte of text to one glyph.
-    const char32_t character = cells[column];
-    const unsigned long glyph = character < 0x80 ? glyphOf(character) : kMissing;
-    if (glyph == kMissing || !line.marks().empty()) {
-      queueCell(line, static_cast<int>(column), baseline);
-      continue;
-    }
-    const cairo_glyph_t placed{glyph, static_cast<double>(column) * PageGeometry::kColumnWidth,
-                               baseline};
-    if (!isShared(glyph)) {
-      plainGlyphs_.push_back(placed);
-      continue;
-    }
-    glyphs_.push_back(placed);
-    text_.push_back(static_cast<char>(character));
-    clusters_.push_back({1, 1});
+    const unsigned glyph = asciiGlyphs_[static_cast<unsigned char>(cells[column])];
+    if (glyph == 0) continue;
+    queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
+                       static_cast<char32_t>(cells[column]));
   }
 }
 
-void GlyphPainter::useTheFace() {
-  cairo_set_font_face(cairo_, face_);
-  cairo_set_font_size(cairo_, size_);
-  cairo_set_font_options(cairo_, options_);
+// One character a cell, left to right: the face's glyph where it has one.
+void GlyphPainter::drawPlainLine(const PrintedLine& line, double baseline) {
+  const std::size_t width = line.width();
+  for (std::size_t column = 0; column < width; ++column) {
+    const char32_t character = line.at(column);
+    if (character == PrintedLine::kWideTail) continue;
+    const bool wide = column + 1 < width && line.at(column + 1) == PrintedLine::kWideTail;
+    const unsigned glyph = wide ? 0 : faceGlyph(character);
+    if (glyph != 0) {
+      queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
+                         character);
+      continue;
+    }
+    StruckCell cell;
+    cell.strike(character);
+    drawCell(cell, static_cast<int>(column), wide ? 2 : 1, baseline);
+  }
 }
 
-void GlyphPainter::queueCell(const PrintedLine& line, int column, double baseline) {
-  const char32_t character = line.cells()[column];
-  const bool wide = static_cast<std::size_t>(column) + 1 < line.cells().size() &&
-                    line.cells()[column + 1] == PrintedLine::kWideTail;
-  bool marked = false;
-  for (const CombiningMark& mark : line.marks()) marked = marked || mark.column == column;
-  if (character == PrintedLine::kWideTail) return;
-  const unsigned long glyph = marked ? kMissing : glyphOf(character);
+void GlyphPainter::drawStruckLine(const PrintedLine& line,
+                                  const std::vector<std::pair<int, int>>& runs, double baseline) {
+  const int width = static_cast<int>(line.width());
+  line.struckCells(struck_);
+  auto run = runs.begin();
+  for (int column = 0; column < width; ++column) {
+    if (run != runs.end() && column == run->first) {
+      drawRightToLeft(struck_, run->first, run->second, baseline);
+      column = run->second - 1;
+      ++run;
+      continue;
+    }
+    const bool wide = column + 1 < width && line.at(column + 1) == PrintedLine::kWideTail;
+    drawCell(struck_[column], column, wide ? 2 : 1, baseline);
+  }
+  drawUnderlines(baseline);
+}
+
+// A cell of one strike is its character's glyph, or its shape with the shape's text.
+void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, double baseline) {
+  const auto& strikes = cell.strikes();
+  if (strikes.empty()) return;
+  const StruckCell::Strike& first = strikes.front();
+  if (strikes.size() > 1 || first.characters.size() > 1 + StrikeShapes::kDrawnMarks) {
+    drawStrikes(cell, column, columns, baseline);
+    return;
+  }
   const double left = column * PageGeometry::kColumnWidth;
-  if (glyph == kMissing && !marked &&
-      fallbackGlyphs_.queue(character, left, (wide ? 2 : 1) * PageGeometry::kColumnWidth,
-                            baseline)) {
+  const unsigned glyph = first.characters.size() == 1 && !first.doubled && columns == 1
+                             ? faceGlyph(first.characters[0])
+                             : 0;
+  if (glyph != 0) {
+    queueFaceCharacter(glyph, left, baseline, first.characters[0]);
     return;
   }
-  if (glyph == kMissing) {
-    Fallback fallback{.column = column, .columns = wide ? 2 : 1, .baseline = baseline, .text = {}};
-    appendUtf8(character, fallback.text);
-    for (const CombiningMark& mark : line.marks()) {
-      if (mark.column == column) appendUtf8(mark.code, fallback.text);
+  const StrikeShapes::Shape& shape = shapes_.strike(first.characters, first.doubled);
+  drawShape(shape, left, columns * PageGeometry::kColumnWidth, baseline, shape.text);
+}
+
+// Each strike stands in the cell; the text layer takes the cell's text once, with the strike
+// that is its letter.
+void GlyphPainter::drawStrikes(const StruckCell& cell, int column, int columns, double baseline) {
+  const std::size_t letter = cell.letter();
+  const std::string text = StrikeShapes::layerText(cell.text());
+  const double left = column * PageGeometry::kColumnWidth;
+  for (std::size_t i = 0; i < cell.strikes().size(); ++i) {
+    const StruckCell::Strike& strike = cell.strikes()[i];
+    const std::string_view own = i == letter ? std::string_view(text) : std::string_view();
+    if (own.empty() && strike.characters == U"_" && !strike.doubled) {
+      underlines_.emplace_back(column, column + columns);
+      continue;
     }
-    fallbacks_.push_back(std::move(fallback));
+    const unsigned glyph = strike.characters.size() == 1 && !strike.doubled && columns == 1
+                               ? faceGlyph(strike.characters[0])
+                               : 0;
+    if (glyph != 0 && own.empty()) {
+      queueTextless(glyph, left, baseline);
+    } else if (glyph != 0) {
+      std::string single;
+      appendUtf8(strike.characters[0], single);
+      queueFaceText(glyph, left, baseline, own, own == single ? strike.characters[0] : 0);
+    } else {
+      drawShape(shapes_.strike(strike.characters, strike.doubled), left,
+                columns * PageGeometry::kColumnWidth, baseline, own);
+    }
+  }
+}
+
+// A strike of the face that is not its cell's letter goes after the face's string of letters,
+// so that the letters copy as one word, and without any text.
+void GlyphPainter::queueTextless(unsigned glyph, double x, double baseline) {
+  FontRun& run = runOf(font_);
+  run.glyphs.push_back({glyph, x, baseline});
+  run.clusters.push_back({0, 1});
+  run.textNeeded = true;
+  if (glyph < faceTexts_->size() && (*faceTexts_)[glyph] == 0) (*faceTexts_)[glyph] = kTextOfMany;
+  ++queued_;
+}
+
+// The underscores struck under a line's letters, as the face draws them, one stroke for each
+// stretch of cells: an underscore of the face fills its cell from edge to edge.
+void GlyphPainter::drawUnderlines(double baseline) {
+  std::ranges::sort(underlines_);
+  for (std::size_t i = 0; i < underlines_.size();) {
+    const int first = underlines_[i].first;
+    int end = underlines_[i].second;
+    while (++i < underlines_.size() && underlines_[i].first <= end) {
+      end = std::max(end, underlines_[i].second);
+    }
+    cairo_rectangle(cairo_, first * PageGeometry::kColumnWidth + underscore_.x_bearing,
+                    baseline + underscore_.y_bearing,
+                    (end - first - 1) * PageGeometry::kColumnWidth + underscore_.width,
+                    underscore_.height);
+  }
+  if (!underlines_.empty()) cairo_fill(cairo_);
+  underlines_.clear();
+}
+
+void GlyphPainter::drawRightToLeft(const std::vector<StruckCell>& cells, int first, int end,
+                                   double baseline) {
+  std::string shaped;
+  for (int column = first; column < end; ++column) {
+    const StruckCell& cell = cells[column];
+    if (cell.strikes().empty()) continue;
+    for (const char32_t c : cell.strikes()[cell.letter()].characters) appendUtf8(c, shaped);
+  }
+  StrikeShapes::Shape run = shapes_.rightToLeft(shaped);
+  if (run.lacking) {
+    // A character no font has keeps its box in its own cell.
+    for (int column = first; column < end; ++column) {
+      const bool wide = column + 1 < end && cells[column + 1].strikes().empty();
+      drawCell(cells[column], column, wide ? 2 : 1, baseline);
+    }
+  } else {
+    drawShape(run, first * PageGeometry::kColumnWidth, (end - first) * PageGeometry::kColumnWidth,
+              baseline, shaped, TextOf::EachCluster);
+  }
+  StrikeShapes::release(run);
+}
+
+// Narrowed to its cells when it is wider, centred in them otherwise (a right-to-left run set
+// at their right, where it is read from), on the line's baseline, so the columns after it stay
+// where they are.
+void GlyphPainter::drawShape(const StrikeShapes::Shape& shape, double left, double width,
+                             double baseline, std::string_view text, TextOf textOf) {
+  if (shape.missing) drawBox(left, width, baseline);
+  if (shape.glyphs.empty()) {
+    queueCarrier(left, width, baseline, text);
     return;
   }
-  const cairo_glyph_t placed{glyph, left, baseline};
-  if (!isShared(glyph)) {
-    plainGlyphs_.push_back(placed);
+  if (shape.width <= width + kWidthTolerance) {
+    const double room = width - shape.width;
+    queueShapedGlyphs(shape, left + (textOf == TextOf::EachCluster ? room : room / 2), baseline,
+                      text, textOf);
     return;
   }
-  glyphs_.push_back(placed);
-  const std::size_t before = text_.size();
-  appendUtf8(character, text_);
-  clusters_.push_back({static_cast<int>(text_.size() - before), 1});
+  flush();
+  cairo_save(cairo_);
+  cairo_translate(cairo_, left, 0);
+  cairo_scale(cairo_, width / shape.width, 1);
+  queueShapedGlyphs(shape, 0, baseline, text, textOf);
+  flush();
+  cairo_restore(cairo_);
 }
 
-// Centred in its columns and on the line's baseline, whatever the metrics of the face that has
-// it, so the columns after it stay where they are.
-void GlyphPainter::drawFallback(const Fallback& fallback) {
-  pango_layout_set_text(layout_, fallback.text.data(), static_cast<int>(fallback.text.size()));
-  PangoRectangle logical;
-  pango_layout_get_extents(layout_, nullptr, &logical);
-  const double width = static_cast<double>(logical.width) / PANGO_SCALE;
-  const double cells = fallback.columns * PageGeometry::kColumnWidth;
-  const double x = fallback.column * PageGeometry::kColumnWidth + (cells - width) / 2;
-  const double y =
-      fallback.baseline - static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
-  cairo_move_to(cairo_, x, y);
-  pango_cairo_show_layout(cairo_, layout_);
-}
-
-unsigned long GlyphPainter::glyphOf(char32_t character) {
-  if (character < kBasicBelow) {
-    unsigned long& glyph = basicGlyphs_[character];
-    if (glyph == kNotLookedUp) glyph = lookUpGlyph(character);
-    return glyph;
+// A string of glyphs for each font; with each cluster's text, the cluster's characters are
+// those up to where the next cluster of the text starts.
+void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
+                                     std::string_view text, TextOf textOf) {
+  std::vector<int> starts;
+  if (textOf == TextOf::EachCluster) {
+    for (const StrikeShapes::Glyph& glyph : shape.glyphs) starts.push_back(glyph.cluster);
+    std::ranges::sort(starts);
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
   }
-  const auto found = otherGlyphs_.find(character);
-  if (found != otherGlyphs_.end()) return found->second;
-  return otherGlyphs_[character] = lookUpGlyph(character);
+  std::string_view owed = text;
+  for (std::size_t i = 0; i < shape.glyphs.size();) {
+    std::size_t end = i + 1;
+    const bool sameFont = textOf == TextOf::FirstGlyphs;
+    while (end < shape.glyphs.size() && shape.glyphs[end].font == shape.glyphs[i].font &&
+           (sameFont || shape.glyphs[end].cluster == shape.glyphs[i].cluster)) {
+      ++end;
+    }
+    std::string clusterText;
+    if (!sameFont) {
+      const int start = shape.glyphs[i].cluster;
+      const auto next = std::ranges::upper_bound(starts, start);
+      const std::size_t stop = next == starts.end() ? text.size() : *next;
+      clusterText = StrikeShapes::layerText(std::string(text.substr(start, stop - start)));
+      owed = clusterText;
+    }
+    queueGroup(runOf(shape.glyphs[i].font), shape, i, end, x, baseline, owed);
+    owed = {};
+    i = end;
+  }
 }
 
-// The face's glyph for the character; none (glyph 0, the face's empty box) when it lacks it.
-unsigned long GlyphPainter::lookUpGlyph(char32_t character) {
-  std::string utf8;
-  appendUtf8(character, utf8);
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
-      scaledFont_, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
-      nullptr, nullptr);
-  const unsigned long glyph =
-      status == CAIRO_STATUS_SUCCESS && count == 1 ? glyphs[0].index : kMissing;
-  cairo_glyph_free(glyphs);
-  return glyph;
+// A glyph that is its cluster's one and stands for one character goes without its text once
+// the PDF maps it to that character; any other cluster keeps its text.
+void GlyphPainter::queueGroup(FontRun& run, const StrikeShapes::Shape& shape, std::size_t first,
+                              std::size_t end, double x, double baseline, std::string_view text) {
+  std::vector<char32_t>& texts = *run.firstTexts;
+  for (std::size_t g = first; g < end; ++g) {
+    const StrikeShapes::Glyph& glyph = shape.glyphs[g];
+    run.glyphs.push_back({glyph.index, x + glyph.x, baseline + glyph.y});
+  }
+  run.clusters.push_back({static_cast<int>(text.size()), static_cast<int>(end - first)});
+  run.text.append(text);
+  queued_ += end - first;
+  const unsigned index = shape.glyphs[first].index;
+  const Utf8Character character = text.empty() ? Utf8Character{} : decodeUtf8(text);
+  if (end - first == 1 && !text.empty() && character.length == text.size() &&
+      index < texts.size()) {
+    if (texts[index] == character.code) return;
+    if (texts[index] == 0) texts[index] = character.code;
+    run.textNeeded = true;
+    return;
+  }
+  run.textNeeded = true;
+  for (std::size_t g = first; g < end; ++g) {
+    const unsigned other = shape.glyphs[g].index;
+    if (other < texts.size() && texts[other] == 0) texts[other] = kTextOfMany;
+  }
+}
+
+// A character no font has: a plain box of its cells' width, of the face's capitals' height.
+void GlyphPainter::drawBox(double left, double width, double baseline) {
+  constexpr double kInset = 0.75;
+  constexpr double kRise = 7.25;
+  constexpr double kHeight = 8.25;
+  constexpr double kStroke = 0.5;
+  cairo_rectangle(cairo_, left + kInset, baseline - kRise, width - 2 * kInset, kHeight);
+  cairo_set_line_width(cairo_, kStroke);
+  cairo_stroke(cairo_);
+}
+
+unsigned GlyphPainter::faceGlyph(char32_t character) const {
+  if (character < asciiGlyphs_.size()) return asciiGlyphs_[character];
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(hbFont_, character, &glyph) ? glyph : 0;
+}
+
+// The PDF maps a glyph to the first text it was given with: the face's glyphs go out in the
+// order of their cells, and without their text when every one is its glyph's character again.
+void GlyphPainter::queueFaceCharacter(unsigned glyph, double x, double y, char32_t character) {
+  glyphs_.push_back({glyph, x, y});
+  characters_.push_back(character);
+  ++queued_;
+  if (glyph < (*faceTexts_).size() && (*faceTexts_)[glyph] == character) return;
+  textNeeded_ = true;
+  if (glyph < (*faceTexts_).size() && (*faceTexts_)[glyph] == 0) (*faceTexts_)[glyph] = character;
+}
+
+void GlyphPainter::queueFaceText(unsigned glyph, double x, double y, std::string_view text,
+                                 char32_t character) {
+  if (character != 0) {
+    queueFaceCharacter(glyph, x, y, character);
+    return;
+  }
+  glyphs_.push_back({glyph, x, y});
+  queueOwnText(text);
+  if (!text.empty() && glyph < (*faceTexts_).size() && (*faceTexts_)[glyph] == 0) {
+    (*faceTexts_)[glyph] = kTextOfMany;
+  }
+}
+
+// The text of a cell that shows no glyph goes with two of the face's spaces across it: the PDF
+// gives a cluster of more than one glyph its text as it is, without mapping the space to it.
+void GlyphPainter::queueCarrier(double left, double width, double baseline, std::string_view text) {
+  if (text.empty()) return;
+  glyphs_.push_back({spaceGlyph_, left, baseline});
+  queueOwnText(text);
+  glyphs_.push_back({spaceGlyph_, left + width - PageGeometry::kColumnWidth, baseline});
+  characters_.push_back(kSameCluster);
+  ++queued_;
+}
+
+void GlyphPainter::queueOwnText(std::string_view text) {
+  characters_.push_back(kOwnText);
+  ownText_.append(text);
+  ownLengths_.push_back(static_cast<int>(text.size()));
+  ++queued_;
+  textNeeded_ = true;
+}
+
+// The clusters of the face's glyphs, made only for a string of them that needs its text.
+void GlyphPainter::gatherText() {
+  std::size_t own = 0;
+  std::size_t ownAt = 0;
+  for (const char32_t character : characters_) {
+    if (character == kSameCluster) {
+      ++clusters_.back().num_glyphs;
+    } else if (character == kOwnText) {
+      const int length = ownLengths_[own++];
+      text_.append(ownText_, ownAt, length);
+      ownAt += length;
+      clusters_.push_back({length, 1});
+    } else {
+      const std::size_t before = text_.size();
+      appendUtf8(character, text_);
+      clusters_.push_back({static_cast<int>(text_.size() - before), 1});
+    }
+  }
+}
+
+std::vector<char32_t>& GlyphPainter::firstTextsOf(PangoFont* font) {
+  hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font));
+  std::vector<char32_t>& texts = firstTexts_[face];
+  if (texts.empty()) texts.assign(hb_face_get_glyph_count(face), 0);
+  return texts;
+}
+
+GlyphPainter::FontRun& GlyphPainter::runOf(PangoFont* font) {
+  for (FontRun& run : runs_) {
+    if (run.font == font) return run;
+  }
+  return runs_.emplace_back(FontRun{.font = PANGO_FONT(g_object_ref(font)),
+                                    .firstTexts = &firstTextsOf(font),
+                                    .glyphs = {},
+                                    .clusters = {},
+                                    .text = {},
+                                    .textNeeded = false});
+}
+
+// Cairo keeps a copy of what it is given until the page ends: the face's glyphs go without
+// their text whenever the PDF maps each to its character already.
+void GlyphPainter::flush() {
+  cairo_set_scaled_font(cairo_, scaledFont_);
+  if (textNeeded_) {
+    gatherText();
+    cairo_show_text_glyphs(cairo_, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
+                           static_cast<int>(glyphs_.size()), clusters_.data(),
+                           static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
+  } else if (!glyphs_.empty()) {
+    cairo_show_glyphs(cairo_, glyphs_.data(), static_cast<int>(glyphs_.size()));
+  }
+  for (FontRun& run : runs_) {
+    cairo_set_scaled_font(cairo_, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font)));
+    if (run.textNeeded) {
+      cairo_show_text_glyphs(cairo_, run.text.data(), static_cast<int>(run.text.size()),
+                             run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                             run.clusters.data(), static_cast<int>(run.clusters.size()),
+                             cairo_text_cluster_flags_t{});
+    } else {
+      cairo_show_glyphs(cairo_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
+    g_object_unref(run.font);
+  }
+  runs_.clear();
+  glyphs_.clear();
+  characters_.clear();
+  ownText_.clear();
+  ownLengths_.clear();
+  clusters_.clear();
+  text_.clear();
+  textNeeded_ = false;
+  queued_ = 0;
 }
 
 }  // namespace leafturn::host

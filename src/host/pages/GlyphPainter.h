@@ -1,28 +1,35 @@
 #pragma once
 
 #include <cairo.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "host/pages/FallbackGlyphs.h"
 #include "host/pages/PageGeometry.h"
+#include "host/pages/StrikeShapes.h"
+#include "host/pages/StruckCell.h"
 #include "host/pages/TextCarriage.h"
 
 namespace leafturn::host {
 
-// Draws printed sheets in DejaVu Sans Mono, every character in its own column. The glyphs of
-// the monospace face are looked up once per character and drawn a page at a time; a character
-// the face lacks comes from the font Pango's fontconfig fallback finds for it, and one with
-// combining marks is laid out by Pango where it stands.
+// Draws printed sheets in DejaVu Sans Mono, every character in its own cells. A character the
+// face has goes out as the face's glyph at its column; everything else (marks, characters from
+// fallback fonts, strikes over strikes, right-to-left runs) is shaped by Pango and fitted into
+// its cells; a character no font has is a box of its cells' width. The text layer holds each
+// cell's text once.
 class GlyphPainter {
  public:
   // The face's family, as fontconfig must find it.
   static constexpr const char* kFamily = "DejaVu Sans Mono";
-  // The family of outlines asked for a character the face lacks before fontconfig's fallback.
+  // The family of outlines asked for a character the face lacks before fontconfig's fallback
+  // (which would take an emoji from a colour font, drawn as a picture without its text).
   static constexpr const char* kOutlineFamily = "DejaVu Sans";
 
   // Null when the face is not installed or Pango cannot load it.
@@ -35,43 +42,76 @@ class GlyphPainter {
   void drawSheet(const PrintedSheet& sheet, const PageGeometry& geometry);
 
  private:
-  struct Fallback {
-    int column = 0;
-    int columns = 1;
-    double baseline = 0;
+  struct FontRun {
+    PangoFont* font = nullptr;
+    // The first texts of the font's glyphs (see firstTexts_).
+    std::vector<char32_t>* firstTexts = nullptr;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
     std::string text;
+    bool textNeeded = false;
   };
 
-  GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, PangoFont* outlines,
-               double size);
-  void queueLine(const PrintedLine& line, double baseline);
-  void queueCell(const PrintedLine& line, int column, double baseline);
-  void drawFallback(const Fallback& fallback);
-  void useTheFace();
-  void findSharedGlyphs();
-  bool isShared(unsigned long glyph) const;
-  unsigned long glyphOf(char32_t character);
-  unsigned long lookUpGlyph(char32_t character);
+  GlyphPainter(cairo_t* cairo, PangoContext* context, PangoFont* font, double size);
+  static cairo_scaled_font_t* exactFont(PangoFont* font, double size);
+  void drawLine(const PrintedLine& line, double baseline);
+  void drawAsciiLine(const std::string& cells, double baseline);
+  void drawPlainLine(const PrintedLine& line, double baseline);
+  void drawStruckLine(const PrintedLine& line, const std::vector<std::pair<int, int>>& runs,
+                      double baseline);
+  void drawCell(const StruckCell& cell, int column, int columns, double baseline);
+  void drawStrikes(const StruckCell& cell, int column, int columns, double baseline);
+  void queueTextless(unsigned glyph, double x, double baseline);
+  void drawRightToLeft(const std::vector<StruckCell>& cells, int first, int end, double baseline);
+  // How a shape's text goes with its glyphs: whole with the first ones, or each cluster's
+  // characters with its own glyphs, which a right-to-left run needs to read in logical order.
+  enum class TextOf { FirstGlyphs, EachCluster };
+  void drawShape(const StrikeShapes::Shape& shape, double left, double width, double baseline,
+                 std::string_view text, TextOf textOf = TextOf::FirstGlyphs);
+  void queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
+                         std::string_view text, TextOf textOf);
+  void drawBox(double left, double width, double baseline);
+  void drawUnderlines(double baseline);
+  unsigned faceGlyph(char32_t character) const;
+  void queueFaceCharacter(unsigned glyph, double x, double y, char32_t character);
+  void queueFaceText(unsigned glyph, double x, double y, std::string_view text, char32_t character);
+  void queueCarrier(double left, double width, double baseline, std::string_view text);
+  void queueOwnText(std::string_view text);
+  void gatherText();
+  void queueGroup(FontRun& run, const StrikeShapes::Shape& shape, std::size_t first,
+                  std::size_t end, double x, double baseline, std::string_view text);
+  std::vector<char32_t>& firstTextsOf(PangoFont* font);
+  FontRun& runOf(PangoFont* font);
+  void flush();
 
   cairo_t* cairo_;
   PangoContext* context_;
   PangoFont* font_;
-  PangoFont* outlines_;
-  cairo_font_face_t* face_;
+  hb_font_t* hbFont_;
   cairo_scaled_font_t* scaledFont_;
-  cairo_font_options_t* options_;
-  PangoLayout* layout_;
-  double size_;
-  FallbackGlyphs fallbackGlyphs_;
-  std::vector<unsigned long> basicGlyphs_;
-  std::unordered_map<char32_t, unsigned long> otherGlyphs_;
-  std::vector<bool> shared_;
-  // The page's glyphs whose text Cairo finds in the face itself, and those given their text.
-  std::vector<cairo_glyph_t> plainGlyphs_;
+  StrikeShapes shapes_;
+  std::array<unsigned, 128> asciiGlyphs_{};
+  unsigned spaceGlyph_ = 0;
+  cairo_text_extents_t underscore_{};
+  // The cells of the line being drawn with all that was struck in them.
+  std::vector<StruckCell> struck_;
+  // The cells of the line being drawn that an underscore was struck in, under their letter.
+  std::vector<std::pair<int, int>> underlines_;
+  // For the glyphs of each font face, the character each was first given as its text, which
+  // the PDF then maps it to: the glyph goes out with its text again only for another one.
+  std::unordered_map<hb_face_t*, std::vector<char32_t>> firstTexts_;
+  std::vector<char32_t>* faceTexts_;
+  // The face's glyphs of the cells, each with its character or a text of its own, which go out
+  // only when one of them needs it.
   std::vector<cairo_glyph_t> glyphs_;
+  std::u32string characters_;
+  std::string ownText_;
+  std::vector<int> ownLengths_;
   std::vector<cairo_text_cluster_t> clusters_;
   std::string text_;
-  std::vector<Fallback> fallbacks_;
+  std::vector<FontRun> runs_;
+  bool textNeeded_ = false;
+  std::size_t queued_ = 0;
 };
 
 }  // namespace leafturn::host

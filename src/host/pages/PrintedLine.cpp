@@ -6,13 +6,31 @@
 
 namespace leafturn::host {
 
+namespace {
+
+// A line of 80 columns takes one allocation.
+constexpr std::size_t kReserved = 80;
+
+}  // namespace
+
 void PrintedLine::place(int column, char32_t character, int columns) {
   // Most characters go on after the last one of the line.
-  if (columns == 1 && static_cast<std::size_t>(column) == cells_.size()) {
-    cells_.push_back(character);
+  if (columns == 1 && static_cast<std::size_t>(column) == width()) {
+    if (!widened_ && character < 0x80) {
+      if (ascii_.empty()) ascii_.reserve(kReserved);
+      ascii_.push_back(static_cast<char>(character));
+    } else {
+      widen();
+      cells_.push_back(character);
+    }
     return;
   }
+  widen();
   reach(column + columns);
+  if (strikesOver(column, columns)) {
+    strokes_.push_back({column, character});
+    return;
+  }
   for (int c = column; c < column + columns; ++c) blankOut(c);
   cells_[column] = character;
   if (columns == 2) cells_[column + 1] = kWideTail;
@@ -21,42 +39,86 @@ void PrintedLine::place(int column, char32_t character, int columns) {
 void PrintedLine::combine(int column, char32_t mark) {
   int base = std::max(column - 1, 0);
   reach(base + 1);
-  if (cells_[base] == kWideTail) --base;
-  marks_.push_back({base, mark});
+  if (at(base) == kWideTail) --base;
+  strokes_.push_back({base, mark});
+}
+
+// Wiping and marks are replayed in order, so each cell keeps what was struck since its last
+// wipe.
+void PrintedLine::struckCells(std::vector<StruckCell>& cells) const {
+  cells.resize(width());
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    cells[c].clear();
+    if (at(c) != kWideTail) cells[c].strike(at(c));
+  }
+  for (const Stroke& stroke : strokes_) {
+    StruckCell& cell = cells[stroke.column];
+    if (stroke.code == kWiped) {
+      cell.clear();
+      if (at(stroke.column) != kWideTail) cell.strike(at(stroke.column));
+    } else {
+      cell.add(stroke.code);
+    }
+  }
 }
 
 std::string PrintedLine::text() const {
   std::string out;
-  for (std::size_t column = 0; column < cells_.size(); ++column) {
-    if (cells_[column] != kWideTail) appendUtf8(cells_[column], out);
-    for (const CombiningMark& m : marks_) {
-      if (m.column == static_cast<int>(column)) appendUtf8(m.code, out);
+  if (strokes_.empty() && !widened_) {
+    out = ascii_;
+  } else if (strokes_.empty()) {
+    for (const char32_t character : cells_) {
+      if (character != kWideTail) appendUtf8(character, out);
     }
+  } else {
+    std::vector<StruckCell> cells;
+    struckCells(cells);
+    for (const StruckCell& cell : cells) out += cell.text();
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 
+void PrintedLine::widen() {
+  if (widened_) return;
+  cells_.assign(ascii_.begin(), ascii_.end());
+  ascii_ = std::string();
+  widened_ = true;
+}
+
 void PrintedLine::reach(int columns) {
-  if (cells_.size() < static_cast<std::size_t>(columns)) cells_.resize(columns, kBlank);
+  if (width() >= static_cast<std::size_t>(columns)) return;
+  if (!widened_) {
+    ascii_.resize(columns, static_cast<char>(kBlank));
+  } else {
+    cells_.resize(columns, kBlank);
+  }
+}
+
+// A character strikes over one that starts in the same column and is as wide.
+bool PrintedLine::strikesOver(int column, int columns) const {
+  const char32_t standing = cells_[column];
+  if (standing == kBlank || standing == kWideTail) return false;
+  const bool wide =
+      static_cast<std::size_t>(column) + 1 < cells_.size() && cells_[column + 1] == kWideTail;
+  return wide == (columns == 2);
 }
 
 // Clears one column, and the other half of a wide character standing in it.
 void PrintedLine::blankOut(int column) {
   if (cells_[column] == kWideTail) {
     cells_[column - 1] = kBlank;
-    dropMarks(column - 1);
+    wipe(column - 1);
   } else if (static_cast<std::size_t>(column) + 1 < cells_.size() &&
              cells_[column + 1] == kWideTail) {
     cells_[column + 1] = kBlank;
   }
   cells_[column] = kBlank;
-  dropMarks(column);
+  wipe(column);
 }
 
-void PrintedLine::dropMarks(int column) {
-  if (marks_.empty()) return;
-  std::erase_if(marks_, [column](const CombiningMark& m) { return m.column == column; });
+void PrintedLine::wipe(int column) {
+  if (!strokes_.empty()) strokes_.push_back({column, kWiped});
 }
 
 }  // namespace leafturn::host

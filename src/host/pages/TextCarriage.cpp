@@ -178,7 +178,7 @@ void TextCarriage::lineBreak() {
 // Nothing stands on the printed line and the carriage is at its start: where the form feed of a
 // page's end comes, on a line of its own.
 bool TextCarriage::atEmptyLine() const {
-  return column_ == 0 && (sheet_.lines.size() <= row_ || sheet_.lines[row_].cells().empty());
+  return column_ == 0 && (sheet_.lines.size() <= row_ || sheet_.lines[row_].width() == 0);
 }
 
 // A form feed or vertical tab inside a line only ends it: the sheet keeps the rest of its page.

@@ -1,0 +1,138 @@
+#include "host/pages/StrikeShapes.h"
+
+#include <string>
+
+#include "charset/Utf8.h"
+
+namespace leafturn::host {
+
+namespace {
+
+// The strikes kept shaped before they are all forgotten, so that a document of ever new
+// character sequences keeps a steady heap.
+constexpr std::size_t kKeptShapes = 4096;
+
+PangoAttrList* attributesOf(const char* family, const char* outlines, double size,
+                            PangoWeight weight) {
+  PangoFontDescription* description = pango_font_description_new();
+  const std::string families = std::string(family) + "," + outlines;
+  pango_font_description_set_family(description, families.c_str());
+  pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+  pango_font_description_set_weight(description, weight);
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_font_desc_new(description));
+  pango_font_description_free(description);
+  return attributes;
+}
+
+bool isNoncharacter(char32_t character) {
+  return (character >= 0xFDD0 && character <= 0xFDEF) || (character & 0xFFFE) == 0xFFFE;
+}
+
+double points(int pangoUnits) {
+  return static_cast<double>(pangoUnits) / PANGO_SCALE;
+}
+
+}  // namespace
+
+StrikeShapes::StrikeShapes(PangoContext* context, const char* family, const char* outlines,
+                           double size)
+    : context_(context),
+      regular_(attributesOf(family, outlines, size, PANGO_WEIGHT_NORMAL)),
+      bold_(attributesOf(family, outlines, size, PANGO_WEIGHT_BOLD)) {}
+
+StrikeShapes::~StrikeShapes() {
+  forget();
+  pango_attr_list_unref(regular_);
+  pango_attr_list_unref(bold_);
+}
+
+const StrikeShapes::Shape& StrikeShapes::strike(const std::u32string& characters, bool bold) {
+  // Most strikes are a letter and a mark or two, their own key.
+  if (!bold && characters.size() <= 1 + kDrawnMarks) {
+    const auto found = known_.find(characters);
+    if (found != known_.end()) return found->second;
+  }
+  const std::u32string drawn = characters.substr(0, 1 + kDrawnMarks);
+  std::u32string key = drawn;
+  if (bold) key.push_back(U'\x01');
+  const auto found = known_.find(key);
+  if (found != known_.end()) return found->second;
+  if (known_.size() >= kKeptShapes) forget();
+  std::string text;
+  for (const char32_t c : drawn) appendUtf8(c, text);
+  Shape& shaped = known_[key] = shape(text, bold ? bold_ : regular_, PANGO_DIRECTION_LTR);
+  shaped.text = layerText(text);
+  return shaped;
+}
+
+std::string StrikeShapes::layerText(const std::string& text) {
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++characters) {
+    const Utf8Character character = decodeUtf8(std::string_view(text).substr(at));
+    appendUtf8(isNoncharacter(character.code) ? U'\uFFFD' : character.code, out);
+    at += character.length;
+  }
+  if (characters < 2) return out;
+  gchar* composed = g_utf8_normalize(out.data(), static_cast<gssize>(out.size()), G_NORMALIZE_NFC);
+  if (composed != nullptr) out = composed;
+  g_free(composed);
+  return out;
+}
+
+StrikeShapes::Shape StrikeShapes::rightToLeft(const std::string& text) {
+  return shape(text, regular_, PANGO_DIRECTION_RTL);
+}
+
+// Itemized by Pango (a font for each piece, the bidirectional levels), each item shaped by
+// HarfBuzz and put in visual order. Glyphs of no font are left out: the first character's, or
+// none at all to show, tell that a box is needed.
+StrikeShapes::Shape StrikeShapes::shape(const std::string& text, PangoAttrList* attributes,
+                                        PangoDirection direction) {
+  Shape result;
+  GList* items = pango_itemize_with_base_dir(context_, direction, text.data(), 0,
+                                             static_cast<int>(text.size()), attributes, nullptr);
+  items = pango_reorder_items(items);
+  PangoGlyphString* glyphs = pango_glyph_string_new();
+  double x = 0;
+  for (GList* node = items; node != nullptr; node = node->next) {
+    auto* item = static_cast<PangoItem*>(node->data);
+    pango_shape_with_flags(text.data() + item->offset, item->length, text.data(),
+                           static_cast<int>(text.size()), &item->analysis, glyphs,
+                           PANGO_SHAPE_NONE);
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo& info = glyphs->glyphs[i];
+      if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
+        result.missing = result.missing || item->offset + glyphs->log_clusters[i] == 0;
+        result.lacking = true;
+        continue;
+      }
+      if (info.glyph != PANGO_GLYPH_EMPTY && item->analysis.font != nullptr) {
+        result.glyphs.push_back({.font = PANGO_FONT(g_object_ref(item->analysis.font)),
+                                 .index = info.glyph,
+                                 .x = x + points(info.geometry.x_offset),
+                                 .y = points(info.geometry.y_offset),
+                                 .cluster = item->offset + glyphs->log_clusters[i]});
+      }
+      x += points(info.geometry.width);
+    }
+  }
+  pango_glyph_string_free(glyphs);
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  result.width = x;
+  result.missing = result.missing || result.glyphs.empty();
+  return result;
+}
+
+void StrikeShapes::release(Shape& shape) {
+  for (const Glyph& glyph : shape.glyphs) g_object_unref(glyph.font);
+  shape.glyphs.clear();
+}
+
+void StrikeShapes::forget() {
+  for (auto& [key, shape] : known_) release(shape);
+  known_.clear();
+}
+
+}  // namespace leafturn::host

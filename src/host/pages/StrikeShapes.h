@@ -1,0 +1,69 @@
+#pragma once
+
+#include <pango/pangocairo.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace leafturn::host {
+
+// What Pango makes of the text the monospace face does not draw by itself: a character with
+// its marks, a character the face lacks (from the font fontconfig's fallback finds), a bold
+// strike, a right-to-left run. Each strike is shaped once; its glyphs are kept while the page
+// painter lives, within a bound.
+class StrikeShapes {
+ public:
+  struct Glyph {
+    PangoFont* font = nullptr;
+    unsigned index = 0;
+    double x = 0;
+    double y = 0;
+    // Where the glyph's cluster starts in the shaped text.
+    int cluster = 0;
+  };
+  struct Shape {
+    // In visual order, from the shape's left on its baseline.
+    std::vector<Glyph> glyphs;
+    double width = 0;
+    // No font has the first character, or nothing of it shows: a box stands in for it.
+    bool missing = false;
+    // No font has one of the characters.
+    bool lacking = false;
+    // The characters as the text layer holds them (see layerText).
+    std::string text;
+  };
+  // The marks of one character drawn at most: a cell with more costs no more to draw, and they
+  // would stand far above the line anyway. The text layer still holds them all.
+  static constexpr std::size_t kDrawnMarks = 32;
+
+  // Text as the PDF can carry it: Cairo refuses noncharacters, which stand as U+FFFD there; a
+  // character with marks is composed where Unicode composes it (NFC), so that the PDF maps the
+  // accented letter's glyph to its text.
+  static std::string layerText(const std::string& text);
+
+  // The fonts are those of `family` (then of `outlines`, then fontconfig's fallback) at `size`;
+  // the context stays the caller's.
+  StrikeShapes(PangoContext* context, const char* family, const char* outlines, double size);
+  ~StrikeShapes();
+  StrikeShapes(const StrikeShapes&) = delete;
+  StrikeShapes& operator=(const StrikeShapes&) = delete;
+
+  // A character and its marks, in the regular face or the bold one.
+  const Shape& strike(const std::u32string& characters, bool bold);
+  // A run of text laid out right to left by the bidirectional algorithm, letters joined; the
+  // caller releases it when drawn.
+  Shape rightToLeft(const std::string& text);
+  static void release(Shape& shape);
+
+ private:
+  Shape shape(const std::string& text, PangoAttrList* attributes, PangoDirection direction);
+  void forget();
+
+  PangoContext* context_;
+  PangoAttrList* regular_;
+  PangoAttrList* bold_;
+  std::unordered_map<std::u32string, Shape> known_;
+};
+
+}  // namespace leafturn::host
