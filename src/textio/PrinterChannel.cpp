@@ -150,40 +150,65 @@ bool PrinterChannel::printPlain(const PlainLines& lines) {
   return true;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The LFs of the 64 bytes at `from`, one bit each.
+std::uint64_t lineFeedsIn64(const char* from) {
+  const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  std::uint64_t found = 0;
+  for (std::size_t block = 0; block < 4; ++block) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * block));
+    const auto marks =
+        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds)));
+    found |= std::uint64_t{marks} << (16 * block);
+  }
+  return found;
+}
+
+// Copies the 80 bytes at `from` to `out`: all that a plain line that fits the printed line may
+// hold before its LF.
+void copy80(const char* from, char* out) {
+  for (std::size_t block = 0; block < 5; ++block) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * block)));
+  }
+}
+#endif
+
+}  // namespace
+
 // Appends plain lines with every line end made CR LF: each byte as it stands, and a CR before
-// every LF that does not follow one. Sixteen bytes are stored at a time and the output moved on
-// only past those before the first LF among them, so a line costs one store and a few steps.
+// every LF that does not follow one. The LFs are found 64 bytes at a time, apart from where the
+// lines begin, so that finding one does not wait for the line before; each line (which holds
+// fewer than 80 bytes before its LF, as it fits the printed line) is then stored as 80 bytes and
+// the output moved on only past it, so that the next line's store writes over the rest.
 void PrinterChannel::appendEndingInCrLf(const PlainLines& lines) {
-  constexpr std::size_t kBlock = 16;
+  constexpr std::size_t kLineCopy = 80;
   const std::string_view in = lines.bytes();
   const std::size_t start = held_.size();
-  held_.resize(start + in.size() + lines.lineFeedEnds() + kBlock);
-  const char* from = in.data();
-  const char* const end = from + in.size();
+  held_.resize(start + in.size() + lines.lineFeedEnds() + kLineCopy);
+  const char* line = in.data();
+  const char* const end = line + in.size();
   char* out = held_.data() + start;
 #if defined(__SSE2__)
-  const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  while (end - from >= static_cast<std::ptrdiff_t>(kBlock)) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
-    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeeds)));
-    if (found == 0) {
-      from += kBlock;
-      out += kBlock;
-      continue;
+  // Every line that ends in a block taken here has its 80 bytes before the end of the input.
+  constexpr std::ptrdiff_t kBlockRoom = 64 + kLineCopy;
+  for (const char* block = line; end - block >= kBlockRoom; block += 64) {
+    for (std::uint64_t found = lineFeedsIn64(block); found != 0; found &= found - 1) {
+      const char* lineFeed = block + std::countr_zero(found);
+      copy80(line, out);
+      out = putLineEnd(lineFeed != line && lineFeed[-1] == static_cast<char>(kCarriageReturn),
+                       out + (lineFeed - line));
+      line = lineFeed + 1;
     }
-    const auto before = static_cast<std::size_t>(std::countr_zero(found));
-    from += before;
-    out += before;
-    out = putLineEnd(from != in.data() && from[-1] == static_cast<char>(kCarriageReturn), out);
-    ++from;
   }
 #endif
-  for (; from != end; ++from) {
-    if (*from == static_cast<char>(kLineFeed)) {
-      out = putLineEnd(from != in.data() && from[-1] == static_cast<char>(kCarriageReturn), out);
+  for (; line != end; ++line) {
+    if (*line == static_cast<char>(kLineFeed)) {
+      out = putLineEnd(line != in.data() && line[-1] == static_cast<char>(kCarriageReturn), out);
     } else {
-      *out++ = *from;
+      *out++ = *line;
     }
   }
   held_.resize(static_cast<std::size_t>(out - held_.data()));
