@@ -10,6 +10,7 @@
 #endif
 
 #include "charset/Utf8.h"
+#include "textio/CrLfLineEnds.h"
 #include "textio/Fault.h"
 
 namespace leafturn {
@@ -59,14 +60,6 @@ std::size_t printableRun(std::string_view text, std::size_t room) {
   }
   while (count < limit && static_cast<std::uint8_t>(text[count]) >= 32) ++count;
   return count;
-}
-
-// Writes the line end at `out`, CR LF, or only its LF after the CR that stands there; returns
-// the place after it.
-char* putLineEnd(bool afterCarriageReturn, char* out) {
-  if (!afterCarriageReturn) *out++ = static_cast<char>(kCarriageReturn);
-  *out++ = static_cast<char>(kLineFeed);
-  return out;
 }
 
 int columnAfter(std::uint8_t byte, int column) {
@@ -150,68 +143,12 @@ bool PrinterChannel::printPlain(const PlainLines& lines) {
   return true;
 }
 
-namespace {
-
-#if defined(__SSE2__)
-// The LFs of the 64 bytes at `from`, one bit each.
-std::uint64_t lineFeedsIn64(const char* from) {
-  const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  std::uint64_t found = 0;
-  for (std::size_t block = 0; block < 4; ++block) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * block));
-    const auto marks =
-        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds)));
-    found |= std::uint64_t{marks} << (16 * block);
-  }
-  return found;
-}
-
-// Copies the 80 bytes at `from` to `out`: all that a plain line that fits the printed line may
-// hold before its LF.
-void copy80(const char* from, char* out) {
-  for (std::size_t block = 0; block < 5; ++block) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * block)));
-  }
-}
-#endif
-
-}  // namespace
-
-// Appends plain lines with every line end made CR LF: each byte as it stands, and a CR before
-// every LF that does not follow one. The LFs are found 64 bytes at a time, apart from where the
-// lines begin, so that finding one does not wait for the line before; each line (which holds
-// fewer than 80 bytes before its LF, as it fits the printed line) is then stored as 80 bytes and
-// the output moved on only past it, so that the next line's store writes over the rest.
+// Appends plain lines with every line end made CR LF.
 void PrinterChannel::appendEndingInCrLf(const PlainLines& lines) {
-  constexpr std::size_t kLineCopy = 80;
-  const std::string_view in = lines.bytes();
   const std::size_t start = held_.size();
-  held_.resize(start + in.size() + lines.lineFeedEnds() + kLineCopy);
-  const char* line = in.data();
-  const char* const end = line + in.size();
-  char* out = held_.data() + start;
-#if defined(__SSE2__)
-  // Every line that ends in a block taken here has its 80 bytes before the end of the input.
-  constexpr std::ptrdiff_t kBlockRoom = 64 + kLineCopy;
-  for (const char* block = line; end - block >= kBlockRoom; block += 64) {
-    for (std::uint64_t found = lineFeedsIn64(block); found != 0; found &= found - 1) {
-      const char* lineFeed = block + std::countr_zero(found);
-      copy80(line, out);
-      out = putLineEnd(lineFeed != line && lineFeed[-1] == static_cast<char>(kCarriageReturn),
-                       out + (lineFeed - line));
-      line = lineFeed + 1;
-    }
-  }
-#endif
-  for (; line != end; ++line) {
-    if (*line == static_cast<char>(kLineFeed)) {
-      out = putLineEnd(line != in.data() && line[-1] == static_cast<char>(kCarriageReturn), out);
-    } else {
-      *out++ = *line;
-    }
-  }
-  held_.resize(static_cast<std::size_t>(out - held_.data()));
+  held_.resize(start + lines.bytes().size() + lines.lineFeedEnds() + kCrLfCopyRoom);
+  const char* end = copyEndingInCrLf(lines.bytes(), held_.data() + start);
+  held_.resize(static_cast<std::size_t>(end - held_.data()));
 }
 
 // The bytes held from now on read in `encoding`.

@@ -1,9 +1,10 @@
 #include "textio/SpecialByteMarks.h"
 
 #if defined(__SSE2__)
-#include <cpuid.h>
 #include <immintrin.h>
 #endif
+
+#include "textio/ProcessorVectors.h"
 
 namespace leafturn {
 
@@ -72,22 +73,9 @@ void markControlsSse2(const std::uint8_t* bytes, std::size_t size, std::uint64_t
   markTail(bytes, size, bits);
 }
 
-// AVX2 runs where the processor has it and the system saves its registers. Asked of the
-// processor itself at the first load: the compiler's own check would run its whole detection at
-// every start of the program, reading files or not.
-[[gnu::target("xsave")]] bool processorRunsAvx2() {
-  unsigned a = 0;
-  unsigned b = 0;
-  unsigned c = 0;
-  unsigned d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0) return false;
-  constexpr unsigned kSseAndAvxState = 0x6;
-  if ((_xgetbv(0) & kSseAndAvxState) != kSseAndAvxState) return false;
-  return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_AVX2) != 0;
-}
-
 using ByteMarking = void (*)(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits);
 
+// Chosen at the first load.
 ByteMarking controlMarking() {
   static const ByteMarking marking = processorRunsAvx2() ? markControlsAvx2 : markControlsSse2;
   return marking;
