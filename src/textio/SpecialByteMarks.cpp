@@ -73,11 +73,23 @@ void markControlsSse2(const std::uint8_t* bytes, std::size_t size, std::uint64_t
   markTail(bytes, size, bits);
 }
 
+// The same for sixty-four bytes, whose compare gives the word of marks itself.
+[[gnu::target("avx512bw")]] void markControlsAvx512(const std::uint8_t* bytes, std::size_t size,
+                                                    std::uint64_t* bits) {
+  for (std::size_t at = 0; at + kMarkBits <= size; at += kMarkBits) {
+    bits[at / kMarkBits] =
+        _mm512_cmple_epu8_mask(_mm512_loadu_si512(bytes + at), _mm512_set1_epi8(kLastControl));
+  }
+  markTail(bytes, size, bits);
+}
+
 using ByteMarking = void (*)(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits);
 
 // Chosen at the first load.
 ByteMarking controlMarking() {
-  static const ByteMarking marking = processorRunsAvx2() ? markControlsAvx2 : markControlsSse2;
+  static const ByteMarking marking = processorRunsAvx512Bw() ? markControlsAvx512
+                                     : processorRunsAvx2()   ? markControlsAvx2
+                                                             : markControlsSse2;
   return marking;
 }
 #else
