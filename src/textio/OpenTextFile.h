@@ -15,7 +15,7 @@
 
 namespace leafturn {
 
-// A file open for reading: its current load, the marks of the load's special bytes, and where
+// A file open for reading: its current load, the marks of the load's control bytes, and where
 // the reading stands. Taking a whole line out of the load is what every line read costs, so
 // that part is here, inline, for the reader and its callers to compile into their loops. The
 // load is marked a few KiB ahead of the reading, so that the bytes a line is looked at by are
@@ -27,20 +27,10 @@ struct OpenTextFile {
       : device(isDevice),
         name(std::move(qualifiedName)),
         loadSize(loadBytes),
-        specials(markWordsOf(loadBytes), markSpecialBytes),
-        controls(markWordsOf(loadBytes), markControlBytes) {}
+        lineSplits(isDevice ? kDeviceSplits : kDiskSplits),
+        marks(std::make_unique_for_overwrite<std::uint64_t[]>(markWordsOf(loadBytes))) {}
 
-  // The marks of one kind over the load, made as far as the walks through them have come.
-  struct Marks {
-    Marks(std::size_t words, ByteMarking marking)
-        : bits(std::make_unique_for_overwrite<std::uint64_t[]>(words)), mark(marking) {}
-
-    std::unique_ptr<std::uint64_t[]> bits;
-    std::size_t madeWords = 0;
-    ByteMarking mark;
-  };
-
-  // A walk through the marks: the position, the word of marks the next special byte is looked
+  // A walk through the marks: the position, the word of marks the next control byte is looked
   // for in, and that word's marks not yet passed. Worked on in a copy, which the compiler keeps
   // in registers, so that finding a line does not wait on the arithmetic of the line before.
   struct Scan {
@@ -52,6 +42,11 @@ struct OpenTextFile {
   static constexpr std::uint8_t kLineFeed = 0x0A;
   static constexpr std::uint8_t kCarriageReturn = 0x0D;
   static constexpr std::size_t kNoScan = ~std::size_t{0};
+  // The control bytes that split lines, one bit each: NUL, LF, CR, and on a disk file 0x1A (a
+  // device's data never ends by a byte).
+  static constexpr std::uint32_t kDeviceSplits =
+      1U << 0x00 | 1U << kLineFeed | 1U << kCarriageReturn;
+  static constexpr std::uint32_t kDiskSplits = kDeviceSplits | 1U << 0x1A;
 
   // A new load, at most loadSize bytes, marked from its start on as it is read.
   void loaded(std::span<const std::uint8_t> bytes) {
@@ -60,12 +55,11 @@ struct OpenTextFile {
     scanFrom = kNoScan;
     fill = bytes.size();
     fillWords = markWordsOf(fill);
-    specials.madeWords = 0;
-    controls.madeWords = 0;
+    madeWords = 0;
   }
 
   Scan scanFromPosition() {
-    return scanFrom == position ? Scan{position, scanWord, scanBits} : scanAt(position, specials);
+    return scanFrom == position ? Scan{position, scanWord, scanBits} : scanAt(position);
   }
 
   // The reading moves to `to` with no scan kept.
@@ -74,13 +68,12 @@ struct OpenTextFile {
     scanFrom = kNoScan;
   }
 
-  // A walk through `marks`, the specials or the controls, from `from` on, which is at most
-  // `fill`.
-  Scan scanAt(std::size_t from, Marks& marks) {
+  // A walk through the marks from `from` on, which is at most `fill`.
+  Scan scanAt(std::size_t from) {
     const std::size_t word = from / kMarkBits;
     if (word >= fillWords) return {from, word, 0};
-    markThrough(marks, word);
-    return {from, word, marks.bits[word] & (~std::uint64_t{0} << (from % kMarkBits))};
+    markThrough(word);
+    return {from, word, marks[word] & (~std::uint64_t{0} << (from % kMarkBits))};
   }
 
   // The scan becomes the reading's position.
@@ -91,17 +84,26 @@ struct OpenTextFile {
     scanBits = scan.bits;
   }
 
-  // The first marked byte the scan of `marks` has not passed, or `fill`.
-  [[gnu::always_inline]] std::size_t nextStop(Scan& scan, Marks& marks) {
+  // The first control byte the scan has not passed, or `fill`.
+  [[gnu::always_inline]] std::size_t nextStop(Scan& scan) {
     while (scan.bits == 0) {
-      if (++scan.word >= marks.madeWords) {
-        // The other kind of marks may have walked the reading on past these.
+      if (++scan.word >= madeWords) {
         if (scan.word >= fillWords) return fill;
-        markThrough(marks, scan.word);
+        markThrough(scan.word);
       }
-      scan.bits = marks.bits[scan.word];
+      scan.bits = marks[scan.word];
     }
     return scan.word * kMarkBits + static_cast<unsigned>(std::countr_zero(scan.bits));
+  }
+
+  // The first byte that splits lines the scan has not passed, or `fill`: the other control
+  // bytes are passed by.
+  [[gnu::always_inline]] std::size_t nextSplit(Scan& scan) {
+    while (true) {
+      const std::size_t stop = nextStop(scan);
+      if (stop == fill || (lineSplits >> buffer[stop] & 1U) != 0) return stop;
+      scan.bits &= scan.bits - 1;
+    }
   }
 
   // Moves the scan past the next line and gives the line through `line` and the length of its
@@ -112,7 +114,7 @@ struct OpenTextFile {
   [[gnu::always_inline]] std::size_t takeLine(Scan& scan, std::size_t lineLimit,
                                               std::string_view& line) {
     Scan ahead = scan;
-    const std::size_t stop = nextStop(ahead, specials);
+    const std::size_t stop = nextSplit(ahead);
     if (fill - stop < 2 || stop - scan.position > lineLimit) return 0;
     const std::uint8_t* end = buffer + stop;
     std::size_t length = 1;
@@ -125,7 +127,7 @@ struct OpenTextFile {
     }
     line = std::string_view(reinterpret_cast<const char*>(buffer + scan.position),
                             stop - scan.position);
-    passLineEnd(ahead, stop, length, specials);
+    passLineEnd(ahead, stop, length);
     scan = ahead;
     return length;
   }
@@ -136,12 +138,11 @@ struct OpenTextFile {
     std::size_t end;
   };
 
-  // The same for a line ended by CR LF or by a LF alone, with no other control byte, the scan a
-  // walk through the controls: the first control byte must be the line end. Gives the line, or
-  // nothing and the scan as it was.
+  // The same for a line ended by CR LF or by a LF alone, with no other control byte: the first
+  // control byte must be the line end. Gives the line, or nothing and the scan as it was.
   [[gnu::always_inline]] std::optional<PlainLine> takePlainLine(Scan& scan, std::size_t lineLimit) {
     Scan ahead = scan;
-    const std::size_t stop = nextStop(ahead, controls);
+    const std::size_t stop = nextStop(ahead);
     if (fill - stop < 2 || stop - scan.position > lineLimit) return std::nullopt;
     std::size_t end = 1;
     if (buffer[stop] == kCarriageReturn && buffer[stop + 1] == kLineFeed) {
@@ -150,7 +151,7 @@ struct OpenTextFile {
       return std::nullopt;
     }
     const PlainLine line{stop - scan.position, end};
-    passLineEnd(ahead, stop, end, controls);
+    passLineEnd(ahead, stop, end);
     scan = ahead;
     return line;
   }
@@ -167,21 +168,24 @@ struct OpenTextFile {
   // The index of the first special byte at or after `from`, which lies in the load; `fill` when
   // the load holds none.
   std::size_t nextSpecial(std::size_t from) {
-    Scan scan = scanAt(from, specials);
-    return nextStop(scan, specials);
+    Scan scan = scanAt(from);
+    return nextSplit(scan);
   }
 
   FileHandle handle = 0;
   bool device;
   std::string name;  // as qualified when it was opened
   std::size_t loadSize;
+  std::uint32_t lineSplits;  // kDeviceSplits or kDiskSplits
   bool dataLeft = true;
   std::size_t fill = 0;
   std::size_t fillWords = 0;  // the words of marks the load fills
   std::size_t position = 0;
   const std::uint8_t* buffer = nullptr;  // the current load, in the host's buffer
-  Marks specials;                        // of the bytes loaded, one bit each
-  Marks controls;
+  // The control bytes of the load, one bit each, made up to madeWords as far as the walks
+  // through them have come.
+  std::unique_ptr<std::uint64_t[]> marks;
+  std::size_t madeWords = 0;
   // The scan kept from the last line taken, good while the position is still `scanFrom`.
   std::size_t scanFrom = kNoScan;
   std::size_t scanWord = 0;
@@ -191,25 +195,24 @@ struct OpenTextFile {
   static constexpr std::size_t kMarkAhead = 64;  // words, 4 KiB of the load
 
   // Makes the marks in pieces of the load up to and with word `word`, which the load fills.
-  void markThrough(Marks& marks, std::size_t word) {
-    while (marks.madeWords <= word) {
-      const std::size_t words = std::min(kMarkAhead, fillWords - marks.madeWords);
-      const std::size_t from = marks.madeWords * kMarkBits;
-      marks.mark(buffer + from, std::min(words * kMarkBits, fill - from), device,
-                 marks.bits.get() + marks.madeWords);
-      marks.madeWords += words;
+  void markThrough(std::size_t word) {
+    while (madeWords <= word) {
+      const std::size_t words = std::min(kMarkAhead, fillWords - madeWords);
+      const std::size_t from = madeWords * kMarkBits;
+      markControlBytes(buffer + from, std::min(words * kMarkBits, fill - from),
+                       marks.get() + madeWords);
+      madeWords += words;
     }
   }
 
   // Past the line end of `length` bytes at `stop`, the special byte the scan stands on. A CR LF
   // whose LF begins the next word takes that word's first mark with it.
-  [[gnu::always_inline]] void passLineEnd(Scan& scan, std::size_t stop, std::size_t length,
-                                          Marks& marks) {
+  [[gnu::always_inline]] void passLineEnd(Scan& scan, std::size_t stop, std::size_t length) {
     scan.position = stop + length;
     scan.bits &= scan.bits - 1;
     if (length == 1) return;
     if (stop % kMarkBits == kMarkBits - 1) {
-      scan = scanAt(stop + 2, marks);
+      scan = scanAt(stop + 2);
     } else {
       scan.bits &= scan.bits - 1;
     }

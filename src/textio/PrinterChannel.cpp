@@ -10,6 +10,7 @@
 #endif
 
 #include "charset/Utf8.h"
+#include "textio/CrLfLineEnds.h"
 #include "textio/Fault.h"
 
 namespace leafturn {
@@ -59,14 +60,6 @@ std::size_t printableRun(std::string_view text, std::size_t room) {
   }
   while (count < limit && static_cast<std::uint8_t>(text[count]) >= 32) ++count;
   return count;
-}
-
-// Writes the line end at `out`, CR LF, or only its LF after the CR that stands there; returns
-// the place after it.
-char* putLineEnd(bool afterCarriageReturn, char* out) {
-  if (!afterCarriageReturn) *out++ = static_cast<char>(kCarriageReturn);
-  *out++ = static_cast<char>(kLineFeed);
-  return out;
 }
 
 int columnAfter(std::uint8_t byte, int column) {
@@ -159,43 +152,12 @@ bool PrinterChannel::printPlain(const PlainLines& lines) {
   return true;
 }
 
-// Appends plain lines with every line end made CR LF: each byte as it stands, and a CR before
-// every LF that does not follow one. Sixteen bytes are stored at a time and the output moved on
-// only past those before the first LF among them, so a line costs one store and a few steps.
+// Appends plain lines with every line end made CR LF.
 void PrinterChannel::appendEndingInCrLf(const PlainLines& lines) {
-  constexpr std::size_t kBlock = 16;
-  const std::string_view in = lines.bytes();
   const std::size_t start = held_.size();
-  held_.resize(start + in.size() + lines.lineFeedEnds() + kBlock);
-  const char* from = in.data();
-  const char* const end = from + in.size();
-  char* out = held_.data() + start;
-#if defined(__SSE2__)
-  const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  while (end - from >= static_cast<std::ptrdiff_t>(kBlock)) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
-    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeeds)));
-    if (found == 0) {
-      from += kBlock;
-      out += kBlock;
-      continue;
-    }
-    const auto before = static_cast<std::size_t>(std::countr_zero(found));
-    from += before;
-    out += before;
-    out = putLineEnd(from != in.data() && from[-1] == static_cast<char>(kCarriageReturn), out);
-    ++from;
-  }
-#endif
-  for (; from != end; ++from) {
-    if (*from == static_cast<char>(kLineFeed)) {
-      out = putLineEnd(from != in.data() && from[-1] == static_cast<char>(kCarriageReturn), out);
-    } else {
-      *out++ = *from;
-    }
-  }
-  held_.resize(static_cast<std::size_t>(out - held_.data()));
+  held_.resize(start + lines.bytes().size() + lines.lineFeedEnds() + kCrLfCopyRoom);
+  const char* end = copyEndingInCrLf(lines.bytes(), held_.data() + start);
+  held_.resize(static_cast<std::size_t>(end - held_.data()));
 }
 
 // The bytes held from now on read in `encoding`.

@@ -90,7 +90,7 @@ PlainLines TextFileReader::plainLinesInLoad(int fileNumber, std::size_t most) {
   OpenTextFile& file = openFile(fileNumber);
   if (file.position == file.fill || !file.dataLeft) return {};
   const std::size_t begin = file.position;
-  OpenTextFile::Scan scan = file.scanAt(begin, file.controls);
+  OpenTextFile::Scan scan = file.scanFromPosition();
   std::size_t count = 0;
   std::size_t longest = 0;
   std::size_t lineFeedEnds = 0;
@@ -100,7 +100,7 @@ PlainLines TextFileReader::plainLinesInLoad(int fileNumber, std::size_t most) {
     longest = std::max(longest, line->length);
     lineFeedEnds += 2 - line->end;
   }
-  file.moveTo(scan.position);
+  file.keep(scan);
   return {{reinterpret_cast<const char*>(file.buffer + begin), scan.position - begin},
           count,
           longest,

@@ -69,6 +69,23 @@ std::string lines(int count, std::size_t width, const std::string& end) {
   return text;
 }
 
+// `count` lines of every length from 1 to 79 (an empty CR LF line after a LF would keep that LF
+// in its line), those whose number `lineFeedEvery` divides ended by a LF alone (with 1 all of
+// them, with 0 none) and the others by CR LF; with `tabEvery`, every line whose number it divides
+// holds a TAB and an ESC, control bytes that do not split lines.
+std::string mixedLines(int count, int lineFeedEvery, int tabEvery = 0) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    std::string line(static_cast<std::size_t>(1 + i % 79), static_cast<char>('a' + i % 26));
+    if (tabEvery != 0 && i % tabEvery == 0 && line.size() > 2) {
+      line[1] = '\t';
+      line[2] = '\x1B';
+    }
+    text += line + (lineFeedEvery != 0 && i % lineFeedEvery == 0 ? "\n" : "\r\n");
+  }
+  return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LineShapes,
     ::testing::Values(
@@ -100,6 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
                   .contents = lines(50, 20, "\n"),
                   .crLfTwin = lines(50, 20, "\r\n"),
                   .linesPerPage = 2.5},
+        ShapeCase{.name = "LF and CR LF lines of every length from 1 to 79",
+                  .contents = mixedLines(800, 3),
+                  .crLfTwin = mixedLines(800, 0),
+                  .linesPerPage = 60},
+        ShapeCase{.name = "TABs and ESCs in LF lines of every length from 1 to 79",
+                  .contents = mixedLines(800, 1, 7),
+                  .crLfTwin = mixedLines(800, 0, 7),
+                  .linesPerPage = 60},
         ShapeCase{.name = "LF lines across whole loads",
                   .contents = lines(5000, 62, "\n"),
                   .crLfTwin = lines(5000, 62, "\r\n"),

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace leafturn {
+
+// What a printer that counts bytes gets of plain lines whose ends are LF alone: each byte as it
+// stands, and a CR before every LF that does not follow one.
+//
+// The room the copy needs beyond the lines and their added CRs: each line is stored as a whole
+// block, and the output moved on only past it.
+constexpr std::size_t kCrLfCopyRoom = 80;
+
+// Copies `lines`, plain lines each with fewer than 80 bytes before its LF (they fit the printed
+// line), to `out` with every line end made CR LF; gives the end of the copy. `out` has room for
+// the lines, their added CRs and kCrLfCopyRoom bytes more.
+char* copyEndingInCrLf(std::string_view lines, char* out);
+
+}  // namespace leafturn
