@@ -16,6 +16,7 @@
 #include "charset/Utf8.h"
 #include "support/CaseName.h"
 #include "support/DriverlessSandbox.h"
+#include "support/Overstrike.h"
 #include "support/PtyHarness.h"
 #include "support/TempFolder.h"
 
@@ -784,21 +785,12 @@ class DriverlessText : public DriverlessPrinting {
 // A man page formatted for a printer (`MAN_KEEP_FORMATTING=1 man ls`): its bold headings and
 // underlined words copy as their letters, its accents struck over letters as accented letters.
 TEST_F(DriverlessText, ManPageBoldAndUnderlineCopyAsTheirLetters) {
-  const auto bold = [](const std::string& word) {
-    std::string out;
-    for (const char c : word) out += std::string{c, '\b', c};
-    return out;
-  };
-  const auto underlined = [](const std::string& word) {
-    std::string out;
-    for (const char c : word) out += std::string{'_', '\b', c};
-    return out;
-  };
   const std::vector<std::string> rows = printedRows(
-      bold("NAME") + "\r\n       ls - list directory contents\r\n\r\n" + bold("SYNOPSIS") +
-      "\r\n       " + bold("ls") + " [" + underlined("OPTION") + "]... [" + underlined("FILE") +
-      "]...\r\n\r\n" + bold("DESCRIPTION") + "\r\n       " + bold("-a") + ", " + bold("--all") +
-      "\r\n       caf" + "e\b'" + " na" + "i\b\"" + "ve\r\n");
+      overstruckBold("NAME") + "\r\n       ls - list directory contents\r\n\r\n" +
+      overstruckBold("SYNOPSIS") + "\r\n       " + overstruckBold("ls") + " [" +
+      overstruckUnderlined("OPTION") + "]... [" + overstruckUnderlined("FILE") + "]...\r\n\r\n" +
+      overstruckBold("DESCRIPTION") + "\r\n       " + overstruckBold("-a") + ", " +
+      overstruckBold("--all") + "\r\n       caf" + "e\b'" + " na" + "i\b\"" + "ve\r\n");
   if (IsSkipped() || HasFailure()) return;
   for (const std::string expected :
        {"NAME", "ls-listdirectorycontents", "SYNOPSIS", "ls[OPTION]...[FILE]...", "DESCRIPTION",

@@ -13,11 +13,14 @@
 #include "charset/Utf8.h"
 #include "host/pages/PdfTextPrinter.h"
 #include "support/CaseName.h"
+#include "support/Overstrike.h"
 
 namespace leafturn::host {
 namespace {
 
 using testing::CaseNamed;
+using testing::overstruckBold;
+using testing::overstruckUnderlined;
 
 // Printed lines drawn at the normal size on A4: the 80 columns of 6 pt in the middle of the
 // sheet's width below a 36 pt top margin, 7 lines an inch.
@@ -359,19 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A man page formatted for a printer: bold headings and underlined words keep their letters,
 // both marks on the paper.
 TEST(GlyphPainterTest, PrintsAManPagesBoldAndUnderline) {
-  const auto bold = [](const std::string& word) {
-    std::string out;
-    for (const char c : word) out += std::string{c, '\b', c};
-    return out;
-  };
-  const auto underlined = [](const std::string& word) {
-    std::string out;
-    for (const char c : word) out += std::string{'_', '\b', c};
-    return out;
-  };
-  const PrintedPage page(bold("NAME") + "\r\n       ls - list directory contents\r\n\r\n" +
-                         bold("SYNOPSIS") + "\r\n       " + bold("ls") + " [" +
-                         underlined("OPTION") + "]... [" + underlined("FILE") + "]...\r\n");
+  const PrintedPage page(
+      overstruckBold("NAME") + "\r\n       ls - list directory contents\r\n\r\n" +
+      overstruckBold("SYNOPSIS") + "\r\n       " + overstruckBold("ls") + " [" +
+      overstruckUnderlined("OPTION") + "]... [" + overstruckUnderlined("FILE") + "]...\r\n");
   EXPECT_EQ(page.lineText(0), "NAME");
   EXPECT_EQ(page.lineText(1), "ls - list directory contents");
   EXPECT_EQ(page.lineText(3), "SYNOPSIS");
