@@ -538,6 +538,29 @@ std::vector<int> numbersFrom(int first, int last) {
   return numbers;
 }
 
+using Sheets = std::vector<DriverlessSandbox::PrintedPage>;
+
+// Reads the sheets of the two passes' rendered jobs into `odd` and `even`: three sheets (pages 1
+// and 3 and the empty one of the pass-end form feed) and two (page 2 and the empty one).
+::testing::AssertionResult threeSheetsAndTwo(const DriverlessSandbox& printer, Sheets& odd,
+                                             Sheets& even) {
+  const auto received = printer.receivedJobs();
+  if (received.size() != 2u) {
+    return ::testing::AssertionFailure() << received.size() << " rendered jobs, not 2";
+  }
+  odd = DriverlessSandbox::printedPages(received[0].document);
+  even = DriverlessSandbox::printedPages(received[1].document);
+  if (odd.size() != 3u) {
+    return ::testing::AssertionFailure() << odd.size() << " odd sheets, not 3:\n"
+                                         << shown(textOf(odd, Format::Pdf));
+  }
+  if (even.size() != 2u) {
+    return ::testing::AssertionFailure() << even.size() << " even sheets, not 2:\n"
+                                         << shown(textOf(even, Format::Pdf));
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // A form feed or vertical tab inside a line, 20 lines a page: each program page stays on its
 // one sheet side, the rest of such a line on the next printed line, so the odd pass's sheets
 // (pages 1 and 3, then the empty sheet of the pass-end form feed) and the even pass's (page 2,
@@ -557,12 +580,8 @@ TEST_F(DriverlessPrinting, FormFeedsInsideLinesKeepEachPageOnItsSheet) {
   printDocument("", "20");
   if (HasFatalFailure()) return;
 
-  const auto received = printer->receivedJobs();
-  ASSERT_EQ(received.size(), 2u);
-  const auto odd = DriverlessSandbox::printedPages(received[0].document);
-  const auto even = DriverlessSandbox::printedPages(received[1].document);
-  ASSERT_EQ(odd.size(), 3u) << shown(textOf(odd, Format::Pdf));
-  ASSERT_EQ(even.size(), 2u) << shown(textOf(even, Format::Pdf));
+  Sheets odd, even;
+  ASSERT_TRUE(threeSheetsAndTwo(*printer, odd, even));
   EXPECT_EQ(lineNumbersOn(odd[0]), numbersFrom(1, 20));
   EXPECT_EQ(lineNumbersOn(odd[1]), numbersFrom(41, 60));
   EXPECT_EQ(lineNumbersOn(even[0]), numbersFrom(21, 40));
@@ -602,12 +621,8 @@ TEST_F(DriverlessPrinting, LinesHoldingOnlyAFormFeedKeepEachPageOnItsSheet) {
   EXPECT_NE(raw[1].find("<29>\r\n\f\r\n<31>\r\n"), std::string::npos);
   EXPECT_EQ(sheetsOf(raw[0]).size(), 4u);
   EXPECT_EQ(sheetsOf(raw[1]).size(), 3u);
-  const auto received = printer->receivedJobs();
-  ASSERT_EQ(received.size(), 2u);
-  const auto odd = DriverlessSandbox::printedPages(received[0].document);
-  const auto even = DriverlessSandbox::printedPages(received[1].document);
-  ASSERT_EQ(odd.size(), 3u) << shown(textOf(odd, Format::Pdf));
-  ASSERT_EQ(even.size(), 2u) << shown(textOf(even, Format::Pdf));
+  Sheets odd, even;
+  ASSERT_TRUE(threeSheetsAndTwo(*printer, odd, even));
   std::vector<int> page1 = numbersFrom(1, 20);
   page1.erase(page1.begin() + 9);
   std::vector<int> page2 = numbersFrom(21, 40);
