@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "support/CaseName.h"
 #include "support/DriverlessSandbox.h"
 #include "support/Overstrike.h"
+#include "support/PdfWords.h"
 #include "support/PtyHarness.h"
 #include "support/TempFolder.h"
 
@@ -634,41 +633,11 @@ TEST_F(DriverlessPrinting, LinesHoldingOnlyAFormFeedKeepEachPageOnItsSheet) {
   EXPECT_TRUE(textRows(even[1].lines).empty());
 }
 
-// A word's box on a PDF page, in points from the top left.
-struct WordBox {
-  double left = 0;
-  double top = 0;
-  double right = 0;
-  double bottom = 0;
-};
-
 // Each word on a page of a PDF (the first box of each text), as pdftotext's word boxes give
 // them.
-std::map<std::string, WordBox> wordBoxes(const std::string& document, int page) {
-  const std::string number = std::to_string(page);
-  const std::string command =
-      "pdftotext -bbox -f " + number + " -l " + number + " '" + document + "' - 2>/dev/null";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  std::string html;
-  char buffer[4096];
-  for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    html.append(buffer, n);
-  }
-  if (pipe != nullptr) ::pclose(pipe);
-  const auto attribute = [](const std::string& line, const std::string& name) {
-    return std::stod(line.substr(line.find(name + "=\"") + name.size() + 2));
-  };
-  std::map<std::string, WordBox> words;
-  std::istringstream lines(html);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("<word") == std::string::npos) continue;
-    const std::size_t start = line.find('>') + 1;
-    words.try_emplace(line.substr(start, line.find("</word>") - start),
-                      WordBox{.left = attribute(line, "xMin"),
-                              .top = attribute(line, "yMin"),
-                              .right = attribute(line, "xMax"),
-                              .bottom = attribute(line, "yMax")});
-  }
+std::map<std::string, PdfWord> wordBoxes(const std::string& document, int page) {
+  std::map<std::string, PdfWord> words;
+  for (const PdfWord& word : pdfWords(document, page)) words.try_emplace(word.text, word);
   return words;
 }
 
