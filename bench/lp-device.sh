@@ -45,18 +45,7 @@ LEAFTURN=$BUILD/leafturn
 
 # Lines of 70 bytes of text, ended by $2 (LF or CRLF), written $3 bytes at a time.
 make_text() {  # file line-end piece
-  python3 - "$SIZE_MB" "$1" "$2" "$3" <<'PY'
-import os, sys
-size = int(sys.argv[1]) * 1000 * 1000
-end = b"\n" if sys.argv[3] == "LF" else b"\r\n"
-line = b"".join(bytes([32 + (i * 7) % 95]) for i in range(70)) + end
-piece = int(sys.argv[4])
-data = line * (size // len(line))
-fd = os.open(sys.argv[2], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-for at in range(0, len(data), piece):
-    os.write(fd, data[at:at + piece])
-os.close(fd)
-PY
+  python3 "$SOURCE/bench/make-text.py" "$SIZE_MB" "$1" "$2" "$3"
 }
 # One whole document through both passes: 60 lines a page, no numbers, answers piped in.
 printf 'n\nLARGE.TXT\n\nn\n\n\n\nn\n' >"$WORK/answers"

@@ -139,18 +139,7 @@ open(sys.argv[1], "w").write(f"{use.ru_utime:.6f} {use.ru_stime:.6f} {use.ru_max
 # The page cache keeps a file in pieces as large as the writes that made it, and a file kept in
 # 8 KiB pieces reads slower, so both kinds are printed.
 make_text() {  # size in MB, file, line end, piece
-  python3 - "$1" "$2" "$3" "$4" <<'PY'
-import os, sys
-size = int(sys.argv[1]) * 1000 * 1000
-end = b"\n" if sys.argv[3] == "LF" else b"\r\n"
-line = b"".join(bytes([32 + (i * 7) % 95]) for i in range(70)) + end
-piece = int(sys.argv[4])
-data = line * (size // len(line))
-fd = os.open(sys.argv[2], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-for at in range(0, len(data), piece):
-    os.write(fd, data[at:at + piece])
-os.close(fd)
-PY
+  python3 "$SOURCE/bench/make-text.py" "$1" "$2" "$3" "$4"
 }
 
 # One whole document through both passes: 60 lines a page, no numbers, answers piped in.

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,8 @@
 #include "charset/Utf8.h"
 #include "support/CaseName.h"
 #include "support/DriverlessSandbox.h"
+#include "support/Overstrike.h"
+#include "support/PdfWords.h"
 #include "support/PtyHarness.h"
 #include "support/TempFolder.h"
 
@@ -537,6 +537,29 @@ std::vector<int> numbersFrom(int first, int last) {
   return numbers;
 }
 
+using Sheets = std::vector<DriverlessSandbox::PrintedPage>;
+
+// Reads the sheets of the two passes' rendered jobs into `odd` and `even`: three sheets (pages 1
+// and 3 and the empty one of the pass-end form feed) and two (page 2 and the empty one).
+::testing::AssertionResult threeSheetsAndTwo(const DriverlessSandbox& printer, Sheets& odd,
+                                             Sheets& even) {
+  const auto received = printer.receivedJobs();
+  if (received.size() != 2u) {
+    return ::testing::AssertionFailure() << received.size() << " rendered jobs, not 2";
+  }
+  odd = DriverlessSandbox::printedPages(received[0].document);
+  even = DriverlessSandbox::printedPages(received[1].document);
+  if (odd.size() != 3u) {
+    return ::testing::AssertionFailure() << odd.size() << " odd sheets, not 3:\n"
+                                         << shown(textOf(odd, Format::Pdf));
+  }
+  if (even.size() != 2u) {
+    return ::testing::AssertionFailure() << even.size() << " even sheets, not 2:\n"
+                                         << shown(textOf(even, Format::Pdf));
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // A form feed or vertical tab inside a line, 20 lines a page: each program page stays on its
 // one sheet side, the rest of such a line on the next printed line, so the odd pass's sheets
 // (pages 1 and 3, then the empty sheet of the pass-end form feed) and the even pass's (page 2,
@@ -556,12 +579,8 @@ TEST_F(DriverlessPrinting, FormFeedsInsideLinesKeepEachPageOnItsSheet) {
   printDocument("", "20");
   if (HasFatalFailure()) return;
 
-  const auto received = printer->receivedJobs();
-  ASSERT_EQ(received.size(), 2u);
-  const auto odd = DriverlessSandbox::printedPages(received[0].document);
-  const auto even = DriverlessSandbox::printedPages(received[1].document);
-  ASSERT_EQ(odd.size(), 3u) << shown(textOf(odd, Format::Pdf));
-  ASSERT_EQ(even.size(), 2u) << shown(textOf(even, Format::Pdf));
+  Sheets odd, even;
+  ASSERT_TRUE(threeSheetsAndTwo(*printer, odd, even));
   EXPECT_EQ(lineNumbersOn(odd[0]), numbersFrom(1, 20));
   EXPECT_EQ(lineNumbersOn(odd[1]), numbersFrom(41, 60));
   EXPECT_EQ(lineNumbersOn(even[0]), numbersFrom(21, 40));
@@ -601,12 +620,8 @@ TEST_F(DriverlessPrinting, LinesHoldingOnlyAFormFeedKeepEachPageOnItsSheet) {
   EXPECT_NE(raw[1].find("<29>\r\n\f\r\n<31>\r\n"), std::string::npos);
   EXPECT_EQ(sheetsOf(raw[0]).size(), 4u);
   EXPECT_EQ(sheetsOf(raw[1]).size(), 3u);
-  const auto received = printer->receivedJobs();
-  ASSERT_EQ(received.size(), 2u);
-  const auto odd = DriverlessSandbox::printedPages(received[0].document);
-  const auto even = DriverlessSandbox::printedPages(received[1].document);
-  ASSERT_EQ(odd.size(), 3u) << shown(textOf(odd, Format::Pdf));
-  ASSERT_EQ(even.size(), 2u) << shown(textOf(even, Format::Pdf));
+  Sheets odd, even;
+  ASSERT_TRUE(threeSheetsAndTwo(*printer, odd, even));
   std::vector<int> page1 = numbersFrom(1, 20);
   page1.erase(page1.begin() + 9);
   std::vector<int> page2 = numbersFrom(21, 40);
@@ -618,41 +633,11 @@ TEST_F(DriverlessPrinting, LinesHoldingOnlyAFormFeedKeepEachPageOnItsSheet) {
   EXPECT_TRUE(textRows(even[1].lines).empty());
 }
 
-// A word's box on a PDF page, in points from the top left.
-struct WordBox {
-  double left = 0;
-  double top = 0;
-  double right = 0;
-  double bottom = 0;
-};
-
 // Each word on a page of a PDF (the first box of each text), as pdftotext's word boxes give
 // them.
-std::map<std::string, WordBox> wordBoxes(const std::string& document, int page) {
-  const std::string number = std::to_string(page);
-  const std::string command =
-      "pdftotext -bbox -f " + number + " -l " + number + " '" + document + "' - 2>/dev/null";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  std::string html;
-  char buffer[4096];
-  for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    html.append(buffer, n);
-  }
-  if (pipe != nullptr) ::pclose(pipe);
-  const auto attribute = [](const std::string& line, const std::string& name) {
-    return std::stod(line.substr(line.find(name + "=\"") + name.size() + 2));
-  };
-  std::map<std::string, WordBox> words;
-  std::istringstream lines(html);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("<word") == std::string::npos) continue;
-    const std::size_t start = line.find('>') + 1;
-    words.try_emplace(line.substr(start, line.find("</word>") - start),
-                      WordBox{.left = attribute(line, "xMin"),
-                              .top = attribute(line, "yMin"),
-                              .right = attribute(line, "xMax"),
-                              .bottom = attribute(line, "yMax")});
-  }
+std::map<std::string, PdfWord> wordBoxes(const std::string& document, int page) {
+  std::map<std::string, PdfWord> words;
+  for (const PdfWord& word : pdfWords(document, page)) words.try_emplace(word.text, word);
   return words;
 }
 
@@ -784,21 +769,12 @@ class DriverlessText : public DriverlessPrinting {
 // A man page formatted for a printer (`MAN_KEEP_FORMATTING=1 man ls`): its bold headings and
 // underlined words copy as their letters, its accents struck over letters as accented letters.
 TEST_F(DriverlessText, ManPageBoldAndUnderlineCopyAsTheirLetters) {
-  const auto bold = [](const std::string& word) {
-    std::string out;
-    for (const char c : word) out += std::string{c, '\b', c};
-    return out;
-  };
-  const auto underlined = [](const std::string& word) {
-    std::string out;
-    for (const char c : word) out += std::string{'_', '\b', c};
-    return out;
-  };
   const std::vector<std::string> rows = printedRows(
-      bold("NAME") + "\r\n       ls - list directory contents\r\n\r\n" + bold("SYNOPSIS") +
-      "\r\n       " + bold("ls") + " [" + underlined("OPTION") + "]... [" + underlined("FILE") +
-      "]...\r\n\r\n" + bold("DESCRIPTION") + "\r\n       " + bold("-a") + ", " + bold("--all") +
-      "\r\n       caf" + "e\b'" + " na" + "i\b\"" + "ve\r\n");
+      overstruckBold("NAME") + "\r\n       ls - list directory contents\r\n\r\n" +
+      overstruckBold("SYNOPSIS") + "\r\n       " + overstruckBold("ls") + " [" +
+      overstruckUnderlined("OPTION") + "]... [" + overstruckUnderlined("FILE") + "]...\r\n\r\n" +
+      overstruckBold("DESCRIPTION") + "\r\n       " + overstruckBold("-a") + ", " +
+      overstruckBold("--all") + "\r\n       caf" + "e\b'" + " na" + "i\b\"" + "ve\r\n");
   if (IsSkipped() || HasFailure()) return;
   for (const std::string expected :
        {"NAME", "ls-listdirectorycontents", "SYNOPSIS", "ls[OPTION]...[FILE]...", "DESCRIPTION",

@@ -33,6 +33,22 @@ const std::string kPrintingOdd = "                         Now printing all of t
 const std::string kPressAnyKey = "                           Press any <key> to continue";
 const std::string kAnother = "                  Do you want to process another document(Y/n)?";
 
+// The break ending: "*Break*" where the cursor stood below the printing message, the key wait,
+// and status 0 with the terminal back.
+void expectBreakScreenAndExit(PtyHarness& harness) {
+  ASSERT_TRUE(harness.waitForRow(13, "Hit any key to return to system"))
+      << harness.screen().screenText();
+  EXPECT_EQ(harness.row(11), kPrintingOdd);
+  EXPECT_EQ(harness.row(12), "*Break*");
+  std::optional<int> status;
+  for (int press = 0; press < 50 && !status; ++press) {
+    harness.type("x");
+    status = harness.waitForExit(milliseconds(200));
+  }
+  ASSERT_TRUE(PtyHarness::exitedWith(status, 0)) << harness.screen().screenText();
+  EXPECT_EQ(harness.unrestored(), "");
+}
+
 // DOC.TXT as a named pipe that the test feeds: the pass reads each line only once it is fed, so
 // the test knows that the pass is still going on. Closing it ends the file.
 class FedFile {
@@ -90,20 +106,10 @@ class PassInterruption : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // The break ending: "*Break*" where the cursor stood below the printing message, the key wait,
-  // status 0, and nothing of the cut pass in the queue.
+  // The break ending, and nothing of the cut pass in the queue.
   void expectBreakEnding(PtyHarness& harness) {
-    ASSERT_TRUE(harness.waitForRow(13, "Hit any key to return to system"))
-        << harness.screen().screenText();
-    EXPECT_EQ(harness.row(11), kPrintingOdd);
-    EXPECT_EQ(harness.row(12), "*Break*");
-    std::optional<int> status;
-    for (int press = 0; press < 50 && !status; ++press) {
-      harness.type("x");
-      status = harness.waitForExit(milliseconds(200));
-    }
-    ASSERT_TRUE(PtyHarness::exitedWith(status, 0)) << harness.screen().screenText();
-    EXPECT_EQ(harness.unrestored(), "");
+    expectBreakScreenAndExit(harness);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(cups->waitUntilIdle()) << "a job left in the queue";
     EXPECT_EQ(cups->capturedBytes(), "") << "the cut pass was printed";
   }
@@ -444,17 +450,7 @@ TEST_F(PortInterruption, CtrlCStopsAPassThatWaitsForThePrinterAtOnce) {
   PtyHarness harness(port.options());
   ASSERT_TRUE(startPrinting(harness, port));
   harness.type("\x03");
-  ASSERT_TRUE(harness.waitForRow(13, "Hit any key to return to system"))
-      << harness.screen().screenText();
-  EXPECT_EQ(harness.row(11), kPrintingOdd);
-  EXPECT_EQ(harness.row(12), "*Break*");
-  std::optional<int> status;
-  for (int press = 0; press < 50 && !status; ++press) {
-    harness.type("x");
-    status = harness.waitForExit(milliseconds(200));
-  }
-  ASSERT_TRUE(PtyHarness::exitedWith(status, 0)) << harness.screen().screenText();
-  EXPECT_EQ(harness.unrestored(), "");
+  expectBreakScreenAndExit(harness);
 }
 
 // Other keys typed while the port stalls do not end the wait for it, nor turn it into a busy

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -168,6 +169,24 @@ HttpPtr connectTo(const std::string& socket) {
                               1, 5000, nullptr));
 }
 
+// Asks the scheduler on `socket` for its active jobs until `done` holds for them (the count is
+// the one cupsGetJobs2 returns) or the timeout passes; false when it never held.
+bool waitForActiveJobs(const std::string& socket, std::chrono::milliseconds timeout,
+                       const std::function<bool(const cups_job_t*, int)>& done) {
+  HttpPtr http = connectTo(socket);
+  if (!http) return false;
+  auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    cups_job_t* jobs = nullptr;
+    int active = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    const bool held = done(jobs, active);
+    cupsFreeJobs(active, jobs);
+    if (held) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string CupsSandbox::whyUnavailable() {
@@ -214,17 +233,8 @@ void CupsSandbox::useInThisProcess() const {
 }
 
 bool CupsSandbox::waitUntilIdle(std::chrono::milliseconds timeout) const {
-  HttpPtr http = connectTo(socket_);
-  if (!http) return false;
-  auto deadline = Clock::now() + timeout;
-  while (Clock::now() < deadline) {
-    cups_job_t* jobs = nullptr;
-    int active = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
-    cupsFreeJobs(active, jobs);
-    if (active == 0) return true;
-    std::this_thread::sleep_for(kPoll);
-  }
-  return false;
+  return waitForActiveJobs(socket_, timeout,
+                           [](const cups_job_t*, int active) { return active == 0; });
 }
 
 std::string CupsSandbox::capturedBytes() const {
@@ -343,20 +353,10 @@ void CupsSandbox::failNextJob(std::chrono::milliseconds after) const {
 }
 
 bool CupsSandbox::waitUntilSettled(std::chrono::milliseconds timeout) const {
-  HttpPtr http = connectTo(socket_);
-  if (!http) return false;
-  auto deadline = Clock::now() + timeout;
-  while (Clock::now() < deadline) {
-    cups_job_t* jobs = nullptr;
-    int active = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
-    const bool settled = std::all_of(jobs, jobs + std::max(active, 0), [](const cups_job_t& job) {
-      return job.state == IPP_JSTATE_HELD;
-    });
-    cupsFreeJobs(active, jobs);
-    if (settled) return true;
-    std::this_thread::sleep_for(kPoll);
-  }
-  return false;
+  return waitForActiveJobs(socket_, timeout, [](const cups_job_t* jobs, int active) {
+    return std::all_of(jobs, jobs + std::max(active, 0),
+                       [](const cups_job_t& job) { return job.state == IPP_JSTATE_HELD; });
+  });
 }
 
 void CupsSandbox::addClass(const std::string& name, const std::vector<std::string>& members) const {

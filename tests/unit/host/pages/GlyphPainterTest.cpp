@@ -13,11 +13,19 @@
 #include "charset/Utf8.h"
 #include "host/pages/PdfTextPrinter.h"
 #include "support/CaseName.h"
+#include "support/CommandOutput.h"
+#include "support/Overstrike.h"
+#include "support/PdfWords.h"
 
 namespace leafturn::host {
 namespace {
 
 using testing::CaseNamed;
+using testing::commandOutput;
+using testing::overstruckBold;
+using testing::overstruckUnderlined;
+using testing::PdfWord;
+using testing::pdfWords;
 
 // Printed lines drawn at the normal size on A4: the 80 columns of 6 pt in the middle of the
 // sheet's width below a 36 pt top margin, 7 lines an inch.
@@ -33,15 +41,6 @@ constexpr double kUnderscoreDepth = 1.5;
 std::string utf8(char32_t character) {
   std::string out;
   appendUtf8(character, out);
-  return out;
-}
-
-std::string run(const std::string& command) {
-  std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
   return out;
 }
 
@@ -85,8 +84,8 @@ class PrintedPage {
     ::close(fd);
     path_ = name;
     std::ofstream(path_, std::ios::binary) << pdf;
-    run("pdftoppm -gray -r " + std::to_string(kDpi) + " -f 1 -l 1 -singlefile " + path_ + " " +
-        path_);
+    commandOutput("pdftoppm -gray -r " + std::to_string(kDpi) + " -f 1 -l 1 -singlefile " + path_ +
+                  " " + path_);
     std::ifstream picture(path_ + ".pgm", std::ios::binary);
     std::string magic;
     int most = 0;
@@ -101,7 +100,7 @@ class PrintedPage {
   bool printed() const { return printed_; }
   // The text of a printed line (0 the first), pdftotext's layout without the spaces around it.
   std::string lineText(int line) const {
-    std::istringstream text(run("pdftotext -layout -f 1 -l 1 " + path_ + " -"));
+    std::istringstream text(commandOutput("pdftotext -layout -f 1 -l 1 " + path_ + " -"));
     std::string row;
     for (int i = 0; i <= line && std::getline(text, row); ++i) {
     }
@@ -109,15 +108,8 @@ class PrintedPage {
   }
   // The left of each word of the page, in points.
   std::vector<std::pair<std::string, double>> words() const {
-    std::istringstream html(run("pdftotext -bbox -f 1 -l 1 " + path_ + " -"));
     std::vector<std::pair<std::string, double>> found;
-    for (std::string line; std::getline(html, line);) {
-      const std::size_t at = line.find("<word xMin=\"");
-      if (at == std::string::npos) continue;
-      const std::size_t start = line.find('>') + 1;
-      found.emplace_back(line.substr(start, line.find("</word>") - start),
-                         std::stod(line.substr(at + 12)));
-    }
+    for (const PdfWord& word : pdfWords(path_, 1)) found.emplace_back(word.text, word.left);
     return found;
   }
 
@@ -359,19 +351,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A man page formatted for a printer: bold headings and underlined words keep their letters,
 // both marks on the paper.
 TEST(GlyphPainterTest, PrintsAManPagesBoldAndUnderline) {
-  const auto bold = [](const std::string& word) {
-    std::string out;
-    for (const char c : word) out += std::string{c, '\b', c};
-    return out;
-  };
-  const auto underlined = [](const std::string& word) {
-    std::string out;
-    for (const char c : word) out += std::string{'_', '\b', c};
-    return out;
-  };
-  const PrintedPage page(bold("NAME") + "\r\n       ls - list directory contents\r\n\r\n" +
-                         bold("SYNOPSIS") + "\r\n       " + bold("ls") + " [" +
-                         underlined("OPTION") + "]... [" + underlined("FILE") + "]...\r\n");
+  const PrintedPage page(
+      overstruckBold("NAME") + "\r\n       ls - list directory contents\r\n\r\n" +
+      overstruckBold("SYNOPSIS") + "\r\n       " + overstruckBold("ls") + " [" +
+      overstruckUnderlined("OPTION") + "]... [" + overstruckUnderlined("FILE") + "]...\r\n");
   EXPECT_EQ(page.lineText(0), "NAME");
   EXPECT_EQ(page.lineText(1), "ls - list directory contents");
   EXPECT_EQ(page.lineText(3), "SYNOPSIS");

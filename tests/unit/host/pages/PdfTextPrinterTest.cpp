@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "support/CaseName.h"
+#include "support/CommandOutput.h"
+#include "support/PdfWords.h"
 
 namespace leafturn::host {
 namespace {
 
 using testing::CaseNamed;
+using testing::commandOutput;
+using testing::PdfWord;
+using testing::pdfWords;
 
 constexpr MediaSize kA4{595.28, 841.89};
 constexpr MediaSize kLetter{612, 792};
@@ -61,8 +66,8 @@ class PrintedDocument {
   // The page's text in the order it was drawn, a line of it for each printed line: as a copy
   // from a viewer reads it, whatever the shape of its glyphs.
   std::vector<std::string> textLines(int page) const {
-    std::istringstream text(run("pdftotext -raw -f " + std::to_string(page) + " -l " +
-                                std::to_string(page) + " " + path_ + " -"));
+    std::istringstream text(commandOutput("pdftotext -raw -f " + std::to_string(page) + " -l " +
+                                          std::to_string(page) + " " + path_ + " -"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) {
       if (!line.empty() && line.back() == '\f') line.pop_back();
@@ -73,8 +78,8 @@ class PrintedDocument {
   // The page's text laid out, its lines without trailing blanks and with no empty line at the
   // end.
   std::vector<std::string> pageLines(int page) const {
-    std::istringstream text(run("pdftotext -layout -f " + std::to_string(page) + " -l " +
-                                std::to_string(page) + " " + path_ + " -"));
+    std::istringstream text(commandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                          std::to_string(page) + " " + path_ + " -"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) {
       if (!line.empty() && line.back() == '\f') line.pop_back();
@@ -87,54 +92,20 @@ class PrintedDocument {
   // The text of a band across a page, `height` points high from `top`: pdftotext reads at most
   // 50000 characters of a page at a time.
   std::string bandText(int page, int top, int height) const {
-    return run("pdftotext -r 72 -x 0 -y " + std::to_string(top) + " -W 10000 -H " +
-               std::to_string(height) + " -f " + std::to_string(page) + " -l " +
-               std::to_string(page) + " " + path_ + " -");
+    return commandOutput("pdftotext -r 72 -x 0 -y " + std::to_string(top) + " -W 10000 -H " +
+                         std::to_string(height) + " -f " + std::to_string(page) + " -l " +
+                         std::to_string(page) + " " + path_ + " -");
   }
-  // Each word of a page with the left and top of its box, in points.
-  struct Word {
-    std::string text;
-    double left = 0;
-    double top = 0;
-    double bottom = 0;
-  };
-  std::vector<Word> words(int page) const {
-    std::istringstream html(run("pdftotext -bbox -f " + std::to_string(page) + " -l " +
-                                std::to_string(page) + " " + path_ + " -"));
-    std::vector<Word> found;
-    for (std::string line; std::getline(html, line);) {
-      if (line.find("<word") == std::string::npos) continue;
-      Word word;
-      word.left = attribute(line, "xMin");
-      word.top = attribute(line, "yMin");
-      word.bottom = attribute(line, "yMax");
-      const std::size_t start = line.find('>') + 1;
-      word.text = line.substr(start, line.find("</word>") - start);
-      found.push_back(word);
-    }
-    return found;
-  }
+  // Each word of a page with its box, in points.
+  std::vector<PdfWord> words(int page) const { return pdfWords(path_, page); }
 
  private:
-  static double attribute(const std::string& line, const std::string& name) {
-    const std::size_t at = line.find(name + "=\"") + name.size() + 2;
-    return std::stod(line.substr(at));
-  }
   std::string infoField(const std::string& field) const {
-    const std::string info = run("pdfinfo " + path_);
+    const std::string info = commandOutput("pdfinfo " + path_);
     const std::size_t at = info.find(field);
     if (at == std::string::npos) return "0";
     const std::size_t value = info.find_first_not_of(' ', at + field.size());
     return info.substr(value, info.find('\n', value) - value);
-  }
-  static std::string run(const std::string& command) {
-    std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    pclose(pipe);
-    return out;
   }
   std::string path_;
 };
@@ -239,7 +210,7 @@ double leftOfColumn(int column) {
 
 TEST(PdfTextPrinterTest, PlacesTwelveColumnsAndSevenLinesAnInch) {
   const PrintedDocument document(render({{"a" + repeat(" ", 39) + "b\r\n" + "c\r\n"}}));
-  std::map<std::string, PrintedDocument::Word> words;
+  std::map<std::string, PdfWord> words;
   for (const auto& word : document.words(1)) words[word.text] = word;
   ASSERT_EQ(words.size(), 3u);
   EXPECT_NEAR(words["a"].left, leftOfColumn(0), 0.5);
@@ -326,11 +297,11 @@ struct Block {
 Block blockOf(MediaSize media, int lines) {
   const PrintedDocument document(
       render({{"a" + repeat(" ", 78) + "z\r\n" + numberedLines(lines - 1)}}, media));
-  std::map<std::string, PrintedDocument::Word> words;
+  std::map<std::string, PdfWord> words;
   for (const auto& word : document.words(1)) words.try_emplace(word.text, word);
-  const PrintedDocument::Word& a = words["a"];
-  const PrintedDocument::Word& z = words["z"];
-  const PrintedDocument::Word& second = words["line"];
+  const PdfWord& a = words["a"];
+  const PdfWord& z = words["z"];
+  const PdfWord& second = words["line"];
   return {.left = a.left,
           .lastColumn = z.left,
           .spacing = second.top - a.top,

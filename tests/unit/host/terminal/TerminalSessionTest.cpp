@@ -306,6 +306,23 @@ void PrintTo(const DataWaitCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// Types `typed` and sends `signal` to a child in a wait, then checks how it ended: with
+// `exitCode`, or (when negative) killed by `signal` with the terminal restored.
+void disturbTheWait(SessionChild& child, const char* typed, int signal, int exitCode) {
+  usleep(50000);
+  if (typed[0] != '\0') child.type(typed);
+  if (signal != 0) kill(child.pid_, signal);
+  const int status = child.wait();
+  if (exitCode < 0) {
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_FALSE(child.raw());
+  } else {
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), exitCode);
+  }
+}
+
 class DataWaitTest : public ::testing::TestWithParam<DataWaitCase> {};
 
 TEST_P(DataWaitTest, GivesWayToKeysAndSignals) {
@@ -319,18 +336,7 @@ TEST_P(DataWaitTest, GivesWayToKeysAndSignals) {
     session.actOnSignals();
     return 2;
   });
-  usleep(50000);
-  if (c.typed[0] != '\0') child.type(c.typed);
-  if (c.signal != 0) kill(child.pid_, c.signal);
-  const int status = child.wait();
-  if (c.exitCode < 0) {
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), c.signal);
-    EXPECT_FALSE(child.raw());
-  } else {
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
-  }
+  disturbTheWait(child, c.typed, c.signal, c.exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -387,18 +393,7 @@ TEST_P(RoomWaitTest, GivesWayToKeysAndSignalsAndEndsAfterItsLimit) {
     session.actOnSignals();
     return 2;
   });
-  usleep(50000);
-  if (c.typed[0] != '\0') child.type(c.typed);
-  if (c.signal != 0) kill(child.pid_, c.signal);
-  const int status = child.wait();
-  if (c.exitCode < 0) {
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), c.signal);
-    EXPECT_FALSE(child.raw());
-  } else {
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
-  }
+  disturbTheWait(child, c.typed, c.signal, c.exitCode);
 }
 
 constexpr int kLongWait = 10000;  // only a wait that does not give way sees its end
