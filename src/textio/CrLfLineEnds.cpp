@@ -7,8 +7,6 @@
 #include <immintrin.h>
 #endif
 
-#include "textio/ProcessorVectors.h"
-
 namespace leafturn {
 
 namespace {
@@ -114,24 +112,22 @@ char* copySse2(std::string_view lines, char* out) {
   }
   return copyByByte(lines, line, out);
 }
-
-using Copy = char* (*)(std::string_view lines, char* out);
-
-// Chosen at the first copy.
-Copy widestCopy() {
-  static const Copy copy = processorRunsAvx2() ? copyAvx2 : copySse2;
-  return copy;
-}
 #endif
 
 }  // namespace
 
-char* copyEndingInCrLf(std::string_view lines, char* out) {
+char* copyEndingInCrLf(std::string_view lines, char* out, VectorWidth width) {
+  switch (width) {
 #if defined(__SSE2__)
-  return widestCopy()(lines, out);
-#else
-  return copyByByte(lines, lines.data(), out);
+    case VectorWidth::Avx512Bw:  // AVX-512 adds nothing to 64 bytes' compare and an 80-byte store
+    case VectorWidth::Avx2:
+      return copyAvx2(lines, out);
+    case VectorWidth::Sse2:
+      return copySse2(lines, out);
 #endif
+    default:  // the plain loop, and every width off x86
+      return copyByByte(lines, lines.data(), out);
+  }
 }
 
 }  // namespace leafturn

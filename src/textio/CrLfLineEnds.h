@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "textio/ProcessorVectors.h"
+
 namespace leafturn {
 
 // What a printer that counts bytes gets of plain lines whose ends are LF alone: each byte as it
@@ -14,7 +16,8 @@ constexpr std::size_t kCrLfCopyRoom = 80;
 
 // Copies `lines`, plain lines each with fewer than 80 bytes before its LF (they fit the printed
 // line), to `out` with every line end made CR LF; gives the end of the copy. `out` has room for
-// the lines, their added CRs and kCrLfCopyRoom bytes more.
-char* copyEndingInCrLf(std::string_view lines, char* out);
+// the lines, their added CRs and kCrLfCopyRoom bytes more. Copies with the vectors of `width`,
+// which the processor runs.
+char* copyEndingInCrLf(std::string_view lines, char* out, VectorWidth width = widestVectorWidth());
 
 }  // namespace leafturn

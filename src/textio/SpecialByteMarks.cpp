@@ -4,8 +4,6 @@
 #include <immintrin.h>
 #endif
 
-#include "textio/ProcessorVectors.h"
-
 namespace leafturn {
 
 namespace {
@@ -37,6 +35,10 @@ void markWords(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits,
     bits[at / kMarkBits] = word(bytes + at);
   }
   markTail(bytes, size, bits);
+}
+
+void markByByte(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits) {
+  markWords(bytes, size, bits, [](const std::uint8_t* at) { return marksByByte(at, kMarkBits); });
 }
 
 #if defined(__SSE2__)
@@ -82,32 +84,24 @@ void markControlsSse2(const std::uint8_t* bytes, std::size_t size, std::uint64_t
   }
   markTail(bytes, size, bits);
 }
-
-using ByteMarking = void (*)(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits);
-
-// Chosen at the first load.
-ByteMarking controlMarking() {
-  static const ByteMarking marking = processorRunsAvx512Bw() ? markControlsAvx512
-                                     : processorRunsAvx2()   ? markControlsAvx2
-                                                             : markControlsSse2;
-  return marking;
-}
-#else
-using ByteMarking = void (*)(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits);
-
-void markByByte(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits) {
-  markWords(bytes, size, bits, [](const std::uint8_t* at) { return marksByByte(at, kMarkBits); });
-}
-
-ByteMarking controlMarking() {
-  return markByByte;
-}
 #endif
 
 }  // namespace
 
-void markControlBytes(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits) {
-  controlMarking()(bytes, size, bits);
+void markControlBytes(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits,
+                      VectorWidth width) {
+  switch (width) {
+#if defined(__SSE2__)
+    case VectorWidth::Avx512Bw:
+      return markControlsAvx512(bytes, size, bits);
+    case VectorWidth::Avx2:
+      return markControlsAvx2(bytes, size, bits);
+    case VectorWidth::Sse2:
+      return markControlsSse2(bytes, size, bits);
+#endif
+    default:  // the plain loop, and every width off x86
+      return markByByte(bytes, size, bits);
+  }
 }
 
 }  // namespace leafturn

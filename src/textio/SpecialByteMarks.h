@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "textio/ProcessorVectors.h"
+
 namespace leafturn {
 
 // The bytes of a load are marked, one bit per byte in words of 64, a few KiB ahead of the reading;
@@ -17,8 +19,9 @@ constexpr std::size_t markWordsOf(std::size_t bytes) {
   return (bytes + kMarkBits - 1) / kMarkBits;
 }
 
-// Marks the `size` bytes into markWordsOf(size) words of `bits`, by the widest way the processor
-// runs.
-void markControlBytes(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits);
+// Marks the `size` bytes into markWordsOf(size) words of `bits`, with the vectors of `width`,
+// which the processor runs (off x86 always by the plain loop).
+void markControlBytes(const std::uint8_t* bytes, std::size_t size, std::uint64_t* bits,
+                      VectorWidth width = widestVectorWidth());
 
 }  // namespace leafturn

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/CaseName.h"
+#include "support/VectorWidths.h"
 
 namespace leafturn {
 namespace {
@@ -66,6 +69,56 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{.name = "fewer bytes than a block and its room", .lines = lines(2, 60, 1)},
         CopyCase{.name = "nothing", .lines = ""}),
     testing::CaseNamed());
+
+class CrLfCopyByWidth : public testing::ByVectorWidth {
+ protected:
+  // Copies the lines from `start` bytes past an alignment into exactly the room the copy asks
+  // for, and checks that the bytes past that room are left as they were.
+  std::string copy(std::string_view lines, std::size_t start) const {
+    std::vector<char> in(start + lines.size());
+    std::copy(lines.begin(), lines.end(), in.begin() + static_cast<std::ptrdiff_t>(start));
+    const std::size_t room = endingInCrLf(std::string(lines)).size() + kCrLfCopyRoom;
+    std::vector<char> out(room + kPast, kUntouched);
+    const char* end =
+        copyEndingInCrLf(std::string_view(in.data() + start, lines.size()), out.data(), width());
+    EXPECT_EQ(std::string(out.begin() + static_cast<std::ptrdiff_t>(room), out.end()),
+              std::string(kPast, kUntouched));
+    return std::string(out.data(), static_cast<std::size_t>(end - out.data()));
+  }
+
+  static constexpr std::size_t kPast = 16;
+  static constexpr char kUntouched = '#';
+};
+
+// Lines of every length the copy takes, 0 to 79 bytes, ended by LF alone or by CR LF, from
+// starts aligned or not.
+TEST_P(CrLfCopyByWidth, CopiesLinesOfEveryLengthAsTheRuleDoes) {
+  for (int length = 0; length <= 79; ++length) {
+    for (const int lineFeedEvery : {1, 2, 1000}) {
+      const std::string text = lines(8, length, lineFeedEvery);
+      for (std::size_t start = 0; start < 64; start += 7) {
+        ASSERT_EQ(copy(text, start), endingInCrLf(text))
+            << length << "-byte lines, " << start << " past alignment";
+      }
+    }
+  }
+}
+
+// Every length of text up to 200 bytes, across the end of the blocks the LFs are looked for in
+// and of the room a block needs after it, cut anywhere, even between a CR and its LF.
+TEST_P(CrLfCopyByWidth, CopiesTextsOfEveryLengthAsTheRuleDoes) {
+  const std::string text = lines(40, -1, 3);
+  for (std::size_t size = 0; size <= 200; ++size) {
+    for (std::size_t start = 0; start < 64; start += 5) {
+      const std::string_view part(text.data(), size);
+      ASSERT_EQ(copy(part, start), endingInCrLf(std::string(part)))
+          << size << " bytes, " << start << " past alignment";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CrLfCopyByWidth, ::testing::ValuesIn(testing::kVectorWidths),
+                         testing::CaseNamed());
 
 }  // namespace
 }  // namespace leafturn
