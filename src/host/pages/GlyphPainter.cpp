@@ -379,6 +379,17 @@ void GlyphPainter::drawShape(const StrikeShapes::Shape& shape, double left, doub
 // those up to where the next cluster of the text starts.
 void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
                                      std::string_view text, TextOf textOf) {
+  // A letter and its marks that the face composes into one glyph of its own (é for e and an
+  // acute) go with the face's glyphs of the line, in the same place: the PDF writes them as one
+  // string instead of switching fonts for every cell.
+  if (textOf == TextOf::FirstGlyphs && shape.glyphs.size() == 1 && shape.glyphs[0].font == font_ &&
+      !text.empty()) {
+    const StrikeShapes::Glyph& glyph = shape.glyphs[0];
+    const Utf8Character character = decodeUtf8(text);
+    queueFaceText(glyph.index, x + glyph.x, baseline + glyph.y, text,
+                  character.length == text.size() ? character.code : 0);
+    return;
+  }
   std::vector<int> starts;
   if (textOf == TextOf::EachCluster) {
     for (const StrikeShapes::Glyph& glyph : shape.glyphs) starts.push_back(glyph.cluster);
