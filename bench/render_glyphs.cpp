@@ -64,6 +64,19 @@ std::string words(std::string_view word, int characters, int letterCount) {
   return out;
 }
 
+// Hebrew words of four letters, each different (a count written in the 22 letters), so that
+// no two printed lines are alike and none is shaped from what an earlier one left.
+std::string differentWords(int characters) {
+  std::string out;
+  for (int word = 0; (word + 1) * 5 <= characters; ++word) {
+    for (int digit = 0, rest = word; digit < 4; ++digit, rest /= 22) {
+      leafturn::appendUtf8(static_cast<char32_t>(0x05D0 + rest % 22), out);
+    }
+    out.push_back(' ');
+  }
+  return out;
+}
+
 struct Case {
   const char* name;
   // The line of the case's document, printed so many times, each a run of its own with CR LF.
@@ -90,6 +103,9 @@ const std::vector<Case>& cases() {
        [] { return words("\u05E9\u05DC\u05D5\u05DD", kLetters, 4); }, kLinesOfACase, 0, 2.0},
       {"16,000 Arabic letters in words",
        [] { return words("\u0645\u0631\u062D\u0628\u0627", kLetters, 5); }, kLinesOfACase, 0, 2.0},
+      // The same letters as a case's 20 lines, in one line.
+      {"16,000 Hebrew letters, no line alike",
+       [] { return differentWords(kLetters * kLinesOfACase); }, 1, 0, 2.0},
       {"worst page: 60 lines of 32,767 letters",
        [] { return letters(static_cast<int>(kLongestLine)); }, kLinesAPage, -1, 0, 64},
       {"worst page: 60 lines of wide characters", [] { return repeated("\u6F22", kLongestLine); },

@@ -233,6 +233,7 @@ void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, dou
   const auto& strikes = cell.strikes();
   if (strikes.empty()) return;
   const StruckCell::Strike& first = strikes.front();
+  if (strikes.size() == 2 && columns == 1 && drawUnderlined(strikes, column, baseline)) return;
   if (strikes.size() > 1 || first.characters.size() > 1 + StrikeShapes::kDrawnMarks) {
     drawStrikes(cell, column, columns, baseline);
     return;
@@ -247,6 +248,26 @@ void GlyphPainter::drawCell(const StruckCell& cell, int column, int columns, dou
   }
   const StrikeShapes::Shape& shape = shapes_.strike(first.characters, first.doubled);
   drawShape(shape, left, columns * PageGeometry::kColumnWidth, baseline, shape.text);
+}
+
+// The commonest cell of two strikes, a letter of the face and an underscore (a man page's
+// underlined word): the letter's glyph with its character and the stroke under it, as the
+// strikes in general would draw it, without working out the cell's text.
+bool GlyphPainter::drawUnderlined(const std::vector<StruckCell::Strike>& strikes, int column,
+                                  double baseline) {
+  const bool underscoreFirst = strikes[0].characters == U"_";
+  const StruckCell::Strike& underscore = strikes[underscoreFirst ? 0 : 1];
+  const StruckCell::Strike& letter = strikes[underscoreFirst ? 1 : 0];
+  if (underscore.characters != U"_" || underscore.doubled || letter.doubled ||
+      letter.characters.size() != 1 || StruckCell::isAccent(letter.characters[0])) {
+    return false;
+  }
+  const char32_t character = letter.characters[0];
+  const unsigned glyph = character < 0x80 ? asciiGlyphs_[character] : 0;
+  if (glyph == 0) return false;
+  queueFaceCharacter(glyph, column * PageGeometry::kColumnWidth, baseline, character);
+  underlines_.emplace_back(column, column + 1);
+  return true;
 }
 
 // Each strike stands in the cell; the text layer takes the cell's text once, with the strike
@@ -316,7 +337,7 @@ void GlyphPainter::drawRightToLeft(const std::vector<StruckCell>& cells, int fir
     if (cell.strikes().empty()) continue;
     for (const char32_t c : cell.strikes()[cell.letter()].characters) appendUtf8(c, shaped);
   }
-  StrikeShapes::Shape run = shapes_.rightToLeft(shaped);
+  const StrikeShapes::Shape& run = shapes_.rightToLeft(shaped);
   if (run.lacking) {
     // A character no font has keeps its box in its own cell.
     for (int column = first; column < end; ++column) {
@@ -327,7 +348,6 @@ void GlyphPainter::drawRightToLeft(const std::vector<StruckCell>& cells, int fir
     drawShape(run, first * PageGeometry::kColumnWidth, (end - first) * PageGeometry::kColumnWidth,
               baseline, shaped, TextOf::EachCluster);
   }
-  StrikeShapes::release(run);
 }
 
 // Narrowed to its cells when it is wider, centred in them otherwise (a right-to-left run set
@@ -359,6 +379,17 @@ void GlyphPainter::drawShape(const StrikeShapes::Shape& shape, double left, doub
 // those up to where the next cluster of the text starts.
 void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
                                      std::string_view text, TextOf textOf) {
+  // A letter and its marks that the face composes into one glyph of its own (é for e and an
+  // acute) go with the face's glyphs of the line, in the same place: the PDF writes them as one
+  // string instead of switching fonts for every cell.
+  if (textOf == TextOf::FirstGlyphs && shape.glyphs.size() == 1 && shape.glyphs[0].font == font_ &&
+      !text.empty()) {
+    const StrikeShapes::Glyph& glyph = shape.glyphs[0];
+    const Utf8Character character = decodeUtf8(text);
+    queueFaceText(glyph.index, x + glyph.x, baseline + glyph.y, text,
+                  character.length == text.size() ? character.code : 0);
+    return;
+  }
   std::vector<int> starts;
   if (textOf == TextOf::EachCluster) {
     for (const StrikeShapes::Glyph& glyph : shape.glyphs) starts.push_back(glyph.cluster);
@@ -506,12 +537,15 @@ GlyphPainter::FontRun& GlyphPainter::runOf(PangoFont* font) {
   for (FontRun& run : runs_) {
     if (run.font == font) return run;
   }
-  return runs_.emplace_back(FontRun{.font = PANGO_FONT(g_object_ref(font)),
-                                    .firstTexts = &firstTextsOf(font),
-                                    .glyphs = {},
-                                    .clusters = {},
-                                    .text = {},
-                                    .textNeeded = false});
+  // A run's storage is used again, so that a flush of glyphs costs no new allocations.
+  FontRun& run = runs_.emplace_back();
+  if (!spareRuns_.empty()) {
+    run = std::move(spareRuns_.back());
+    spareRuns_.pop_back();
+  }
+  run.font = PANGO_FONT(g_object_ref(font));
+  run.firstTexts = &firstTextsOf(font);
+  return run;
 }
 
 // Cairo keeps a copy of what it is given until the page ends: the face's glyphs go without
@@ -537,6 +571,12 @@ void GlyphPainter::flush() {
       cairo_show_glyphs(cairo_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
     }
     g_object_unref(run.font);
+    run.font = nullptr;
+    run.glyphs.clear();
+    run.clusters.clear();
+    run.text.clear();
+    run.textNeeded = false;
+    spareRuns_.push_back(std::move(run));
   }
   runs_.clear();
   glyphs_.clear();

@@ -60,6 +60,7 @@ class GlyphPainter {
   void drawStruckLine(const PrintedLine& line, const std::vector<std::pair<int, int>>& runs,
                       double baseline);
   void drawCell(const StruckCell& cell, int column, int columns, double baseline);
+  bool drawUnderlined(const std::vector<StruckCell::Strike>& strikes, int column, double baseline);
   void drawStrikes(const StruckCell& cell, int column, int columns, double baseline);
   void queueTextless(unsigned glyph, double x, double baseline);
   void drawRightToLeft(const std::vector<StruckCell>& cells, int first, int end, double baseline);
@@ -110,6 +111,7 @@ class GlyphPainter {
   std::vector<cairo_text_cluster_t> clusters_;
   std::string text_;
   std::vector<FontRun> runs_;
+  std::vector<FontRun> spareRuns_;
   bool textNeeded_ = false;
   std::size_t queued_ = 0;
 };

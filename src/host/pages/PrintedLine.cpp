@@ -81,6 +81,7 @@ std::string PrintedLine::text() const {
 
 void PrintedLine::widen() {
   if (widened_) return;
+  cells_.reserve(std::max(kReserved, ascii_.size()));
   cells_.assign(ascii_.begin(), ascii_.end());
   ascii_ = std::string();
   widened_ = true;

@@ -11,6 +11,9 @@ namespace {
 // The strikes kept shaped before they are all forgotten, so that a document of ever new
 // character sequences keeps a steady heap.
 constexpr std::size_t kKeptShapes = 4096;
+// The same for right-to-left runs, each at most a printed line's: their lines repeat in a
+// document (a form's rows, a log's messages, a crowded page's wrapped long lines).
+constexpr std::size_t kKeptRuns = 1024;
 
 PangoAttrList* attributesOf(const char* family, const char* outlines, double size,
                             PangoWeight weight) {
@@ -43,11 +46,22 @@ StrikeShapes::StrikeShapes(PangoContext* context, const char* family, const char
 
 StrikeShapes::~StrikeShapes() {
   forget();
+  forgetRuns();
   pango_attr_list_unref(regular_);
   pango_attr_list_unref(bold_);
 }
 
 const StrikeShapes::Shape& StrikeShapes::strike(const std::u32string& characters, bool bold) {
+  // A bold letter of ASCII (a man page's heading) is looked up by its code.
+  const bool single = characters.size() == 1 && characters[0] < kSingles;
+  const std::size_t slot = single ? characters[0] + (bold ? kSingles : 0) : 0;
+  if (single && singles_[slot] != nullptr) return *singles_[slot];
+  const Shape& shaped = lookUp(characters, bold);
+  if (single) singles_[slot] = &shaped;
+  return shaped;
+}
+
+const StrikeShapes::Shape& StrikeShapes::lookUp(const std::u32string& characters, bool bold) {
   // Most strikes are a letter and a mark or two, their own key.
   if (!bold && characters.size() <= 1 + kDrawnMarks) {
     const auto found = known_.find(characters);
@@ -81,8 +95,11 @@ std::string StrikeShapes::layerText(const std::string& text) {
   return out;
 }
 
-StrikeShapes::Shape StrikeShapes::rightToLeft(const std::string& text) {
-  return shape(text, regular_, PANGO_DIRECTION_RTL);
+const StrikeShapes::Shape& StrikeShapes::rightToLeft(const std::string& text) {
+  const auto found = runs_.find(text);
+  if (found != runs_.end()) return found->second;
+  if (runs_.size() >= kKeptRuns) forgetRuns();
+  return runs_[text] = shape(text, regular_, PANGO_DIRECTION_RTL);
 }
 
 // Itemized by Pango (a font for each piece, the bidirectional levels), each item shaped by
@@ -133,6 +150,12 @@ void StrikeShapes::release(Shape& shape) {
 void StrikeShapes::forget() {
   for (auto& [key, shape] : known_) release(shape);
   known_.clear();
+  singles_.fill(nullptr);
+}
+
+void StrikeShapes::forgetRuns() {
+  for (auto& [text, shape] : runs_) release(shape);
+  runs_.clear();
 }
 
 }  // namespace leafturn::host

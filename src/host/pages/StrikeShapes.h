@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,8 +11,8 @@ namespace leafturn::host {
 
 // What Pango makes of the text the monospace face does not draw by itself: a character with
 // its marks, a character the face lacks (from the font fontconfig's fallback finds), a bold
-// strike, a right-to-left run. Each strike is shaped once; its glyphs are kept while the page
-// painter lives, within a bound.
+// strike, a right-to-left run. Each strike and each run is shaped once; its glyphs are kept
+// while the page painter lives, within a bound.
 class StrikeShapes {
  public:
   struct Glyph {
@@ -51,19 +52,27 @@ class StrikeShapes {
 
   // A character and its marks, in the regular face or the bold one.
   const Shape& strike(const std::u32string& characters, bool bold);
-  // A run of text laid out right to left by the bidirectional algorithm, letters joined; the
-  // caller releases it when drawn.
-  Shape rightToLeft(const std::string& text);
-  static void release(Shape& shape);
+  // A run of text laid out right to left by the bidirectional algorithm, letters joined; each
+  // different run shaped once, kept like the strikes.
+  const Shape& rightToLeft(const std::string& text);
 
  private:
+  // The characters below this one have a slot of their own for each weight.
+  static constexpr char32_t kSingles = 128;
+
+  const Shape& lookUp(const std::u32string& characters, bool bold);
   Shape shape(const std::string& text, PangoAttrList* attributes, PangoDirection direction);
+  static void release(Shape& shape);
   void forget();
+  void forgetRuns();
 
   PangoContext* context_;
   PangoAttrList* regular_;
   PangoAttrList* bold_;
   std::unordered_map<std::u32string, Shape> known_;
+  std::unordered_map<std::string, Shape> runs_;
+  // The known shapes of single characters of ASCII, regular then bold (known_ keeps them).
+  std::array<const Shape*, 2 * kSingles> singles_{};
 };
 
 }  // namespace leafturn::host

@@ -58,6 +58,10 @@ bool isUnderscore(const std::u32string& characters) {
 
 }  // namespace
 
+bool StruckCell::isAccent(char32_t character) {
+  return combiningAccent(std::u32string(1, character)) != 0;
+}
+
 void StruckCell::strike(char32_t character) {
   // A character struck again over itself darkens it. Past a few different strikes in one cell
   // they are no longer compared, so that a cell struck over and over costs no more than a

@@ -25,6 +25,8 @@ class StruckCell {
   void add(char32_t code);
 
   const std::vector<Strike>& strikes() const { return strikes_; }
+  // Whether a character struck alone stands for an accent over the letter of its cell.
+  static bool isAccent(char32_t character);
   // The strike the text layer holds: the last letter struck; an underscore or a spacing
   // accent only when nothing else was.
   std::size_t letter() const;
