@@ -27,9 +27,9 @@ SIZES = {"1 MB": 1 << 20, "16 MB": 16 << 20}
 def channel_bytes():
     """The input writer of the throughput benchmark, so both measure the same bytes."""
     path = os.path.join(SOURCE, "bench", "render-vs-texttopdf.py")
-    spec = importlib.util.spec_from_file_location("render_vs_texttopdf", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("render_vs_texttopdf", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.channel_bytes
 
 
