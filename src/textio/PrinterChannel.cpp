@@ -343,6 +343,9 @@ void PrinterChannel::watchJobs(int count, const std::function<void(int)>& lost) 
   if (!isOpen_) return;
   const std::optional<LostJob> job = device_.lostJob(count);
   if (!job) return;
+  // The look waits inside the device as a write does: the break or an ending signal that came
+  // meanwhile wins over the loss, so that no pass is printed again on the way out.
+  if (writeWatch_) writeWatch_();
   lost(job->handedOverAfter);
   throw Fault(faultCodeOf(job->condition), "printer");
 }

@@ -55,7 +55,8 @@ class PrinterChannel final : public OutputChannel {
   void release();
 
   // What is looked at while the device keeps a write waiting, before each wait and each time the
-  // wait gives way (a key typed, a signal): it may throw to leave the write.
+  // wait gives way (a key typed, a signal), and after a look at the jobs that found one lost: it
+  // may throw to leave the write or the look.
   void watchDeviceWrites(std::function<void()> watch) { writeWatch_ = std::move(watch); }
 
   // The name of the jobs from now on (bytes of the program's own text), kept across opens.
