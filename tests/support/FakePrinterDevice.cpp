@@ -83,7 +83,7 @@ std::optional<PrinterCondition> FakePrinterDevice::endJob() {
   std::optional<PrinterCondition> refused;
   if (bytes.size() > jobStart_ && refuseNextJob) {
     refused = std::exchange(refuseNextJob, std::nullopt);
-    bytes.resize(jobStart_);
+    dropJobBytes();
   } else if (bytes.size() > jobStart_) {
     jobs.push_back(bytes.substr(jobStart_));
     jobTitles.push_back(jobTitle);
@@ -128,7 +128,13 @@ std::vector<std::string> FakePrinterDevice::printedJobs() const {
 void FakePrinterDevice::cancelJob() {
   EXPECT_TRUE(isOpen) << "job cancelled on a closed printer";
   ++cancelledJobs;
+  dropJobBytes();
+}
+
+// The page ends marked in the job's bytes go with them.
+void FakePrinterDevice::dropJobBytes() {
   bytes.resize(jobStart_);
+  std::erase_if(pageEndMarks, [this](std::size_t mark) { return mark >= jobStart_; });
 }
 
 void FakePrinterDevice::close() {

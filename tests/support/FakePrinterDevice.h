@@ -67,10 +67,12 @@ class FakePrinterDevice : public PrinterDevice {
   std::string bytes;                    // every byte accepted, in order
   std::vector<std::string> jobs;  // the bytes of each job handed over (empty jobs are not kept)
   std::vector<int> looks;         // the count of each look at the jobs handed over
-  // The count of bytes accepted when each page end was marked.
+  // The count of bytes accepted when each page end was marked, of the bytes still kept.
   std::vector<std::size_t> pageEndMarks;
 
  private:
+  void dropJobBytes();
+
   std::multimap<std::size_t, PrinterCondition> failures_;  // by offset in the printed stream
   std::size_t accepted_ = 0;  // every byte accepted, cancelled jobs' bytes too
   std::optional<PrinterCondition> failEvery_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DialogueRig.h"
+#include "devices/Key.h"
 #include "dialogue/ScreenTexts.h"
 #include "support/CaseName.h"
 
@@ -47,6 +48,7 @@ struct LostPassCase {
   std::vector<std::string> rowsFromTheLoss;  // the rows from the one that tells the loss on
   int oddPasses;
   int evenPasses;
+  std::vector<int> looks;  // the count of each look at the jobs handed over
 };
 
 void PrintTo(const LostPassCase& c, std::ostream* out) {
@@ -82,6 +84,33 @@ TEST_P(LostPass, IsToldAtTheNextWaitAndPrintedAgainFromItsFirstPage) {
   EXPECT_EQ(rig.timesShown(kPrintingEven), c.evenPasses);
   EXPECT_EQ(rig.device.printedJobs(), cleanRun());
   EXPECT_EQ(rig.fs.openCount(), 0);
+  EXPECT_EQ(rig.device.looks, c.looks) << "a pass printed again is looked at again";
+}
+
+// The offsets of the form-feed lines in `bytes` (DOC.TXT holds none of its own).
+std::vector<std::size_t> formFeedLines(const std::string& bytes) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = bytes.find(kFormFeedLine); i != std::string::npos;
+       i = bytes.find(kFormFeedLine, i + 1)) {
+    at.push_back(i);
+  }
+  return at;
+}
+
+// On a device that lays out its own pages a pass printed again marks its page ends as the first
+// did: every form-feed line that reached the printer marked once, right before it, and none of a
+// job the printer refused left behind.
+TEST_P(LostPass, MarksEachPageEndOnceOnADeviceThatLaysOutItsPages) {
+  const LostPassCase& c = GetParam();
+  DocumentRig rig;
+  rig.device.countsCharacterColumns = true;
+  c.arrange(rig);
+  type(rig, kUpToTheTurnOver);
+  type(rig, c.answersAfterTheTurnOver);
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_EQ(rig.device.printedJobs(), cleanRun());
+  EXPECT_EQ(rig.device.pageEndMarks, formFeedLines(rig.device.bytes));
+  EXPECT_EQ(rig.device.looks, c.looks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                            return rows;
                          }(),
                      .oddPasses = 2,
-                     .evenPasses = 1},
+                     .evenPasses = 1,
+                     .looks = {1, 1, 2}},
         LostPassCase{.name = "odd pass lost after the turn-over, told after the last answer",
                      .arrange =
                          [](DocumentRig& rig) {
@@ -111,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                            return rows;
                          }(),
                      .oddPasses = 2,
-                     .evenPasses = 2},
+                     .evenPasses = 2,
+                     .looks = {1, 2, 1, 2}},
         LostPassCase{
             .name = "odd pass refused at its hand-over",
             .arrange =
@@ -124,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                   return rows;
                 }(),
             .oddPasses = 2,
-            .evenPasses = 1},
+            .evenPasses = 1,
+            .looks = {1, 2}},
         LostPassCase{.name = "even pass lost, told after the last answer",
                      .arrange = [](DocumentRig& rig) { rig.device.loseJob(1); },
                      .answersAfterTheTurnOver = {"", "n", "", "", "n"},
@@ -136,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                            return rows;
                          }(),
                      .oddPasses = 1,
-                     .evenPasses = 2},
+                     .evenPasses = 2,
+                     .looks = {1, 2, 1, 2}},
         LostPassCase{.name = "even pass refused at its hand-over",
                      .arrange =
                          [](DocumentRig& rig) {
@@ -153,7 +186,52 @@ INSTANTIATE_TEST_SUITE_P(
                            return rows;
                          }(),
                      .oddPasses = 1,
-                     .evenPasses = 2}),
+                     .evenPasses = 2,
+                     .looks = {1, 1, 2}}),
+    CaseNamed());
+
+struct LateLookCase {
+  const char* name;
+  bool lost;  // the look finds the odd pass lost
+  std::size_t printedJobs;
+};
+
+void PrintTo(const LateLookCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BreakAtTheLateLook : public ::testing::TestWithParam<LateLookCase> {};
+
+// The break key typed while the printer is asked about the odd pass after the turn-over Enter
+// (a look that may wait on the scheduler) ends the program as a break: a loss found by the same
+// look is neither told nor printed again, and nothing of the even pass is printed.
+TEST_P(BreakAtTheLateLook, EndsAsABreakWithNoPassPrintedAgain) {
+  const LateLookCase& c = GetParam();
+  DocumentRig rig;
+  if (c.lost) rig.device.loseJob(0);
+  onceAt(rig, kPressAnyKey, [&rig] { rig.keys.breakAtLook = rig.keys.looks + 1; });
+  type(rig, kUpToTheTurnOver);
+  rig.answer({""});
+  // Read into the keyboard by the look, as the terminal's keyboard keeps it.
+  rig.keys.press(Key::breakKey());
+  rig.answer({""});
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_TRUE(rig.showed("*Break*"));
+  EXPECT_TRUE(rig.showed("Hit any key to return to system"));
+  for (const std::string& row : rig.transcript()) {
+    EXPECT_EQ(row.find(trimmed(kPrinterNotOnLine)), std::string::npos) << row;
+  }
+  EXPECT_EQ(rig.timesShown(kPrintingOdd), 1);
+  EXPECT_EQ(rig.device.printedJobs().size(), c.printedJobs);
+  EXPECT_EQ(rig.device.looks, (std::vector<int>{1}));
+  EXPECT_EQ(rig.fs.openCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, BreakAtTheLateLook,
+    ::testing::Values(
+        LateLookCase{.name = "the odd pass lost", .lost = true, .printedJobs = 0},
+        LateLookCase{.name = "the odd pass with the printer", .lost = false, .printedJobs = 1}),
     CaseNamed());
 
 // A job still waiting or printing is no fault: the run goes on, and the printer is asked after the

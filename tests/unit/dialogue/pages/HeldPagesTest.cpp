@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "devices/HostFileSystem.h"
 #include "dialogue/PagePrinter.h"
@@ -93,6 +94,40 @@ TEST_P(CutPass, TheFaultLandsOnItsByteAndTheReaderStandsAfterTheLineBeingPrinted
             }),
             FaultCode::DeviceFault);
   EXPECT_EQ(device.bytes, whole.substr(0, c.failingByte));
+  EXPECT_EQ(printer.column(), c.column);
+  EXPECT_EQ(files.nextLine(1), c.nextLine);
+}
+
+// The offsets of the program's form-feed lines among the first `count` bytes of `bytes`.
+std::vector<std::size_t> pageEndsBefore(const std::string& bytes, std::size_t count) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = bytes.find(testing::kFormFeedLine); i <= count;
+       i = bytes.find(testing::kFormFeedLine, i + 1)) {
+    at.push_back(i);
+  }
+  return at;
+}
+
+// On a device that lays out its own pages, and is full right at the byte that fails so that the
+// rest of the run goes after a wait for room, the fault lands where it does on a device that
+// takes the bytes: the same bytes, column and next line; each page end sent marked once, the
+// one whose run the fault cut too, before the write it belongs to.
+TEST_P(CutPass, LandsAsOnARawDeviceWhenTheDeviceLaysOutItsPagesAndIsFullFirst) {
+  const CutCase& c = GetParam();
+  const std::string whole = uncutOddPass(c.contents, c.linesPerPage);
+  ASSERT_LT(c.failingByte, whole.size());
+  device.countsCharacterColumns = true;
+  fs.addFile("C:\\DOC.TXT", c.contents);
+  files.open("DOC.TXT", 1);
+  device.fullAtByte(c.failingByte, 1);
+  device.failAtByte(c.failingByte, PrinterCondition::WriteFault);
+  EXPECT_EQ(faultOf([&] {
+              pages.printOddPages(JobSettings{"DOC.TXT", c.linesPerPage, "Y"});
+            }),
+            FaultCode::DeviceFault);
+  EXPECT_EQ(device.bytes, whole.substr(0, c.failingByte));
+  EXPECT_EQ(device.roomWaits, 2) << "one that gave way, one that found room";
+  EXPECT_EQ(device.pageEndMarks, pageEndsBefore(whole, c.failingByte));
   EXPECT_EQ(printer.column(), c.column);
   EXPECT_EQ(files.nextLine(1), c.nextLine);
 }
