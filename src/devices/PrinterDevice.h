@@ -16,6 +16,9 @@ namespace leafturn {
 struct PrinterWrite {
   std::size_t accepted = 0;
   std::optional<PrinterCondition> condition;
+  // With the condition: the device dropped the whole job in progress (a spooler cancels a job it
+  // cannot finish), so nothing written since the last job boundary will print.
+  bool jobDropped = false;
 };
 
 // A job handed over earlier that the printer did not print, and how many jobs were handed over

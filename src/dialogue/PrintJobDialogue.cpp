@@ -30,6 +30,8 @@ PrintJobDialogue::PrintJobDialogue(TextIo io)
       trap_(io.console, end_, handler_) {
   io.files.watchDeviceReads([this] { watch_.actOnBreakAndSignals(); });
   io.printer.watchDeviceWrites([this] { watch_.actOnBreakAndSignals(); });
+  // A spooler that cancels the job of a pass it could not take prints none of it.
+  io.printer.watchDroppedJobs([this] { lostPass_ = printing_; });
 }
 
 // The only place that catches faults: the stack of the failed step is left behind, the handler
@@ -161,10 +163,13 @@ ResumePoint PrintJobDialogue::turnOver() {
 void PrintJobDialogue::printOddPages() {
   printLine("");
   printLine(texts::kPrintingOdd);
-  // An odd pass lost whole is printed again from the start of the file, read afresh.
+  // An odd pass lost whole is printed again from the start of the file, read afresh (the file
+  // is still open where the printer dropped the pass's job while it printed).
   if (std::exchange(lostPass_, Pass::None) == Pass::Odd) {
+    io_.files.close(PagePrinter::kFileNumber);
     io_.files.open(settings_.fileName, PagePrinter::kFileNumber);
   }
+  printing_ = Pass::Odd;
   // The message stands on the screen while the printer works.
   io_.console.refresh();
   nameJobs(kOddPagesJob);
@@ -185,8 +190,11 @@ void PrintJobDialogue::printEvenPages() {
   watchPasses(1);
   printLine("");
   printLine(texts::kPrintingEven);
-  // Read afresh by name: a file changed since the odd pages is printed as it now stands.
+  // Read afresh by name: a file changed since the odd pages is printed as it now stands. It is
+  // still open when the printer dropped the even pass's job while it printed.
+  io_.files.close(PagePrinter::kFileNumber);
   io_.files.open(settings_.fileName, PagePrinter::kFileNumber);
+  printing_ = Pass::Even;
   io_.console.refresh();
   nameJobs(kEvenPagesJob);
   pages_.printEvenPages(settings_);

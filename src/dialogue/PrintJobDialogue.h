@@ -70,6 +70,7 @@ class PrintJobDialogue {
   std::optional<Fault> pendingFault_;  // caught, not yet handed to the trap
   bool breakRequested_ = false;
   Pass lostPass_ = Pass::None;  // the pass whose job the printer lost, printed again from page 1
+  Pass printing_ = Pass::None;  // the pass printed now, or the last one
 };
 
 }  // namespace leafturn

@@ -201,6 +201,7 @@ void PrinterChannel::sendRun(const Run& run, std::size_t end) {
   dropHeld();
   holding_ = false;
   if (cut) cut(firstNotTaken);
+  if (written.jobDropped && droppedJob_) droppedJob_();
   throw Fault(faultCodeOf(*written.condition), "printer");
 }
 
@@ -215,6 +216,7 @@ PrinterWrite PrinterChannel::writeWhole(std::span<const std::uint8_t> bytes,
     const PrinterWrite written = device_.write(bytes.subspan(whole.accepted), encoding);
     whole.accepted += written.accepted;
     whole.condition = written.condition;
+    whole.jobDropped = written.jobDropped;
     if (whole.accepted == bytes.size()) return whole;
     if (writeWatch_) writeWatch_();
     if (whole.condition) return whole;

@@ -58,6 +58,8 @@ class PrinterChannel final : public OutputChannel {
   // wait gives way (a key typed, a signal), and after a look at the jobs that found one lost: it
   // may throw to leave the write or the look.
   void watchDeviceWrites(std::function<void()> watch) { writeWatch_ = std::move(watch); }
+  // Told, before a write fault is raised, that the device dropped the whole job in progress.
+  void watchDroppedJobs(std::function<void()> dropped) { droppedJob_ = std::move(dropped); }
 
   // The name of the jobs from now on (bytes of the program's own text), kept across opens.
   void nameJobs(std::string_view title);
@@ -110,6 +112,7 @@ class PrinterChannel final : public OutputChannel {
   bool holding_ = false;
   std::function<void(std::size_t)> cut_;
   std::function<void()> writeWatch_;
+  std::function<void()> droppedJob_;
   std::string held_;       // the bytes not yet sent, kept to reuse its storage
   std::vector<Run> runs_;  // of held_
 };

@@ -45,6 +45,10 @@ PrinterWrite FakePrinterDevice::write(std::span<const std::uint8_t> run, TextEnc
       failures_.erase(failure);
     }
     if (!written.condition) written.condition = failEvery_;
+    if (written.condition && dropsJobOnFault) {
+      dropJobBytes();
+      written.jobDropped = true;
+    }
     if (written.condition) return written;
     bytes.push_back(static_cast<char>(byte));
     ++accepted_;

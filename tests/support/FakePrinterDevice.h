@@ -49,6 +49,8 @@ class FakePrinterDevice : public PrinterDevice {
   // A device that lays out its own pages: it counts characters, ideographs (from U+3000) two
   // columns each and combining accents (U+0300 to U+036F) none.
   bool countsCharacterColumns = false;
+  // A spooler's printer: a transfer that fails drops the whole job in progress, and says so.
+  bool dropsJobOnFault = false;
   // The condition the next job boundary with bytes in its job reports; the job is not kept.
   std::optional<PrinterCondition> refuseNextJob;
   int refuseOpens = 0;  // the next this many opens fail

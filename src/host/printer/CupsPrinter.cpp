@@ -281,18 +281,18 @@ PrinterCondition CupsPrinter::failureCondition() const {
   return sendFailed_ ? sendCondition() : PrinterCondition::WriteFault;
 }
 
-// A refused or laid-out job is cancelled (a cut PDF prints nothing). Otherwise what the scheduler
-// already took of a raw job is handed over, unless it has stopped answering; an empty job is not
-// left behind.
+// A refused or laid-out job is cancelled (a cut PDF prints nothing), and the write says so.
+// Otherwise what the scheduler already took of a raw job is handed over, unless it has stopped
+// answering; an empty job is not left behind.
 PrinterWrite CupsPrinter::failedWrite() {
   const PrinterCondition condition = failureCondition();
   held_.clear();
   if (!pages_ && condition == PrinterCondition::OtherFailure && jobBytes_ > 0 && !silent_) {
     finishJob();
-  } else {
-    cancelJob();
+    return {0, condition};
   }
-  return {0, condition};
+  cancelJob();
+  return {.accepted = 0, .condition = condition, .jobDropped = true};
 }
 
 void CupsPrinter::close() {

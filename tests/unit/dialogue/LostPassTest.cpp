@@ -41,6 +41,15 @@ void onceAt(DocumentRig& rig, std::string_view text, std::function<void()> act) 
   };
 }
 
+// A spooler's printer that fails in the third byte of the pass that follows the wait showing
+// `text`, and drops the pass's job with it: what the pass had sent before is never printed.
+void dropWhilePrinting(DocumentRig& rig, std::string_view text) {
+  rig.device.dropsJobOnFault = true;
+  onceAt(rig, text, [&rig] {
+    rig.device.failAtByte(rig.device.bytes.size() + 2, PrinterCondition::WriteFault);
+  });
+}
+
 struct LostPassCase {
   const char* name;
   std::function<void(DocumentRig&)> arrange;
@@ -157,6 +166,31 @@ INSTANTIATE_TEST_SUITE_P(
             .oddPasses = 2,
             .evenPasses = 1,
             .looks = {1, 2}},
+        LostPassCase{.name = "odd pass dropped by the spooler while it printed",
+                     .arrange = [](DocumentRig& rig) { dropWhilePrinting(rig, kPressReturn); },
+                     .answersAfterTheTurnOver = {"", "", "", "n"},
+                     .rowsFromTheLoss =
+                         [] {
+                           std::vector<std::string> rows{std::string(kPrintingOdd)};
+                           for (const std::string& row : notOnLineThenReady()) rows.push_back(row);
+                           return rows;
+                         }(),
+                     .oddPasses = 2,
+                     .evenPasses = 1,
+                     .looks = {1, 2}},
+        LostPassCase{.name = "even pass dropped by the spooler while it printed",
+                     .arrange = [](DocumentRig& rig) { dropWhilePrinting(rig, kPressAnyKey); },
+                     .answersAfterTheTurnOver = {"", "", "", "n"},
+                     .rowsFromTheLoss =
+                         [] {
+                           std::vector<std::string> rows{std::string(kPrintingEven)};
+                           for (const std::string& row : notOnLineThenTurnOver())
+                             rows.push_back(row);
+                           return rows;
+                         }(),
+                     .oddPasses = 1,
+                     .evenPasses = 2,
+                     .looks = {1, 1, 2}},
         LostPassCase{.name = "even pass lost, told after the last answer",
                      .arrange = [](DocumentRig& rig) { rig.device.loseJob(1); },
                      .answersAfterTheTurnOver = {"", "n", "", "", "n"},

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,6 +206,33 @@ TEST(CupsDestination, ASchedulerGoneInTheMiddleOfAJobRaises57) {
   for (int i = 0; i < 100000 && !code; ++i) code = faultOf(channel, "after");
   EXPECT_EQ(code, FaultCode::DeviceIOError);
   channel.close();
+}
+
+// A document laid out here that the scheduler stops taking is cancelled, and the write says that
+// the whole job is gone (nothing it took will print), so that the pass can be printed again from
+// its first page; a raw job's bytes taken before a scheduler went are handed over instead (above).
+TEST(CupsDestination, ALaidOutJobCutByASchedulerGoneIsDroppedWhole) {
+  if (auto why = CupsSandbox::whyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  auto gone = std::make_unique<CupsSandbox>();
+  gone->addTextQueue();
+  gone->makeDefault(CupsSandbox::kTextQueue);
+  gone->useInThisProcess();
+  host::LinuxPrinterDevice device(kNoPort, kNoPort, {}, LEAFTURN_CUPS_MODULE);
+  ASSERT_TRUE(device.open());
+  // A page a write, each sent to the scheduler as it is finished.
+  const std::string page = "a page of text\r\n\f\r\n";
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size());
+  device.markPageEnd();
+  ASSERT_FALSE(device.write(bytes, TextEncoding::Cp437).condition);
+  gone.reset();
+  PrinterWrite written;
+  for (int i = 0; i < 100000 && !written.condition; ++i) {
+    device.markPageEnd();
+    written = device.write(bytes, TextEncoding::Cp437);
+  }
+  EXPECT_TRUE(written.condition.has_value());
+  EXPECT_TRUE(written.jobDropped);
+  device.close();
 }
 
 struct StalledCase {
