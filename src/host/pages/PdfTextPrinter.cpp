@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "host/pages/CharacterColumns.h"
 #include "host/pages/GlyphPainter.h"
 #include "host/pages/PageGeometry.h"
 
@@ -66,10 +65,6 @@ bool PdfTextPrinter::finish() {
   if (!carriage_.finish()) return false;
   cairo_surface_finish(surface_);
   return !broken_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && handOver();
-}
-
-int PdfTextPrinter::columnsOf(char32_t character) {
-  return characterColumns(character);
 }
 
 bool PdfTextPrinter::gather(std::string_view bytes) {

@@ -47,9 +47,6 @@ class PdfTextPrinter {
   void markPageEnd();
   // The end of the job: ejects the last sheet when anything stands on it and finishes the PDF.
   bool finish();
-  // The columns a character takes on a printed line (wcwidth's answer under a UTF-8 locale:
-  // 1, 2 for East Asian wide ones, 0 for combining ones; a character wcwidth does not know is 1).
-  static int columnsOf(char32_t character);
 
  private:
   bool gather(std::string_view bytes);

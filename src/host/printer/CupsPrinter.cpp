@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "charset/Cp437.h"
+#include "host/pages/CharacterColumns.h"
 #include "host/printer/ClassMember.h"
 #include "host/printer/JobFate.h"
 #include "host/printer/RawDestination.h"
@@ -153,7 +154,7 @@ bool CupsPrinter::countsCharacters() const {
 }
 
 int CupsPrinter::columnsOf(char32_t character) const {
-  return raw_ ? 1 : PageLayoutDocument::columnsOf(character);
+  return raw_ ? 1 : characterColumns(character);
 }
 
 // A page end marked belongs to the write that follows it, whether that write is taken or not.

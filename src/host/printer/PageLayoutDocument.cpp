@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "host/pages/CharacterColumns.h"
-
 namespace leafturn::host {
 
 std::unique_ptr<PageLayoutDocument> PageLayoutDocument::open(PageLayoutSource source,
@@ -36,10 +34,6 @@ void PageLayoutDocument::markPageEnd() {
 
 bool PageLayoutDocument::finish() {
   return entry_.finish(document_);
-}
-
-int PageLayoutDocument::columnsOf(char32_t character) {
-  return characterColumns(character);
 }
 
 // Called from the module's frames: what the sink may throw (std::bad_alloc) ends the process

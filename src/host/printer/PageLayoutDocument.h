@@ -25,8 +25,6 @@ class PageLayoutDocument {
   bool print(std::string_view bytes, TextEncoding encoding);
   void markPageEnd();
   bool finish();
-  // PdfTextPrinter::columnsOf, which needs no module.
-  static int columnsOf(char32_t character);
 
  private:
   PageLayoutDocument(const PageLayoutEntry& entry, DocumentSink sink);

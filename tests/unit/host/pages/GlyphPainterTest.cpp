@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charset/Utf8.h"
+#include "host/pages/CharacterColumns.h"
 #include "host/pages/PdfTextPrinter.h"
 #include "support/CaseName.h"
 #include "support/CommandOutput.h"
@@ -188,7 +189,7 @@ class GlyphPainterCodePointTest : public ::testing::TestWithParam<CodePointCase>
 // they belong, its text in the text layer.
 TEST_P(GlyphPainterCodePointTest, PrintsAsAGlyphInItsColumns) {
   const CodePointCase& c = GetParam();
-  const int columns = PdfTextPrinter::columnsOf(c.character);
+  const int columns = characterColumns(c.character);
   const PrintedPage page("ab " + utf8(c.character) + " |end\r\nnext line\r\n");
   ASSERT_TRUE(page.printed());
   const std::string text = c.text.empty() ? utf8(c.character) : c.text;
@@ -253,7 +254,7 @@ class GlyphPainterCellTest : public ::testing::TestWithParam<CellCase> {};
 // one or two cells, never in a neighbour's, and the text layer holds the character.
 TEST_P(GlyphPainterCellTest, KeepsTheCharacterInItsCells) {
   const char32_t character = GetParam().character;
-  const int columns = PdfTextPrinter::columnsOf(character);
+  const int columns = characterColumns(character);
   const PrintedPage page("          " + utf8(character) + "\r\n");
   ASSERT_TRUE(page.printed());
   EXPECT_EQ(page.lineText(0), utf8(character));

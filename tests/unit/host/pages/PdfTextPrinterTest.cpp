@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/pages/CharacterColumns.h"
 #include "support/CaseName.h"
 #include "support/CommandOutput.h"
 #include "support/PdfWords.h"
@@ -450,7 +451,7 @@ void PrintTo(const ColumnsCase& c, std::ostream* out) {
 class PdfTextPrinterColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
 
 TEST_P(PdfTextPrinterColumnsTest, CountsAsWcwidthUnderUtf8) {
-  EXPECT_EQ(PdfTextPrinter::columnsOf(GetParam().character), GetParam().columns);
+  EXPECT_EQ(characterColumns(GetParam().character), GetParam().columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(
