@@ -83,9 +83,9 @@ int PrinterChannel::width() const {
 
 // A byte goes out as itself, a CR as CR LF, and a printable byte that reaches the last column is
 // followed by the break, CR LF. Returns the column after it.
-int PrinterChannel::encode(std::uint8_t byte, int column, std::string& out) {
-  out.push_back(static_cast<char>(byte));
-  if (byte == kCarriageReturn) out.push_back(static_cast<char>(kLineFeed));
+int PrinterChannel::encode(std::uint8_t byte, int column, HeldBytes& out) {
+  out.append(static_cast<char>(byte));
+  if (byte == kCarriageReturn) out.append(static_cast<char>(kLineFeed));
   column = columnAfter(byte, column);
   if (byte >= 32 && column >= kWidth) column = encode(kCarriageReturn, column, out);
   return column;
@@ -154,10 +154,8 @@ bool PrinterChannel::printPlain(const PlainLines& lines) {
 
 // Appends plain lines with every line end made CR LF.
 void PrinterChannel::appendEndingInCrLf(const PlainLines& lines) {
-  const std::size_t start = held_.size();
-  held_.resize(start + lines.bytes().size() + lines.lineFeedEnds() + kCrLfCopyRoom);
-  const char* end = copyEndingInCrLf(lines.bytes(), held_.data() + start);
-  held_.resize(static_cast<std::size_t>(end - held_.data()));
+  char* room = held_.room(lines.bytes().size() + lines.lineFeedEnds());
+  held_.holdUpTo(copyEndingInCrLf(lines.bytes(), room));
 }
 
 // The bytes held from now on read in `encoding`.
@@ -237,7 +235,7 @@ TextEncoding PrinterChannel::encodingOf(std::string_view text) const {
 
 // Appends the bytes of `text` as they go out, a column for each printable byte; returns the
 // column after them.
-int PrinterChannel::encodeBytes(std::string_view text, int column, std::string& out) {
+int PrinterChannel::encodeBytes(std::string_view text, int column, HeldBytes& out) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t room = column < kWidth ? static_cast<std::size_t>(kWidth - column) : 0;
     const std::size_t printable = printableRun(text.substr(i), room);
@@ -255,7 +253,7 @@ int PrinterChannel::encodeBytes(std::string_view text, int column, std::string& 
 }
 
 // The same for a text of valid UTF-8, a character at a time.
-int PrinterChannel::encodeCharacters(std::string_view text, int column, std::string& out) const {
+int PrinterChannel::encodeCharacters(std::string_view text, int column, HeldBytes& out) const {
   for (std::size_t i = 0; i < text.size();) {
     i += encodeCharacter(text.substr(i), column, out);
   }
@@ -266,7 +264,7 @@ int PrinterChannel::encodeCharacters(std::string_view text, int column, std::str
 // and moves `column` past it. Returns the bytes of `text` it took. The accents that combine
 // with the character that reaches the last column stay with it, before the break.
 std::size_t PrinterChannel::encodeCharacter(std::string_view text, int& column,
-                                            std::string& out) const {
+                                            HeldBytes& out) const {
   const auto lead = static_cast<std::uint8_t>(text[0]);
   if (lead < 32) {
     column = encode(lead, column, out);
@@ -299,7 +297,7 @@ int PrinterChannel::columnsAt(std::string_view text) const {
 // The column after the bytes or characters of a run that went out whole within its first
 // `accepted` bytes.
 int PrinterChannel::columnWithin(const Run& run, std::size_t accepted) const {
-  const std::string_view out = std::string_view(held_).substr(run.offset);
+  const std::string_view out = held_.bytes().substr(run.offset);
   int column = run.column;
   for (std::size_t at = 0; at < accepted;) {
     int next = column;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devices/PrinterDevice.h"
+#include "textio/HeldBytes.h"
 #include "textio/OutputChannel.h"
 #include "textio/PlainLines.h"
 
@@ -94,10 +95,10 @@ class PrinterChannel final : public OutputChannel {
   void dropHeld();
   std::size_t sentUnit(std::string_view out, TextEncoding encoding, int& column) const;
   int columnWithin(const Run& run, std::size_t accepted) const;
-  static int encode(std::uint8_t byte, int column, std::string& out);
-  static int encodeBytes(std::string_view text, int column, std::string& out);
-  int encodeCharacters(std::string_view text, int column, std::string& out) const;
-  std::size_t encodeCharacter(std::string_view text, int& column, std::string& out) const;
+  static int encode(std::uint8_t byte, int column, HeldBytes& out);
+  static int encodeBytes(std::string_view text, int column, HeldBytes& out);
+  int encodeCharacters(std::string_view text, int column, HeldBytes& out) const;
+  std::size_t encodeCharacter(std::string_view text, int& column, HeldBytes& out) const;
   std::size_t takeCharacter(std::string_view text, int& column) const;
   int columnsAt(std::string_view text) const;
   TextEncoding encodingOf(std::string_view text) const;
@@ -113,7 +114,7 @@ class PrinterChannel final : public OutputChannel {
   std::function<void(std::size_t)> cut_;
   std::function<void()> writeWatch_;
   std::function<void()> droppedJob_;
-  std::string held_;       // the bytes not yet sent, kept to reuse its storage
+  HeldBytes held_;         // the bytes not yet sent
   std::vector<Run> runs_;  // of held_
 };
 

@@ -40,7 +40,7 @@ class CrLfCopy : public ::testing::TestWithParam<CopyCase> {};
 TEST_P(CrLfCopy, PutsACrBeforeEachLfAloneWithinItsRoom) {
   const std::string& lines = GetParam().lines;
   const std::string expected = endingInCrLf(lines);
-  std::vector<char> out(expected.size() + kCrLfCopyRoom);
+  std::vector<char> out(expected.size());
   const char* end = copyEndingInCrLf(lines, out.data());
   EXPECT_EQ(std::string(out.data(), static_cast<std::size_t>(end - out.data())), expected);
 }
@@ -59,15 +59,15 @@ std::string lines(int count, int length, int lineFeedEvery) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CrLfCopy,
-    ::testing::Values(
-        CopyCase{.name = "LF lines of 70 bytes", .lines = lines(500, 70, 1)},
-        CopyCase{.name = "CR LF lines of 70 bytes", .lines = lines(500, 70, 1000)},
-        CopyCase{.name = "LF lines of 79 bytes", .lines = lines(300, 79, 1)},
-        CopyCase{.name = "CR LF lines of 79 bytes", .lines = lines(300, 79, 1000)},
-        CopyCase{.name = "mixed ends on lines of every length", .lines = lines(800, -1, 3)},
-        CopyCase{.name = "empty LF lines", .lines = std::string(300, '\n')},
-        CopyCase{.name = "fewer bytes than a block and its room", .lines = lines(2, 60, 1)},
-        CopyCase{.name = "nothing", .lines = ""}),
+    ::testing::Values(CopyCase{.name = "LF lines of 70 bytes", .lines = lines(500, 70, 1)},
+                      CopyCase{.name = "CR LF lines of 70 bytes", .lines = lines(500, 70, 1000)},
+                      CopyCase{.name = "LF lines of 79 bytes", .lines = lines(300, 79, 1)},
+                      CopyCase{.name = "CR LF lines of 79 bytes", .lines = lines(300, 79, 1000)},
+                      CopyCase{.name = "mixed ends on lines of every length",
+                               .lines = lines(800, -1, 3)},
+                      CopyCase{.name = "empty LF lines", .lines = std::string(300, '\n')},
+                      CopyCase{.name = "fewer bytes than a block", .lines = lines(2, 60, 1)},
+                      CopyCase{.name = "nothing", .lines = ""}),
     testing::CaseNamed());
 
 class CrLfCopyByWidth : public testing::ByVectorWidth {
@@ -77,7 +77,7 @@ class CrLfCopyByWidth : public testing::ByVectorWidth {
   std::string copy(std::string_view lines, std::size_t start) const {
     std::vector<char> in(start + lines.size());
     std::copy(lines.begin(), lines.end(), in.begin() + static_cast<std::ptrdiff_t>(start));
-    const std::size_t room = endingInCrLf(std::string(lines)).size() + kCrLfCopyRoom;
+    const std::size_t room = endingInCrLf(std::string(lines)).size();
     std::vector<char> out(room + kPast, kUntouched);
     const char* end =
         copyEndingInCrLf(std::string_view(in.data() + start, lines.size()), out.data(), width());
@@ -105,7 +105,7 @@ TEST_P(CrLfCopyByWidth, CopiesLinesOfEveryLengthAsTheRuleDoes) {
 }
 
 // Every length of text up to 200 bytes, across the end of the blocks the LFs are looked for in
-// and of the room a block needs after it, cut anywhere, even between a CR and its LF.
+// and of the lines stored whole, cut anywhere, even between a CR and its LF.
 TEST_P(CrLfCopyByWidth, CopiesTextsOfEveryLengthAsTheRuleDoes) {
   const std::string text = lines(40, -1, 3);
   for (std::size_t size = 0; size <= 200; ++size) {

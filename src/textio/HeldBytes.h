@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace leafturn {
+
+// The bytes a printer channel holds for its device, in storage that is kept, bytes past the held
+// ones included, from one send to the next: room for a copy of a known size is made without
+// clearing it first, and storage is cleared only once, when it grows.
+class HeldBytes {
+ public:
+  std::size_t size() const { return size_; }
+  const char* data() const { return storage_.data(); }
+  std::string_view bytes() const { return {storage_.data(), size_}; }
+  void clear() { size_ = 0; }
+
+  void append(char byte);
+  void append(std::string_view bytes);
+  // Room for `count` bytes after those held, to be written and then held with holdUpTo.
+  char* room(std::size_t count);
+  // Holds the bytes written into the room, up to `end`.
+  void holdUpTo(const char* end);
+
+ private:
+  void reserveFor(std::size_t count);
+
+  std::string storage_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace leafturn
