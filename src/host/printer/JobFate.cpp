@@ -11,8 +11,12 @@ namespace leafturn::host {
 namespace {
 
 // Between two looks at the job: a job is seen completed at most this long after it is, and the
-// odd pass's wait holds up the even pass; measured quickest end to end among 10 to 50 ms.
+// odd pass's wait holds up the even pass; measured quickest end to end among 10 to 50 ms. In the
+// first moments of the watch, when a queue that takes the job at once may be about done with it,
+// the looks come more often.
 constexpr auto kPoll = std::chrono::milliseconds(20);
+constexpr auto kFirstPoll = std::chrono::milliseconds(5);
+constexpr auto kFirstLooks = std::chrono::milliseconds(100);
 // A job is held while its documents are still coming in; that hold is the sender's own.
 constexpr std::string_view kIncoming = "job-incoming";
 
@@ -71,13 +75,12 @@ JobFate jobFate(http_t* http, int job) {
 }
 
 JobFate watchedFate(http_t* http, int job, std::chrono::milliseconds wait) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const std::optional<JobFate> fate = askFate(http, job);
-    if (fate != JobFate::Waiting || std::chrono::steady_clock::now() >= deadline) {
-      return fate.value_or(JobFate::Waiting);
-    }
-    std::this_thread::sleep_for(kPoll);
+    const auto watched = std::chrono::steady_clock::now() - start;
+    if (fate != JobFate::Waiting || watched >= wait) return fate.value_or(JobFate::Waiting);
+    std::this_thread::sleep_for(watched < kFirstLooks ? kFirstPoll : kPoll);
   }
 }
 
