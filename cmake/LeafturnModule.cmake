@@ -29,6 +29,14 @@ string(SHA256 LEAFTURN_BOUNDARY "${LEAFTURN_BOUNDARY}")
 string(SUBSTRING ${LEAFTURN_BOUNDARY} 0 16 LEAFTURN_BOUNDARY)
 set(LEAFTURN_BUILD "${PROJECT_VERSION}/${LEAFTURN_BOUNDARY}")
 
+# A module is bound whole when it is loaded, though the program asks dlopen for lazy binding: a
+# function that one of its libraries lacks (after an upgrade) refuses the module there, as a
+# library that is missing does, rather than end the program at its first call. The libraries it
+# brings are bound as each asks for itself, most of them at once.
+function(leafturn_bind_at_load target)
+  target_link_options(${target} PRIVATE -Wl,-z,now)
+endfunction()
+
 # leafturn_module(TARGET FILE_NAME LINKS libraries... SOURCES files...)
 #
 # A module built beside the program and installed in LEAFTURN_MODULE_DIR as FILE_NAME.so. It
@@ -47,6 +55,7 @@ function(leafturn_module target file)
   if(NOT LEAFTURN_SANITIZE AND NOT LEAFTURN_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
+  leafturn_bind_at_load(${target})
   # Its own copy of the C++ runtime and of the program's libraries, none of it shown: the
   # module neither offers the program its symbols nor takes the program's.
   if(LEAFTURN_OWN_RUNTIME)

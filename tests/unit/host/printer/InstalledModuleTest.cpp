@@ -21,6 +21,7 @@ enum class Lying {
   ProgramsModule,
   OtherBuildsModule,
   ModuleMissingALibrary,
+  ModuleMissingAFunction,
   PlainLibrary
 };
 
@@ -48,6 +49,9 @@ class FolderOfModules : public ::testing::Test {
         break;
       case Lying::ModuleMissingALibrary:
         source = LEAFTURN_LOST_LIBRARY_MODULE;
+        break;
+      case Lying::ModuleMissingAFunction:
+        source = LEAFTURN_CHANGED_LIBRARY_MODULE;
         break;
       case Lying::PlainLibrary:
         source = LEAFTURN_PLAIN_LIBRARY;
@@ -94,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                    .fault = "not a module of leafturn (it shows no leafturn_module_build)"},
         ModuleCase{.name = "a module whose library is missing",
                    .lying = Lying::ModuleMissingALibrary,
-                   .fault = "libleafturn-gone.so: cannot open shared object file"}),
+                   .fault = "libleafturn-gone.so: cannot open shared object file"},
+        ModuleCase{.name = "a module whose library lost a function it calls",
+                   .lying = Lying::ModuleMissingAFunction,
+                   .fault = "undefined symbol: leafturn_function_before_change"}),
     testing::CaseNamed());
 
 // A module that could not be used at the first look is not looked for again, even once a good
