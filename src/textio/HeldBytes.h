@@ -16,15 +16,24 @@ class HeldBytes {
   std::string_view bytes() const { return {storage_.data(), size_}; }
   void clear() { size_ = 0; }
 
-  void append(char byte);
-  void append(std::string_view bytes);
+  void append(char byte) {
+    *room(1) = byte;
+    ++size_;
+  }
+  void append(std::string_view bytes) {
+    bytes.copy(room(bytes.size()), bytes.size());
+    size_ += bytes.size();
+  }
   // Room for `count` bytes after those held, to be written and then held with holdUpTo.
-  char* room(std::size_t count);
+  char* room(std::size_t count) {
+    if (storage_.size() - size_ < count) grow(count);
+    return storage_.data() + size_;
+  }
   // Holds the bytes written into the room, up to `end`.
-  void holdUpTo(const char* end);
+  void holdUpTo(const char* end) { size_ = static_cast<std::size_t>(end - storage_.data()); }
 
  private:
-  void reserveFor(std::size_t count);
+  void grow(std::size_t count);
 
   std::string storage_;
   std::size_t size_ = 0;
