@@ -168,7 +168,6 @@ char* copySse2(std::string_view lines, char* out) {
   }
   return copyRest(line, end, out);
 }
-
 #endif
 
 }  // namespace

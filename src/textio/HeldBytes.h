@@ -20,6 +20,7 @@ class HeldBytes {
     *room(1) = byte;
     ++size_;
   }
+  // Bytes from elsewhere, never of the held ones (the storage may move as it grows).
   void append(std::string_view bytes) {
     bytes.copy(room(bytes.size()), bytes.size());
     size_ += bytes.size();
