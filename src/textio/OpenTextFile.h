@@ -19,7 +19,8 @@ namespace leafturn {
 // the reading stands. Taking a whole line out of the load is what every line read costs, so
 // that part is here, inline, for the reader and its callers to compile into their loops. The
 // load is marked a few KiB ahead of the reading, so that the bytes a line is looked at by are
-// still in the processor's nearest cache. The parts of a line's taking are always inlined: the
+// still in the processor's nearest cache, or whole before many lines are taken together (see
+// scanAt). The parts of a line's taking are always inlined: the
 // compiler would otherwise call them from the reader's loops, which then cost twice as much.
 // A load lies in the host's buffer, which stays as it is until the next read of the file.
 struct OpenTextFile {
@@ -68,11 +69,15 @@ struct OpenTextFile {
     scanFrom = kNoScan;
   }
 
-  // A walk through the marks from `from` on, which is at most `fill`.
+  // A walk through the marks from `from` on, which is at most `fill`. The walks that take many
+  // lines together have the whole load marked first (kMarked): with no call to mark more left
+  // in their loops, the compiler keeps the load's fields in registers, and a line costs less
+  // than when marked a few KiB ahead of them.
+  template <bool kMarked = false>
   Scan scanAt(std::size_t from) {
     const std::size_t word = from / kMarkBits;
     if (word >= fillWords) return {from, word, 0};
-    markThrough(word);
+    if constexpr (!kMarked) markThrough(word);
     return {from, word, marks[word] & (~std::uint64_t{0} << (from % kMarkBits))};
   }
 
@@ -84,10 +89,16 @@ struct OpenTextFile {
     scanBits = scan.bits;
   }
 
+  // Marks the rest of the load, for walks of kMarked.
+  void markAll() {
+    if (madeWords < fillWords) markThrough(fillWords - 1);
+  }
+
   // The first control byte the scan has not passed, or `fill`.
+  template <bool kMarked = false>
   [[gnu::always_inline]] std::size_t nextStop(Scan& scan) {
     while (scan.bits == 0) {
-      if (++scan.word >= madeWords) {
+      if (kMarked ? ++scan.word >= fillWords : ++scan.word >= madeWords) {
         if (scan.word >= fillWords) return fill;
         markThrough(scan.word);
       }
@@ -98,9 +109,10 @@ struct OpenTextFile {
 
   // The first byte that splits lines the scan has not passed, or `fill`: the other control
   // bytes are passed by.
+  template <bool kMarked = false>
   [[gnu::always_inline]] std::size_t nextSplit(Scan& scan) {
     while (true) {
-      const std::size_t stop = nextStop(scan);
+      const std::size_t stop = nextStop<kMarked>(scan);
       if (stop == fill || (lineSplits >> buffer[stop] & 1U) != 0) return stop;
       scan.bits &= scan.bits - 1;
     }
@@ -111,10 +123,11 @@ struct OpenTextFile {
   // `lineLimit` bytes, the common case; else 0 and the scan as it was. A LF followed by a CR
   // keeps both in the line and a NUL is dropped from it, so such lines are not taken here, nor
   // the end of the data at a 0x1A.
+  template <bool kMarked = false>
   [[gnu::always_inline]] std::size_t takeLine(Scan& scan, std::size_t lineLimit,
                                               std::string_view& line) {
     Scan ahead = scan;
-    const std::size_t stop = nextSplit(ahead);
+    const std::size_t stop = nextSplit<kMarked>(ahead);
     if (fill - stop < 2 || stop - scan.position > lineLimit) return 0;
     const std::uint8_t* end = buffer + stop;
     std::size_t length = 1;
@@ -127,7 +140,7 @@ struct OpenTextFile {
     }
     line = std::string_view(reinterpret_cast<const char*>(buffer + scan.position),
                             stop - scan.position);
-    passLineEnd(ahead, stop, length);
+    passLineEnd<kMarked>(ahead, stop, length);
     scan = ahead;
     return length;
   }
@@ -140,9 +153,10 @@ struct OpenTextFile {
 
   // The same for a line ended by CR LF or by a LF alone, with no other control byte: the first
   // control byte must be the line end. Gives the line, or nothing and the scan as it was.
+  template <bool kMarked = false>
   [[gnu::always_inline]] std::optional<PlainLine> takePlainLine(Scan& scan, std::size_t lineLimit) {
     Scan ahead = scan;
-    const std::size_t stop = nextStop(ahead);
+    const std::size_t stop = nextStop<kMarked>(ahead);
     if (fill - stop < 2 || stop - scan.position > lineLimit) return std::nullopt;
     std::size_t end = 1;
     if (buffer[stop] == kCarriageReturn && buffer[stop + 1] == kLineFeed) {
@@ -151,7 +165,7 @@ struct OpenTextFile {
       return std::nullopt;
     }
     const PlainLine line{stop - scan.position, end};
-    passLineEnd(ahead, stop, end);
+    passLineEnd<kMarked>(ahead, stop, end);
     scan = ahead;
     return line;
   }
@@ -207,12 +221,13 @@ struct OpenTextFile {
 
   // Past the line end of `length` bytes at `stop`, the special byte the scan stands on. A CR LF
   // whose LF begins the next word takes that word's first mark with it.
+  template <bool kMarked>
   [[gnu::always_inline]] void passLineEnd(Scan& scan, std::size_t stop, std::size_t length) {
     scan.position = stop + length;
     scan.bits &= scan.bits - 1;
     if (length == 1) return;
     if (stop % kMarkBits == kMarkBits - 1) {
-      scan = scanAt(stop + 2);
+      scan = scanAt<kMarked>(stop + 2);
     } else {
       scan.bits &= scan.bits - 1;
     }

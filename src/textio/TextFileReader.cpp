@@ -90,12 +90,13 @@ PlainLines TextFileReader::plainLinesInLoad(int fileNumber, std::size_t most) {
   OpenTextFile& file = openFile(fileNumber);
   if (file.position == file.fill || !file.dataLeft) return {};
   const std::size_t begin = file.position;
+  file.markAll();
   OpenTextFile::Scan scan = file.scanFromPosition();
   std::size_t count = 0;
   std::size_t longest = 0;
   std::size_t lineFeedEnds = 0;
   for (; count < most; ++count) {
-    const std::optional<OpenTextFile::PlainLine> line = file.takePlainLine(scan, lineLimit_);
+    const std::optional<OpenTextFile::PlainLine> line = file.takePlainLine<true>(scan, lineLimit_);
     if (!line) break;
     longest = std::max(longest, line->length);
     lineFeedEnds += 2 - line->end;
@@ -110,10 +111,11 @@ PlainLines TextFileReader::plainLinesInLoad(int fileNumber, std::size_t most) {
 std::size_t TextFileReader::skipInLoad(int fileNumber, std::size_t most) {
   OpenTextFile& file = openFile(fileNumber);
   if (file.position == file.fill || !file.dataLeft) return 0;
+  file.markAll();
   OpenTextFile::Scan scan = file.scanFromPosition();
   std::size_t skipped = 0;
   std::string_view line;
-  while (skipped < most && file.takeLine(scan, lineLimit_, line) != 0) ++skipped;
+  while (skipped < most && file.takeLine<true>(scan, lineLimit_, line) != 0) ++skipped;
   file.keep(scan);
   return skipped;
 }

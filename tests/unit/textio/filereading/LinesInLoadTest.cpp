@@ -279,6 +279,90 @@ INSTANTIATE_TEST_SUITE_P(
                                 .next = std::nullopt}),
     testing::CaseNamed());
 
+// Many lines in a load, of every shape: the ends by the rules, the lines that must be assembled
+// (a LF followed by a CR, a NUL), a form feed and a tab, and lines longer than a word of marks.
+std::string linesOfEveryShape() {
+  const std::string ends[] = {"\r\n", "\n", "\r", "\n\r", std::string("\0\r\n", 3), "\f\n"};
+  std::string bytes;
+  for (std::size_t i = 0; i < 500; ++i) {
+    bytes += std::string(i * 7 % 150, static_cast<char>('a' + i % 26));
+    if (i % 11 == 0) bytes += '\t';
+    bytes += ends[i * i % std::size(ends)];
+  }
+  return bytes + "last";
+}
+
+// The lines as read from loads of 5 bytes, nearly all of them assembled across loads.
+std::vector<std::string> linesAssembled(const std::string& bytes) {
+  FakeHostFileSystem host;
+  host.addFile("C:\\T.TXT", bytes);
+  host.readSizes.assign(bytes.size() / 5 + 1, 5);
+  TextFileReader reader(host);
+  reader.open("T.TXT", 1);
+  std::vector<std::string> lines;
+  while (std::optional<std::string_view> line = reader.nextLine(1)) lines.emplace_back(*line);
+  return lines;
+}
+
+struct MovingCase {
+  const char* name;
+  int every;  // the lines read by nextLine between two moves of the reading
+  int move;   // 0: atEnd, 1: one line skipped, 2: back to a mark three lines before
+};
+
+void PrintTo(const MovingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReadingMovedBetweenLines : public LinesInLoad,
+                                 public ::testing::WithParamInterface<MovingCase> {};
+
+// nextLine goes on from the walk kept from the line before, the bulk walks from the whole load
+// marked; whatever moves the reading between two lines, the lines read are those of the rules.
+TEST_P(ReadingMovedBetweenLines, NextLineGivesTheLinesOfTheRules) {
+  const std::string bytes = linesOfEveryShape();
+  const std::vector<std::string> expected = linesAssembled(bytes);
+  open(bytes);
+  std::vector<std::string> got;
+  std::vector<std::size_t> marks;  // before each line read since the last load
+  int turn = 0;
+  while (true) {
+    if (++turn % GetParam().every == 0) {
+      if (GetParam().move == 0) {
+        reader.atEnd(1);
+      } else if (GetParam().move == 1 && reader.skipInLoad(1, 1) == 1) {
+        got.push_back(expected.at(got.size()));
+        marks.clear();
+      } else if (GetParam().move == 2 && marks.size() >= 3) {
+        reader.giveBack(1, marks[marks.size() - 3]);
+        got.resize(got.size() - 3);
+        marks.resize(marks.size() - 3);
+      }
+    }
+    const int readsBefore = host.reads;
+    const std::size_t mark = reader.loadMark(1);
+    const std::optional<std::string_view> line = reader.nextLine(1);
+    if (!line) break;
+    got.emplace_back(*line);
+    if (host.reads == readsBefore) {
+      marks.push_back(mark);
+    } else {
+      marks.clear();
+    }
+  }
+  EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ReadingMovedBetweenLines,
+    ::testing::Values(MovingCase{.name = "read straight on", .every = 1000000, .move = 0},
+                      MovingCase{.name = "atEnd every line", .every = 1, .move = 0},
+                      MovingCase{.name = "a line skipped every third", .every = 3, .move = 1},
+                      MovingCase{.name = "a line skipped every 40th", .every = 40, .move = 1},
+                      MovingCase{.name = "back three lines every fifth", .every = 5, .move = 2},
+                      MovingCase{.name = "back three lines every 37th", .every = 37, .move = 2}),
+    testing::CaseNamed());
+
 // Plain lines taken to the very end of a load leave the reading there, past every special byte
 // looked for so far: the next line comes from the next load.
 TEST_F(LinesInLoad, PlainLinesToTheEndOfALoadThenTheNextLoadsLines) {
