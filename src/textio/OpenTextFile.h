@@ -127,16 +127,24 @@ struct OpenTextFile {
   [[gnu::always_inline]] std::size_t takeLine(Scan& scan, std::size_t lineLimit,
                                               std::string_view& line) {
     Scan ahead = scan;
-    const std::size_t stop = nextSplit<kMarked>(ahead);
-    if (fill - stop < 2 || stop - scan.position > lineLimit) return 0;
-    const std::uint8_t* end = buffer + stop;
+    std::size_t stop = 0;
     std::size_t length = 1;
-    if (end[0] == kLineFeed) {
-      if (end[1] == kCarriageReturn) return 0;
-    } else if (end[0] != kCarriageReturn) {
-      return 0;
-    } else if (end[1] == kLineFeed) {
-      length = 2;
+    // The line ends first, the bytes a line stops at; then the other bytes that split lines; the
+    // other control bytes are passed by.
+    while (true) {
+      stop = nextStop<kMarked>(ahead);
+      if (stop + 2 > fill || stop - scan.position > lineLimit) return 0;
+      const std::uint8_t* end = buffer + stop;
+      if (end[0] == kLineFeed) {
+        if (end[1] == kCarriageReturn) return 0;
+        break;
+      }
+      if (end[0] == kCarriageReturn) {
+        if (end[1] == kLineFeed) length = 2;
+        break;
+      }
+      if ((lineSplits >> end[0] & 1U) != 0) return 0;
+      ahead.bits &= ahead.bits - 1;
     }
     line = std::string_view(reinterpret_cast<const char*>(buffer + scan.position),
                             stop - scan.position);
