@@ -214,7 +214,9 @@ struct OpenTextFile {
   std::uint64_t scanBits = 0;
 
  private:
-  static constexpr std::size_t kMarkAhead = 64;  // words, 4 KiB of the load
+  // Words, 16 KiB of the load: a third of the nearest cache, and measured a little faster for
+  // nextLine than 4 KiB (no different at 32 KiB).
+  static constexpr std::size_t kMarkAhead = 256;
 
   // Makes the marks in pieces of the load up to and with word `word`, which the load fills.
   void markThrough(std::size_t word) {

@@ -114,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{.name = "its CR the last byte", .bytes = "last\r", .line = "last"}),
     testing::CaseNamed());
 
-// Lines whose ends fall on every side of the 64-byte words of marks and of the 4 KiB pieces the
+// Lines whose ends fall on every side of the 64-byte words of marks and of the 16 KiB pieces the
 // load is marked in ahead of the reading: a CR LF split between two words, a line running into
 // the next piece, a lone CR or LF as the last byte of a word.
 std::string linesAroundMarkBoundaries() {
   std::string bytes;
   const char* ends[] = {"\r\n", "\n", "\r"};
-  for (std::size_t piece : {std::size_t{64}, std::size_t{4096}, std::size_t{2 * 4096}}) {
+  for (std::size_t piece : {std::size_t{64}, std::size_t{16384}, std::size_t{2 * 16384}}) {
     for (std::size_t back = 0; back < 4; ++back) {
       for (const char* end : ends) {
         const std::size_t target = (bytes.size() + back) / piece * piece + piece - back;
