@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "host/pages/FilteredPdfSurface.h"
 #include "host/pages/GlyphPainter.h"
 #include "host/pages/PageGeometry.h"
 
@@ -25,7 +26,8 @@ PdfTextPrinter::PdfTextPrinter(MediaSize media, std::string_view title, Document
                                PageEnds pageEnds)
     : media_(media),
       sink_(std::move(sink)),
-      surface_(cairo_pdf_surface_create_for_stream(
+      grey_(cairoPdfSuitsGreyFilter() ? std::make_optional<GreyDocumentFilter>() : std::nullopt),
+      surface_((grey_ ? filteredPdfSurface : cairo_pdf_surface_create_for_stream)(
           [](void* closure, const unsigned char* data, unsigned int length) {
             const bool taken = static_cast<PdfTextPrinter*>(closure)->gather(
                 std::string_view(reinterpret_cast<const char*>(data), length));
@@ -64,7 +66,7 @@ bool PdfTextPrinter::finish() {
   finished_ = true;
   if (!carriage_.finish()) return false;
   cairo_surface_finish(surface_);
-  return !broken_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && handOver();
+  return !broken_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && handOver(true);
 }
 
 bool PdfTextPrinter::gather(std::string_view bytes) {
@@ -89,7 +91,13 @@ bool PdfTextPrinter::drawSheet(const PrintedSheet& sheet) {
   return !broken_ && handOver();
 }
 
-bool PdfTextPrinter::handOver() {
+bool PdfTextPrinter::handOver(bool last) {
+  if (grey_) {
+    grey_->take(gathered_, filtered_);
+    if (last) grey_->finish(filtered_);
+    gathered_.swap(filtered_);
+    filtered_.clear();
+  }
   if (gathered_.empty()) return true;
   const bool taken = sink_(gathered_);
   gathered_.clear();

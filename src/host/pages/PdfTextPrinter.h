@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "devices/PrinterDevice.h"
+#include "host/pages/GreyDocumentFilter.h"
 #include "host/pages/TextCarriage.h"
 
 // Cairo's own handles, named here so that the printer's users need none of its headers.
@@ -28,7 +30,8 @@ struct MediaSize {
 // Prints the printer channel's byte stream as a text printer with an 80-column carriage would,
 // one PDF page per sheet side, each page handed to the sink as soon as it is finished: the
 // carriage's sheets drawn on a Cairo stream surface whose bytes are gathered and handed on at
-// the end of every page.
+// the end of every page, their greys in DeviceGray (GreyDocumentFilter) where Cairo's documents
+// suit the filter.
 class PdfTextPrinter {
  public:
   // The title is the job's name (UTF-8), kept in the PDF's metadata. The form feeds that end a
@@ -51,7 +54,7 @@ class PdfTextPrinter {
  private:
   bool gather(std::string_view bytes);
   bool drawSheet(const PrintedSheet& sheet);
-  bool handOver();
+  bool handOver(bool last = false);
 
   // Larger pieces are handed over before their page ends, so one page never gathers much.
   static constexpr std::size_t kGatherLimit = 1 << 16;
@@ -60,6 +63,8 @@ class PdfTextPrinter {
   DocumentSink sink_;
   // Kept with its storage from page to page.
   std::string gathered_;
+  std::optional<GreyDocumentFilter> grey_;
+  std::string filtered_;
   bool broken_ = false;
   bool finished_ = false;
   cairo_surface_t* surface_;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace leafturn::host {
+
+// zlib's deflate and inflate for the streams of a document, each state made once and reset
+// from stream to stream: a deflate state is about 270 KiB, too much to make for every page.
+class Flate {
+ public:
+  Flate();
+  ~Flate();
+  Flate(const Flate&) = delete;
+  Flate& operator=(const Flate&) = delete;
+
+  // The data as a zlib stream at zlib's default level, as Cairo compresses its own; no value
+  // when zlib has no memory for its state.
+  std::optional<std::string> deflated(std::string_view data);
+  // The data of a whole zlib stream, with nothing after it; false when it is not one (broken,
+  // cut short) or inflates past `limit` bytes.
+  bool inflate(std::string_view stream, std::string& data, std::size_t limit = 1 << 28);
+
+ private:
+  struct States;
+  std::unique_ptr<States> states_;
+};
+
+}  // namespace leafturn::host

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "host/pages/Flate.h"
+
+namespace leafturn::host {
+
+// Cairo's PDF document on its way out, its greys turned to DeviceGray so that a printer lays
+// them down with black alone: in every content stream and form the grey `x x x rg`/`RG` become
+// `x g`/`G` (GreyContent), and a page or form that paints nothing but grey gets DeviceGray as
+// its group's colour space. A stream that comes uncompressed leaves compressed; one that comes
+// compressed is compressed again only when its content changed. Stream lengths, their length
+// objects and the cross-reference table follow the bytes that moved. The document must be laid
+// out as Cairo before 1.17 writes it: objects one after another and a cross-reference table,
+// each stream's length object right after it. Anything this filter cannot read passes as it
+// came: an object it does not know, a stream it cannot inflate or whose content it cannot
+// read, and from a part of the document it cannot follow on, everything but the
+// cross-reference table.
+class GreyDocumentFilter {
+ public:
+  // The document's next bytes; what of it is ready is appended to `out`.
+  void take(std::string_view bytes, std::string& out);
+  // The document's end: whatever is held goes out as it came.
+  void finish(std::string& out);
+
+ private:
+  enum class Read { Done, More, Unreadable };
+
+  void readAll(std::string& out);
+  Read readItem(std::string& out);
+  Read readObject(std::string& out);
+  Read readXrefPart(std::string& out);
+  Read passLine(std::size_t from, std::string& out);
+  std::string_view unread() const { return std::string_view(held_).substr(used_); }
+  // Hands on the next `length` bytes of the input as `written`.
+  void advance(std::size_t length, std::string_view written, std::string& out);
+  // Where the byte at an input offset stands in the output.
+  std::int64_t movedTo(std::int64_t offset) const;
+
+  std::string held_;
+  std::size_t used_ = 0;
+  std::size_t heldFrom_ = 0;  // the input offset of held_'s first byte
+  // From each input offset on, how far the output has moved from the input.
+  std::vector<std::pair<std::int64_t, std::int64_t>> moves_;
+  std::int64_t moved_ = 0;
+  // The content streams read that paint nothing but grey.
+  std::unordered_set<long> greyStreams_;
+  bool lost_ = false;
+  bool inXref_ = false;
+  long xrefLeft_ = 0;
+  // Where the search for the end of a stream not yet whole goes on.
+  std::size_t searchedTo_ = 0;
+  Flate flate_;
+};
+
+}  // namespace leafturn::host
