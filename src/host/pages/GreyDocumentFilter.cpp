@@ -321,16 +321,17 @@ struct StreamWrite {
 // The edits of a content stream's dictionary for its new data: a filter where it had none, the
 // new length where the dictionary gives it, DeviceGray for a form that paints only grey.
 std::vector<Edit> contentDictionaryEdits(std::string_view text, const std::vector<Entry>& entries,
-                                         std::size_t dictionaryEnd, bool compressed,
-                                         const std::optional<std::string>& data, bool greyOnly) {
+                                         bool compressed, const std::optional<std::string>& data,
+                                         bool greyOnly) {
   std::vector<Edit> edits;
-  const std::size_t close = dictionaryEnd - 2;
-  if (!compressed) {
-    const bool ownLine = close > 0 && text[close - 1] == '\n';
-    edits.push_back(
-        {{close, close}, ownLine ? "   /Filter /FlateDecode\n" : " /Filter /FlateDecode "});
-  }
   const Entry* length = entryOf(entries, "/Length");
+  if (!compressed) {
+    // Beside the length, as Cairo writes it when it compresses a stream itself.
+    const std::size_t after = length->value.end;
+    const bool ownLine = text[after] == '\n';
+    edits.push_back(
+        {{after, after}, ownLine ? "\n   /Filter /FlateDecode" : " /Filter /FlateDecode"});
+  }
   if (data && numberIn(textOf(text, length->value))) {
     edits.push_back({length->value, std::to_string(data->size())});
   }
@@ -344,8 +345,8 @@ std::vector<Edit> contentDictionaryEdits(std::string_view text, const std::vecto
 // A stream object from its number to its endobj and its length object's: rewritten when it is
 // content whose length is confirmed and which changes, else as it came.
 Parse rewriteStream(std::string_view text, long number, const std::vector<Entry>& entries,
-                    std::size_t dictionaryEnd, std::size_t keywordEnd, std::size_t& searchedTo,
-                    Flate& flate, std::unordered_set<long>& greyStreams, StreamWrite& write) {
+                    std::size_t keywordEnd, std::size_t& searchedTo, Flate& flate,
+                    std::unordered_set<long>& greyStreams, StreamWrite& write) {
   std::size_t dataStart = keywordEnd;
   if (dataStart + 2 > text.size()) return Parse::Cut;
   if (text[dataStart] == '\r') ++dataStart;
@@ -371,8 +372,7 @@ Parse rewriteStream(std::string_view text, long number, const std::vector<Entry>
     newData = flate.deflated(grey ? std::string_view(grey->text) : content);
     if (!newData) return Parse::Whole;
   }
-  std::vector<Edit> edits =
-      contentDictionaryEdits(text, entries, dictionaryEnd, compressed, newData, greyOnly);
+  std::vector<Edit> edits = contentDictionaryEdits(text, entries, compressed, newData, greyOnly);
   if (edits.empty() && !newData) return Parse::Whole;
   std::string out = edited(text, {0, dataStart}, std::move(edits));
   out.append(newData ? std::string_view(*newData) : data);
@@ -467,8 +467,8 @@ GreyDocumentFilter::Read GreyDocumentFilter::readObject(std::string& out) {
     token = tokens.next();
     if (tokens.isKeyword(token, "stream")) {
       StreamWrite write;
-      const Parse stream = rewriteStream(text, *objectNumber, entries, dictionaryEnd, token.end,
-                                         searchedTo_, flate_, greyStreams_, write);
+      const Parse stream = rewriteStream(text, *objectNumber, entries, token.end, searchedTo_,
+                                         flate_, greyStreams_, write);
       if (stream != Parse::Whole) return stream == Parse::Cut ? Read::More : Read::Unreadable;
       advance(write.consumed, write.written, out);
       if (write.lengthConsumed != 0) advance(write.lengthConsumed, write.lengthWritten, out);
