@@ -15,6 +15,9 @@
 
 #include "host/pages/FilteredPdfSurface.h"
 #include "host/pages/Flate.h"
+#include "host/pages/GlyphPainter.h"
+#include "host/pages/PageGeometry.h"
+#include "host/pages/TextCarriage.h"
 #include "support/CommandOutput.h"
 
 namespace leafturn::host {
@@ -209,6 +212,47 @@ TEST(GreyDocumentFilterTest, CairosGreysBecomeDeviceGrayAndThePagesLookTheSame) 
   EXPECT_EQ(after.errors(), "");
   EXPECT_EQ(after.text(), before.text());
   EXPECT_NE(after.text().find("grey page"), std::string::npos);
+  EXPECT_EQ(after.pictures(), before.pictures());
+}
+
+// The program's own pages, drawn by its painter: overstrike, underlines, right-to-left text,
+// a wide character and one no font has (a box).
+std::vector<Page> programPages() {
+  static std::vector<PrintedSheet> sheets;
+  sheets.clear();
+  TextCarriage carriage([](const PrintedSheet& sheet) {
+    sheets.push_back(sheet);
+    return true;
+  });
+  carriage.print(
+      "plain text\r\nb\bbo\bol\bld\bd _\bu_\bn_\bd_\be_\br\r\n"
+      "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE6\xBC\xA2 \xF4\x8F\xBF\xBD\r\n\f"
+      "second page\r\n",
+      TextEncoding::Utf8);
+  carriage.finish();
+  std::vector<Page> pages;
+  for (const PrintedSheet& sheet : sheets) {
+    pages.push_back([&sheet](cairo_t* cairo) {
+      const MediaSize media{300, 200};
+      GlyphPainter::create(cairo)->drawSheet(sheet,
+                                             PageGeometry::forSheet(media, sheet.lines.size()));
+    });
+  }
+  return pages;
+}
+
+TEST(GreyDocumentFilterTest, TheProgramsPagesLookAsCairoDrewThem) {
+  const std::vector<Page> pages = programPages();
+  ASSERT_EQ(pages.size(), 2u);
+  const std::string original = cairoDocument(pages, false);
+  const std::string grey = filtered(cairoDocument(pages, true));
+  EXPECT_EQ(layoutFaults(grey), std::vector<std::string>{});
+  EXPECT_EQ(count(grey, "/CS /DeviceGray"), 2);
+  EXPECT_EQ(count(grey, "/DeviceRGB"), 0);
+  const DocumentFile before(original);
+  const DocumentFile after(grey);
+  EXPECT_NE(after.text().find("plain text"), std::string::npos);
+  EXPECT_EQ(after.text(), before.text());
   EXPECT_EQ(after.pictures(), before.pictures());
 }
 

@@ -15,6 +15,7 @@
 #include "support/DriverlessSandbox.h"
 #include "support/FakePrinterDevice.h"
 #include "support/FaultOf.h"
+#include "support/PdfColours.h"
 #include "textio/Fault.h"
 #include "textio/PrinterChannel.h"
 
@@ -125,6 +126,18 @@ TEST_F(CupsQueues, AQueueWithADriverGetsOneSidedPdfLaidOutOnePagePerSide) {
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(pagesOf(jobs[0]), renderedPass(1));
   EXPECT_EQ(pagesOf(jobs[1]), renderedPass(2));
+  // Black in DeviceGray, on pages whose groups are DeviceGray, so that a colour printer lays
+  // it down with black toner alone; what poppler draws of it is grey.
+  for (const std::string& job : jobs) {
+    const testing::PdfColours colours = testing::pdfColours(job);
+    EXPECT_EQ(colours.operators, std::vector<std::string>{"0 g"});
+    EXPECT_EQ(colours.groupSpaces, std::vector<std::string>{"/DeviceGray"});
+    const std::string path = std::filesystem::temp_directory_path() /
+                             ("leafturn-grey-" + std::to_string(::getpid()) + ".pdf");
+    std::ofstream(path, std::ios::binary) << job;
+    EXPECT_TRUE(testing::picturesAreGrey(path));
+    std::filesystem::remove(path);
+  }
   for (const auto& job : attributes) {
     EXPECT_EQ(job.at("document-format-supplied"), "application/pdf");
     EXPECT_EQ(job.count("sides") ? job.at("sides") : "(none)", "one-sided");  // the queue's
