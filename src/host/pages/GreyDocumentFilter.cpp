@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "host/pages/GreyContent.h"
 #include "host/pages/PdfLexer.h"
@@ -151,10 +152,15 @@ std::optional<Edit> greyGroup(std::string_view text, const Entry* group) {
   HeldTokens tokens(text.substr(0, group->value.end + 1), group->value.begin);
   tokens.next();
   std::vector<Entry> entries;
-  std::size_t end = 0;
-  if (readDictionary(tokens, entries, end) != Parse::Whole) return std::nullopt;
+  std::size_t close = 0;
+  if (readDictionary(tokens, entries, close) != Parse::Whole) return std::nullopt;
   const Entry* space = entryOf(entries, "/CS");
   if (space == nullptr || textOf(text, space->value) != "/DeviceRGB") return std::nullopt;
+  // One blank of two after it taken, where there are two, keeps the object's size.
+  const std::size_t end = space->value.end;
+  if (end + 1 < text.size() && PdfLexer::isBlank(text[end]) && PdfLexer::isBlank(text[end + 1])) {
+    return Edit{{space->value.begin, end + 2}, "/DeviceGray" + std::string(1, text[end])};
+  }
   return Edit{space->value, "/DeviceGray"};
 }
 
@@ -381,9 +387,12 @@ Parse rewriteStream(std::string_view text, long number, const std::vector<Entry>
   if (end.lengthValue) {
     const Span value = *end.lengthValue;
     write.lengthConsumed = end.end - end.objectEnd;
+    // Right-aligned in the old number's width where it fits, so that the object keeps its size.
+    std::string length = std::to_string(newData ? newData->size() : data.size());
+    length.insert(0, value.end - value.begin - std::min(length.size(), value.end - value.begin),
+                  ' ');
     write.lengthWritten = std::string(text.substr(end.objectEnd, value.begin - end.objectEnd)) +
-                          std::to_string(newData ? newData->size() : data.size()) +
-                          std::string(text.substr(value.end, end.end - value.end));
+                          length + std::string(text.substr(value.end, end.end - value.end));
   }
   return Parse::Whole;
 }
@@ -486,7 +495,8 @@ GreyDocumentFilter::Read GreyDocumentFilter::readObject(std::string& out) {
   const Entry* contents = entryOf(entries, "/Contents");
   if (type != nullptr && contents != nullptr && textOf(text, type->value) == "/Page") {
     const auto content = referenceIn(textOf(text, contents->value));
-    if (content && greyStreams_.count(*content) != 0) {
+    // A page's content is its own: once read, it is not looked for again.
+    if (content && greyStreams_.erase(*content) != 0) {
       if (auto edit = greyGroup(text, entryOf(entries, "/Group"))) edits.push_back(*edit);
     }
   }

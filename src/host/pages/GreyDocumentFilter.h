@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
-#include <vector>
 
 #include "host/pages/Flate.h"
 
@@ -47,10 +47,11 @@ class GreyDocumentFilter {
   std::string held_;
   std::size_t used_ = 0;
   std::size_t heldFrom_ = 0;  // the input offset of held_'s first byte
-  // From each input offset on, how far the output has moved from the input.
-  std::vector<std::pair<std::int64_t, std::int64_t>> moves_;
+  // From each input offset on, how far the output has moved from the input: a move or two a
+  // page, kept in blocks rather than one array that doubles.
+  std::deque<std::pair<std::int64_t, std::int64_t>> moves_;
   std::int64_t moved_ = 0;
-  // The content streams read that paint nothing but grey.
+  // The content streams read that paint nothing but grey, until their page is read.
   std::unordered_set<long> greyStreams_;
   bool lost_ = false;
   bool inXref_ = false;

@@ -256,9 +256,15 @@ TEST(GreyDocumentFilterTest, TheProgramsPagesLookAsCairoDrewThem) {
   EXPECT_EQ(after.pictures(), before.pictures());
 }
 
-// A stream Cairo compressed itself is read as well: the same document comes out either way.
-TEST(GreyDocumentFilterTest, CompressedStreamsGiveTheSameDocument) {
-  EXPECT_EQ(filtered(cairoDocument(kPages, false)), filtered(cairoDocument(kPages, true)));
+// A stream Cairo compressed itself is read as well: the same streams and groups come out either
+// way (the length objects padded to the width of the lengths they came with).
+TEST(GreyDocumentFilterTest, CompressedStreamsGiveTheSameStreams) {
+  const std::string fromCompressed = filtered(cairoDocument(kPages, false));
+  const std::string fromUncompressed = filtered(cairoDocument(kPages, true));
+  EXPECT_EQ(layoutFaults(fromCompressed), std::vector<std::string>{});
+  EXPECT_EQ(contents(fromCompressed), contents(fromUncompressed));
+  EXPECT_EQ(count(fromCompressed, "/CS /DeviceGray"), count(fromUncompressed, "/CS /DeviceGray"));
+  EXPECT_EQ(count(fromCompressed, "/CS /DeviceGray"), 2);
 }
 
 TEST(GreyDocumentFilterTest, PiecesOfAnySizeGiveTheSameDocument) {
