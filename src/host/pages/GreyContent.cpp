@@ -1,5 +1,6 @@
 #include "host/pages/GreyContent.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/pages/PdfLexer.h"
@@ -21,10 +22,7 @@ bool keepsGrey(std::string_view op) {
     case 2:
       if (op[0] == 'T')
         return std::string_view("cwzLfrsdDm*jJ").find(op[1]) != std::string_view::npos;
-      for (std::string_view known : kDouble) {
-        if (op == known) return true;
-      }
-      return false;
+      return std::ranges::any_of(kDouble, [op](std::string_view known) { return op == known; });
     case 3:
       return op == "BMC" || op == "BDC" || op == "EMC";
     default:

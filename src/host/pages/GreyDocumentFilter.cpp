@@ -397,6 +397,31 @@ Parse rewriteStream(std::string_view text, long number, const std::vector<Entry>
   return Parse::Whole;
 }
 
+// The end of an object that is no stream: the endobj from `token` on.
+Parse objectEnd(HeldTokens& tokens, PdfToken token, std::size_t& end) {
+  for (; !tokens.isKeyword(token, "endobj"); token = tokens.next()) {
+    if (token.kind == PdfTokenKind::Cut) return Parse::Cut;
+    if (token.kind == PdfTokenKind::Keyword && isObjectKeyword(tokens.text(token))) {
+      return Parse::Broken;
+    }
+  }
+  end = token.end;
+  return Parse::Whole;
+}
+
+// DeviceGray for the group of a page whose content paints only grey. A page's content is its
+// own: once its page is read, it is not looked for again.
+std::vector<Edit> pageEdits(std::string_view text, const std::vector<Entry>& entries,
+                            std::unordered_set<long>& greyStreams) {
+  const Entry* type = entryOf(entries, "/Type");
+  const Entry* contents = entryOf(entries, "/Contents");
+  if (type == nullptr || contents == nullptr || textOf(text, type->value) != "/Page") return {};
+  const auto content = referenceIn(textOf(text, contents->value));
+  if (!content || greyStreams.erase(*content) == 0) return {};
+  if (auto edit = greyGroup(text, entryOf(entries, "/Group"))) return {*edit};
+  return {};
+}
+
 }  // namespace
 
 void GreyDocumentFilter::take(std::string_view bytes, std::string& out) {
@@ -484,23 +509,11 @@ GreyDocumentFilter::Read GreyDocumentFilter::readObject(std::string& out) {
       return Read::Done;
     }
   }
-  for (; !tokens.isKeyword(token, "endobj"); token = tokens.next()) {
-    if (token.kind == PdfTokenKind::Cut) return Read::More;
-    if (token.kind == PdfTokenKind::Keyword && isObjectKeyword(tokens.text(token))) {
-      return Read::Unreadable;
-    }
+  std::size_t end = 0;
+  if (const Parse read = objectEnd(tokens, token, end); read != Parse::Whole) {
+    return read == Parse::Cut ? Read::More : Read::Unreadable;
   }
-  std::vector<Edit> edits;
-  const Entry* type = entryOf(entries, "/Type");
-  const Entry* contents = entryOf(entries, "/Contents");
-  if (type != nullptr && contents != nullptr && textOf(text, type->value) == "/Page") {
-    const auto content = referenceIn(textOf(text, contents->value));
-    // A page's content is its own: once read, it is not looked for again.
-    if (content && greyStreams_.erase(*content) != 0) {
-      if (auto edit = greyGroup(text, entryOf(entries, "/Group"))) edits.push_back(*edit);
-    }
-  }
-  advance(token.end, edited(text, {0, token.end}, std::move(edits)), out);
+  advance(end, edited(text, {0, end}, pageEdits(text, entries, greyStreams_)), out);
   return Read::Done;
 }
 
