@@ -15,9 +15,10 @@ namespace leafturn::host {
 
 namespace {
 
-// Cairo's deflate state for a page's stream (about 270 KiB) is made and freed page after page;
-// with glibc's default threshold of 128 KiB the freed top of the heap went back to the kernel
-// each time and was faulted in again for the next page. A megabyte kept costs nothing here.
+// Where Cairo compresses its pages itself, its deflate state for a page's stream (about
+// 270 KiB) is made and freed page after page; with glibc's default threshold of 128 KiB the
+// freed top of the heap went back to the kernel each time and was faulted in again for the next
+// page. A megabyte kept costs nothing here.
 constexpr int kHeapKeptAtTop = 1 << 20;
 
 }  // namespace
