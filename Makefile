@@ -38,7 +38,7 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD)
 
-# The Debian package, build/leafturn_2.5_<arch>.deb, made from a build of its own for /usr
+# The Debian package, build/leafturn_2.5.1_<arch>.deb, made from a build of its own for /usr
 # (build/deb), where the package puts the program's modules.
 package: deps
 	cmake -S . -B $(BUILD)/deb -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \

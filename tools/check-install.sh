@@ -35,9 +35,9 @@ if [ -n "$warnings" ]; then
   echo "$warnings"
   exit 1
 fi
-gzip -dc "$page" | grep -q '"leafturn 2.5"'
+gzip -dc "$page" | grep -q '"leafturn 2.5.1"'
 doc="$root/share/doc/leafturn"
 grep -q '^License: Expat$' "$doc/copyright"
-gzip -dc "$doc/changelog.gz" | head -n 1 | grep -qx 'leafturn (2.5) unstable; urgency=medium'
+gzip -dc "$doc/changelog.gz" | head -n 1 | grep -qx 'leafturn (2.5.1) unstable; urgency=medium'
 echo "installed under $prefix: bin/leafturn, its CUPS and page layout modules," \
   "share/man/man1/leafturn.1.gz, share/doc/leafturn/copyright, share/doc/leafturn/changelog.gz"

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionCase{.name = "--help", .status = 0, .outStart = "Usage: leafturn\n", .err = ""},
         OptionCase{
-            .name = "--version", .status = 0, .outStart = "leafturn 2.5\nMIT License", .err = ""},
+            .name = "--version", .status = 0, .outStart = "leafturn 2.5.1\nMIT License", .err = ""},
         OptionCase{.name = "--bogus", .status = 2, .outStart = "", .err = kRefusal}),
     CaseNamed());
 

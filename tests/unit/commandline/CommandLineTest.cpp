@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineTest, TheVersionIsTheProgramsNumberAndALicenceLine) {
   EXPECT_EQ(kVersionText,
-            "leafturn 2.5\n"
+            "leafturn 2.5.1\n"
             "MIT License, Copyright (c) The LEAFTURN developers; free software, no warranty.\n");
 }
 
