@@ -68,31 +68,6 @@ bool mayBeRightToLeft(char32_t character) {
   return character >= 0x590 && character != PrintedLine::kWideTail;
 }
 
-// The column ranges of a line that the bidirectional algorithm lays out right to left: its
-// embedding levels above 0, each run drawn as one within its columns.
-std::vector<std::pair<int, int>> rightToLeftRuns(const PrintedLine& line) {
-  std::string text;
-  std::vector<int> columns;
-  for (std::size_t column = 0; column < line.width(); ++column) {
-    if (line.at(column) == PrintedLine::kWideTail) continue;
-    appendUtf8(line.at(column), text);
-    columns.push_back(static_cast<int>(column));
-  }
-  PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
-  guint8* levels =
-      pango_log2vis_get_embedding_levels(text.data(), static_cast<int>(text.size()), &direction);
-  std::vector<std::pair<int, int>> runs;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (levels[i] == 0) continue;
-    const int first = columns[i];
-    while (i + 1 < columns.size() && levels[i + 1] > 0) ++i;
-    runs.emplace_back(first,
-                      i + 1 < columns.size() ? columns[i + 1] : static_cast<int>(line.width()));
-  }
-  g_free(levels);
-  return runs;
-}
-
 }  // namespace
 
 std::unique_ptr<GlyphPainter> GlyphPainter::create(cairo_t* cairo) {
@@ -174,12 +149,42 @@ void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
   for (std::size_t column = 0; column < line.width(); ++column) {
     mayTurn = mayTurn || mayBeRightToLeft(line.at(column));
   }
-  const auto runs = mayTurn ? rightToLeftRuns(line) : std::vector<std::pair<int, int>>{};
-  if (line.strokes().empty() && runs.empty()) {
-    drawPlainLine(line, baseline);
+  turns_.clear();
+  if (mayTurn) findTurns(line);
+  if (!line.strokes().empty()) {
+    drawStruckLine(line, baseline);
+  } else if (!turns_.empty()) {
+    drawTurnedLine(line, baseline);
   } else {
-    drawStruckLine(line, runs, baseline);
+    drawPlainLine(line, baseline);
   }
+}
+
+// The column ranges of a line that the bidirectional algorithm lays out right to left: its
+// embedding levels above 0, each run drawn as one within its columns.
+void GlyphPainter::findTurns(const PrintedLine& line) {
+  lineText_.clear();
+  starts_.clear();
+  for (std::size_t column = 0; column < line.width(); ++column) {
+    if (line.at(column) == PrintedLine::kWideTail) continue;
+    starts_.emplace_back(static_cast<int>(column), lineText_.size());
+    appendUtf8(line.at(column), lineText_);
+  }
+  PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
+  guint8* levels = pango_log2vis_get_embedding_levels(
+      lineText_.data(), static_cast<int>(lineText_.size()), &direction);
+  const std::size_t characters = starts_.size();
+  for (std::size_t i = 0; i < characters; ++i) {
+    if (levels[i] == 0) continue;
+    const std::size_t first = i;
+    while (i + 1 < characters && levels[i + 1] > 0) ++i;
+    const bool last = i + 1 == characters;
+    turns_.push_back({.first = starts_[first].first,
+                      .end = last ? static_cast<int>(line.width()) : starts_[i + 1].first,
+                      .textBegin = starts_[first].second,
+                      .textEnd = last ? lineText_.size() : starts_[i + 1].second});
+  }
+  g_free(levels);
 }
 
 void GlyphPainter::drawAsciiLine(const std::string& cells, double baseline) {
@@ -193,39 +198,75 @@ void GlyphPainter::drawAsciiLine(const std::string& cells, double baseline) {
 
 // One character a cell, left to right: the face's glyph where it has one.
 void GlyphPainter::drawPlainLine(const PrintedLine& line, double baseline) {
-  const std::size_t width = line.width();
-  for (std::size_t column = 0; column < width; ++column) {
-    const char32_t character = line.at(column);
-    if (character == PrintedLine::kWideTail) continue;
-    const bool wide = column + 1 < width && line.at(column + 1) == PrintedLine::kWideTail;
-    const unsigned glyph = wide ? 0 : faceGlyph(character);
-    if (glyph != 0) {
-      queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
-                         character);
-      continue;
-    }
-    StruckCell cell;
-    cell.strike(character);
-    drawCell(cell, static_cast<int>(column), wide ? 2 : 1, baseline);
+  for (std::size_t column = 0; column < line.width(); ++column) {
+    drawPlainColumn(line, column, baseline);
   }
 }
 
-void GlyphPainter::drawStruckLine(const PrintedLine& line,
-                                  const std::vector<std::pair<int, int>>& runs, double baseline) {
+void GlyphPainter::drawPlainColumn(const PrintedLine& line, std::size_t column, double baseline) {
+  const char32_t character = line.at(column);
+  if (character == PrintedLine::kWideTail) return;
+  const bool wide = column + 1 < line.width() && line.at(column + 1) == PrintedLine::kWideTail;
+  const unsigned glyph = wide ? 0 : faceGlyph(character);
+  if (glyph != 0) {
+    queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
+                       character);
+    return;
+  }
+  StruckCell cell;
+  cell.strike(character);
+  drawCell(cell, static_cast<int>(column), wide ? 2 : 1, baseline);
+}
+
+// One character a cell, with runs laid out right to left: a run's text is the line's.
+void GlyphPainter::drawTurnedLine(const PrintedLine& line, double baseline) {
+  auto turn = turns_.begin();
+  for (std::size_t column = 0; column < line.width(); ++column) {
+    if (turn == turns_.end() || static_cast<int>(column) != turn->first) {
+      drawPlainColumn(line, column, baseline);
+      continue;
+    }
+    const std::string_view text =
+        std::string_view(lineText_).substr(turn->textBegin, turn->textEnd - turn->textBegin);
+    if (!drawRightToLeft(text, turn->first, turn->end, baseline)) {
+      for (int c = turn->first; c < turn->end; ++c) drawPlainColumn(line, c, baseline);
+    }
+    column = turn->end - 1;
+    ++turn;
+  }
+}
+
+// Each cell with all that was struck in it; a run laid out right to left is made of its
+// cells' letters.
+void GlyphPainter::drawStruckLine(const PrintedLine& line, double baseline) {
   const int width = static_cast<int>(line.width());
   line.struckCells(struck_);
-  auto run = runs.begin();
+  auto turn = turns_.begin();
   for (int column = 0; column < width; ++column) {
-    if (run != runs.end() && column == run->first) {
-      drawRightToLeft(struck_, run->first, run->second, baseline);
-      column = run->second - 1;
-      ++run;
+    if (turn != turns_.end() && column == turn->first) {
+      drawStruckRun(turn->first, turn->end, baseline);
+      column = turn->end - 1;
+      ++turn;
       continue;
     }
     const bool wide = column + 1 < width && line.at(column + 1) == PrintedLine::kWideTail;
     drawCell(struck_[column], column, wide ? 2 : 1, baseline);
   }
   drawUnderlines(baseline);
+}
+
+void GlyphPainter::drawStruckRun(int first, int end, double baseline) {
+  std::string letters;
+  for (int column = first; column < end; ++column) {
+    const StruckCell& cell = struck_[column];
+    if (cell.strikes().empty()) continue;
+    for (const char32_t c : cell.strikes()[cell.letter()].characters) appendUtf8(c, letters);
+  }
+  if (drawRightToLeft(letters, first, end, baseline)) return;
+  for (int column = first; column < end; ++column) {
+    const bool wide = column + 1 < end && struck_[column + 1].strikes().empty();
+    drawCell(struck_[column], column, wide ? 2 : 1, baseline);
+  }
 }
 
 // A cell of one strike is its character's glyph, or its shape with the shape's text.
@@ -329,25 +370,14 @@ void GlyphPainter::drawUnderlines(double baseline) {
   underlines_.clear();
 }
 
-void GlyphPainter::drawRightToLeft(const std::vector<StruckCell>& cells, int first, int end,
-                                   double baseline) {
-  std::string shaped;
-  for (int column = first; column < end; ++column) {
-    const StruckCell& cell = cells[column];
-    if (cell.strikes().empty()) continue;
-    for (const char32_t c : cell.strikes()[cell.letter()].characters) appendUtf8(c, shaped);
-  }
-  const StrikeShapes::Shape& run = shapes_.rightToLeft(shaped);
-  if (run.lacking) {
-    // A character no font has keeps its box in its own cell.
-    for (int column = first; column < end; ++column) {
-      const bool wide = column + 1 < end && cells[column + 1].strikes().empty();
-      drawCell(cells[column], column, wide ? 2 : 1, baseline);
-    }
-  } else {
-    drawShape(run, first * PageGeometry::kColumnWidth, (end - first) * PageGeometry::kColumnWidth,
-              baseline, shaped, TextOf::EachCluster);
-  }
+// False, drawing nothing, when a character of the run is one no font has, which keeps its box
+// in its own cell.
+bool GlyphPainter::drawRightToLeft(std::string_view text, int first, int end, double baseline) {
+  const StrikeShapes::Shape& run = shapes_.rightToLeft(text);
+  if (run.lacking) return false;
+  drawShape(run, first * PageGeometry::kColumnWidth, (end - first) * PageGeometry::kColumnWidth,
+            baseline, text, TextOf::EachCluster);
+  return true;
 }
 
 // Narrowed to its cells when it is wider, centred in them otherwise (a right-to-left run set
@@ -375,44 +405,38 @@ void GlyphPainter::drawShape(const StrikeShapes::Shape& shape, double left, doub
   cairo_restore(cairo_);
 }
 
-// A string of glyphs for each font; with each cluster's text, the cluster's characters are
-// those up to where the next cluster of the text starts.
+// A string of glyphs for each font, with the text whole with its first glyphs, or each
+// cluster's with its own (see StrikeShapes::Shape::pieces).
 void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
                                      std::string_view text, TextOf textOf) {
+  if (textOf == TextOf::EachCluster) {
+    for (const StrikeShapes::Shape::Piece& piece : shape.pieces) {
+      FontRun& run = runOf(shape.glyphs[piece.first].font);
+      if (piece.text == " " && piece.end == piece.first + 1) {
+        queueRunSpace(run, shape.glyphs[piece.first], x, baseline);
+      } else {
+        queueGroup(run, std::span(shape.glyphs).subspan(piece.first, piece.end - piece.first), x,
+                   baseline, piece.text);
+      }
+    }
+    return;
+  }
   // A letter and its marks that the face composes into one glyph of its own (é for e and an
   // acute) go with the face's glyphs of the line, in the same place: the PDF writes them as one
   // string instead of switching fonts for every cell.
-  if (textOf == TextOf::FirstGlyphs && shape.glyphs.size() == 1 && shape.glyphs[0].font == font_ &&
-      !text.empty()) {
+  if (shape.glyphs.size() == 1 && shape.glyphs[0].font == font_ && !text.empty()) {
     const StrikeShapes::Glyph& glyph = shape.glyphs[0];
     const Utf8Character character = decodeUtf8(text);
     queueFaceText(glyph.index, x + glyph.x, baseline + glyph.y, text,
                   character.length == text.size() ? character.code : 0);
     return;
   }
-  std::vector<int> starts;
-  if (textOf == TextOf::EachCluster) {
-    for (const StrikeShapes::Glyph& glyph : shape.glyphs) starts.push_back(glyph.cluster);
-    std::ranges::sort(starts);
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  }
   std::string_view owed = text;
   for (std::size_t i = 0; i < shape.glyphs.size();) {
     std::size_t end = i + 1;
-    const bool sameFont = textOf == TextOf::FirstGlyphs;
-    while (end < shape.glyphs.size() && shape.glyphs[end].font == shape.glyphs[i].font &&
-           (sameFont || shape.glyphs[end].cluster == shape.glyphs[i].cluster)) {
-      ++end;
-    }
-    std::string clusterText;
-    if (!sameFont) {
-      const int start = shape.glyphs[i].cluster;
-      const auto next = std::ranges::upper_bound(starts, start);
-      const std::size_t stop = next == starts.end() ? text.size() : *next;
-      clusterText = StrikeShapes::layerText(std::string(text.substr(start, stop - start)));
-      owed = clusterText;
-    }
-    queueGroup(runOf(shape.glyphs[i].font), shape, i, end, x, baseline, owed);
+    while (end < shape.glyphs.size() && shape.glyphs[end].font == shape.glyphs[i].font) ++end;
+    queueGroup(runOf(shape.glyphs[i].font), std::span(shape.glyphs).subspan(i, end - i), x,
+               baseline, owed);
     owed = {};
     i = end;
   }
@@ -420,19 +444,18 @@ void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x,
 
 // A glyph that is its cluster's one and stands for one character goes without its text once
 // the PDF maps it to that character; any other cluster keeps its text.
-void GlyphPainter::queueGroup(FontRun& run, const StrikeShapes::Shape& shape, std::size_t first,
-                              std::size_t end, double x, double baseline, std::string_view text) {
+void GlyphPainter::queueGroup(FontRun& run, std::span<const StrikeShapes::Glyph> glyphs, double x,
+                              double baseline, std::string_view text) {
   std::vector<char32_t>& texts = *run.firstTexts;
-  for (std::size_t g = first; g < end; ++g) {
-    const StrikeShapes::Glyph& glyph = shape.glyphs[g];
+  for (const StrikeShapes::Glyph& glyph : glyphs) {
     run.glyphs.push_back({glyph.index, x + glyph.x, baseline + glyph.y});
   }
-  run.clusters.push_back({static_cast<int>(text.size()), static_cast<int>(end - first)});
+  run.clusters.push_back({static_cast<int>(text.size()), static_cast<int>(glyphs.size())});
   run.text.append(text);
-  queued_ += end - first;
-  const unsigned index = shape.glyphs[first].index;
+  queued_ += glyphs.size();
+  const unsigned index = glyphs[0].index;
   const Utf8Character character = text.empty() ? Utf8Character{} : decodeUtf8(text);
-  if (end - first == 1 && !text.empty() && character.length == text.size() &&
+  if (glyphs.size() == 1 && !text.empty() && character.length == text.size() &&
       index < texts.size()) {
     if (texts[index] == character.code) return;
     if (texts[index] == 0) texts[index] = character.code;
@@ -440,10 +463,46 @@ void GlyphPainter::queueGroup(FontRun& run, const StrikeShapes::Shape& shape, st
     return;
   }
   run.textNeeded = true;
-  for (std::size_t g = first; g < end; ++g) {
-    const unsigned other = shape.glyphs[g].index;
-    if (other < texts.size() && texts[other] == 0) texts[other] = kTextOfMany;
+  for (const StrikeShapes::Glyph& glyph : glyphs) {
+    if (glyph.index < texts.size() && texts[glyph.index] == 0) texts[glyph.index] = kTextOfMany;
   }
+}
+
+// The PDF keeps a font's glyphs in two subsets, one of the Latin characters it can write a byte
+// each (Cairo's, by the glyph's first text) and one of all others: a space between two words of
+// a right-to-left run would switch from the letters' subset to the Latin one and back, which
+// costs more than the letters. Once the font's own space has gone out, and taken the Latin
+// subset's place for a space, a blank glyph of the font as wide as its space stands in for it
+// with the text of a space, in the letters' subset.
+void GlyphPainter::queueRunSpace(FontRun& run, const StrikeShapes::Glyph& space, double x,
+                                 double baseline) {
+  StrikeShapes::Glyph glyph = space;
+  const std::vector<char32_t>& texts = *run.firstTexts;
+  if (run.blank != 0 && glyph.index == run.space && run.space < texts.size() &&
+      texts[run.space] != 0) {
+    glyph.index = run.blank;
+  }
+  queueGroup(run, std::span(&glyph, 1), x, baseline, " ");
+}
+
+// A glyph of the font that draws nothing and advances as far as its space, other than the
+// space's own; 0 when the font has none.
+unsigned GlyphPainter::blankOf(PangoFont* font) {
+  hb_font_t* hb = pango_font_get_hb_font(font);
+  hb_codepoint_t space = 0;
+  if (!hb_font_get_nominal_glyph(hb, U' ', &space)) return 0;
+  const hb_position_t advance = hb_font_get_glyph_h_advance(hb, space);
+  for (const char32_t candidate : {U'\u2008', U'\u2007', U'\u00A0', U'\u2009', U'\u2002'}) {
+    hb_codepoint_t glyph = 0;
+    hb_glyph_extents_t extents{};
+    if (hb_font_get_nominal_glyph(hb, candidate, &glyph) && glyph != space &&
+        hb_font_get_glyph_h_advance(hb, glyph) == advance &&
+        hb_font_get_glyph_extents(hb, glyph, &extents) && extents.width == 0 &&
+        extents.height == 0) {
+      return glyph;
+    }
+  }
+  return 0;
 }
 
 // A character no font has: a plain box of its cells' width, of the face's capitals' height.
@@ -545,6 +604,15 @@ GlyphPainter::FontRun& GlyphPainter::runOf(PangoFont* font) {
   }
   run.font = PANGO_FONT(g_object_ref(font));
   run.firstTexts = &firstTextsOf(font);
+  const hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font));
+  auto found = spaces_.find(face);
+  if (found == spaces_.end()) {
+    hb_codepoint_t space = 0;
+    hb_font_get_nominal_glyph(pango_font_get_hb_font(font), U' ', &space);
+    found = spaces_.emplace(face, std::pair<unsigned, unsigned>(space, blankOf(font))).first;
+  }
+  run.space = found->second.first;
+  run.blank = found->second.second;
   return run;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,6 +47,9 @@ class GlyphPainter {
     PangoFont* font = nullptr;
     // The first texts of the font's glyphs (see firstTexts_).
     std::vector<char32_t>* firstTexts = nullptr;
+    // The font's space and the blank glyph that stands in for it (see queueRunSpace).
+    unsigned space = 0;
+    unsigned blank = 0;
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
     std::string text;
@@ -56,14 +60,17 @@ class GlyphPainter {
   static cairo_scaled_font_t* exactFont(PangoFont* font, double size);
   void drawLine(const PrintedLine& line, double baseline);
   void drawAsciiLine(const std::string& cells, double baseline);
+  void findTurns(const PrintedLine& line);
   void drawPlainLine(const PrintedLine& line, double baseline);
-  void drawStruckLine(const PrintedLine& line, const std::vector<std::pair<int, int>>& runs,
-                      double baseline);
+  void drawPlainColumn(const PrintedLine& line, std::size_t column, double baseline);
+  void drawTurnedLine(const PrintedLine& line, double baseline);
+  void drawStruckLine(const PrintedLine& line, double baseline);
+  void drawStruckRun(int first, int end, double baseline);
   void drawCell(const StruckCell& cell, int column, int columns, double baseline);
   bool drawUnderlined(const std::vector<StruckCell::Strike>& strikes, int column, double baseline);
   void drawStrikes(const StruckCell& cell, int column, int columns, double baseline);
   void queueTextless(unsigned glyph, double x, double baseline);
-  void drawRightToLeft(const std::vector<StruckCell>& cells, int first, int end, double baseline);
+  bool drawRightToLeft(std::string_view text, int first, int end, double baseline);
   // How a shape's text goes with its glyphs: whole with the first ones, or each cluster's
   // characters with its own glyphs, which a right-to-left run needs to read in logical order.
   enum class TextOf { FirstGlyphs, EachCluster };
@@ -79,8 +86,10 @@ class GlyphPainter {
   void queueCarrier(double left, double width, double baseline, std::string_view text);
   void queueOwnText(std::string_view text);
   void gatherText();
-  void queueGroup(FontRun& run, const StrikeShapes::Shape& shape, std::size_t first,
-                  std::size_t end, double x, double baseline, std::string_view text);
+  void queueGroup(FontRun& run, std::span<const StrikeShapes::Glyph> glyphs, double x,
+                  double baseline, std::string_view text);
+  void queueRunSpace(FontRun& run, const StrikeShapes::Glyph& space, double x, double baseline);
+  static unsigned blankOf(PangoFont* font);
   std::vector<char32_t>& firstTextsOf(PangoFont* font);
   FontRun& runOf(PangoFont* font);
   void flush();
@@ -94,6 +103,18 @@ class GlyphPainter {
   std::array<unsigned, 128> asciiGlyphs_{};
   unsigned spaceGlyph_ = 0;
   cairo_text_extents_t underscore_{};
+  // The columns of the line being drawn that are laid out right to left, and where their text
+  // is in the line's text.
+  struct Turn {
+    int first = 0;
+    int end = 0;
+    std::size_t textBegin = 0;
+    std::size_t textEnd = 0;
+  };
+  std::vector<Turn> turns_;
+  // The line's characters as UTF-8, and each one's column and start in it.
+  std::string lineText_;
+  std::vector<std::pair<int, std::size_t>> starts_;
   // The cells of the line being drawn with all that was struck in them.
   std::vector<StruckCell> struck_;
   // The cells of the line being drawn that an underscore was struck in, under their letter.
@@ -102,6 +123,8 @@ class GlyphPainter {
   // the PDF then maps it to: the glyph goes out with its text again only for another one.
   std::unordered_map<hb_face_t*, std::vector<char32_t>> firstTexts_;
   std::vector<char32_t>* faceTexts_;
+  // For each font face of the right-to-left runs, its space and its blank glyph.
+  std::unordered_map<const hb_face_t*, std::pair<unsigned, unsigned>> spaces_;
   // The face's glyphs of the cells, each with its character or a text of its own, which go out
   // only when one of them needs it.
   std::vector<cairo_glyph_t> glyphs_;

@@ -1,5 +1,6 @@
 #include "host/pages/StrikeShapes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "charset/Utf8.h"
@@ -95,11 +96,34 @@ std::string StrikeShapes::layerText(const std::string& text) {
   return out;
 }
 
-const StrikeShapes::Shape& StrikeShapes::rightToLeft(const std::string& text) {
-  const auto found = runs_.find(text);
+const StrikeShapes::Shape& StrikeShapes::rightToLeft(std::string_view text) {
+  runKey_.assign(text);
+  const auto found = runs_.find(runKey_);
   if (found != runs_.end()) return found->second;
   if (runs_.size() >= kKeptRuns) forgetRuns();
-  return runs_[text] = shape(text, regular_, PANGO_DIRECTION_RTL);
+  Shape& run = runs_[runKey_] = shape(runKey_, regular_, PANGO_DIRECTION_RTL);
+  cutIntoPieces(run, runKey_);
+  return run;
+}
+
+// A cluster's characters are those up to where the next cluster of the text starts.
+void StrikeShapes::cutIntoPieces(Shape& shape, const std::string& text) {
+  std::vector<int> starts;
+  for (const Glyph& glyph : shape.glyphs) starts.push_back(glyph.cluster);
+  std::ranges::sort(starts);
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  for (std::size_t first = 0; first < shape.glyphs.size();) {
+    const Glyph& glyph = shape.glyphs[first];
+    std::size_t end = first + 1;
+    while (end < shape.glyphs.size() && shape.glyphs[end].font == glyph.font &&
+           shape.glyphs[end].cluster == glyph.cluster) {
+      ++end;
+    }
+    const auto next = std::ranges::upper_bound(starts, glyph.cluster);
+    const std::size_t stop = next == starts.end() ? text.size() : *next;
+    shape.pieces.push_back({first, end, layerText(text.substr(glyph.cluster, stop - glyph.cluster))});
+    first = end;
+  }
 }
 
 // Itemized by Pango (a font for each piece, the bidirectional levels), each item shaped by

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,14 @@ class StrikeShapes {
     bool lacking = false;
     // The characters as the text layer holds them (see layerText).
     std::string text;
+    // Of a right-to-left run: its glyphs in pieces of one font and one cluster, each with the
+    // cluster's text as the text layer holds it.
+    struct Piece {
+      std::size_t first = 0;
+      std::size_t end = 0;
+      std::string text;
+    };
+    std::vector<Piece> pieces;
   };
   // The marks of one character drawn at most: a cell with more costs no more to draw, and they
   // would stand far above the line anyway. The text layer still holds them all.
@@ -54,7 +63,7 @@ class StrikeShapes {
   const Shape& strike(const std::u32string& characters, bool bold);
   // A run of text laid out right to left by the bidirectional algorithm, letters joined; each
   // different run shaped once, kept like the strikes.
-  const Shape& rightToLeft(const std::string& text);
+  const Shape& rightToLeft(std::string_view text);
 
  private:
   // The characters below this one have a slot of their own for each weight.
@@ -62,6 +71,7 @@ class StrikeShapes {
 
   const Shape& lookUp(const std::u32string& characters, bool bold);
   Shape shape(const std::string& text, PangoAttrList* attributes, PangoDirection direction);
+  static void cutIntoPieces(Shape& shape, const std::string& text);
   static void release(Shape& shape);
   void forget();
   void forgetRuns();
@@ -71,6 +81,8 @@ class StrikeShapes {
   PangoAttrList* bold_;
   std::unordered_map<std::u32string, Shape> known_;
   std::unordered_map<std::string, Shape> runs_;
+  // The key a run is looked up by, its room used again.
+  std::string runKey_;
   // The known shapes of single characters of ASCII, regular then bold (known_ keeps them).
   std::array<const Shape*, 2 * kSingles> singles_{};
 };
