@@ -121,7 +121,8 @@ void StrikeShapes::cutIntoPieces(Shape& shape, const std::string& text) {
     }
     const auto next = std::ranges::upper_bound(starts, glyph.cluster);
     const std::size_t stop = next == starts.end() ? text.size() : *next;
-    shape.pieces.push_back({first, end, layerText(text.substr(glyph.cluster, stop - glyph.cluster))});
+    shape.pieces.push_back(
+        {first, end, layerText(text.substr(glyph.cluster, stop - glyph.cluster))});
     first = end;
   }
 }
