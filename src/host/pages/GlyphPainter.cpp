@@ -406,17 +406,18 @@ void GlyphPainter::drawShape(const StrikeShapes::Shape& shape, double left, doub
 }
 
 // A string of glyphs for each font, with the text whole with its first glyphs, or each
-// cluster's with its own (see StrikeShapes::Shape::pieces).
+// cluster's with its own (see StrikeShapes::Shape).
 void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
                                      std::string_view text, TextOf textOf) {
   if (textOf == TextOf::EachCluster) {
-    for (const StrikeShapes::Shape::Piece& piece : shape.pieces) {
+    for (const StrikeShapes::Piece& piece : shape.pieces) {
       FontRun& run = runOf(shape.glyphs[piece.first].font);
-      if (piece.text == " " && piece.end == piece.first + 1) {
+      const std::string_view pieceText = shape.textOf(piece);
+      if (pieceText == " " && piece.end == piece.first + 1) {
         queueRunSpace(run, shape.glyphs[piece.first], x, baseline);
       } else {
         queueGroup(run, std::span(shape.glyphs).subspan(piece.first, piece.end - piece.first), x,
-                   baseline, piece.text);
+                   baseline, pieceText);
       }
     }
     return;

@@ -108,21 +108,33 @@ const StrikeShapes::Shape& StrikeShapes::rightToLeft(std::string_view text) {
 
 // A cluster's characters are those up to where the next cluster of the text starts.
 void StrikeShapes::cutIntoPieces(Shape& shape, const std::string& text) {
-  std::vector<int> starts;
-  for (const Glyph& glyph : shape.glyphs) starts.push_back(glyph.cluster);
-  std::ranges::sort(starts);
-  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  for (std::size_t first = 0; first < shape.glyphs.size();) {
+  clusterStarts_.assign(text.size() + 1, false);
+  clusterStarts_[text.size()] = true;
+  for (const Glyph& glyph : shape.glyphs) clusterStarts_[glyph.cluster] = true;
+  const std::size_t glyphs = shape.glyphs.size();
+  for (std::size_t first = 0; first < glyphs;) {
     const Glyph& glyph = shape.glyphs[first];
     std::size_t end = first + 1;
-    while (end < shape.glyphs.size() && shape.glyphs[end].font == glyph.font &&
+    while (end < glyphs && shape.glyphs[end].font == glyph.font &&
            shape.glyphs[end].cluster == glyph.cluster) {
       ++end;
     }
-    const auto next = std::ranges::upper_bound(starts, glyph.cluster);
-    const std::size_t stop = next == starts.end() ? text.size() : *next;
-    shape.pieces.push_back(
-        {first, end, layerText(text.substr(glyph.cluster, stop - glyph.cluster))});
+    std::size_t stop = glyph.cluster + 1;
+    while (!clusterStarts_[stop]) ++stop;
+    const std::string_view characters =
+        std::string_view(text).substr(glyph.cluster, stop - glyph.cluster);
+    const std::size_t at = shape.text.size();
+    const Utf8Character single = decodeUtf8(characters);
+    // Most clusters are one character, which the text layer holds as it is.
+    if (single.length == characters.size() && !isNoncharacter(single.code)) {
+      shape.text.append(characters);
+    } else {
+      shape.text.append(layerText(std::string(characters)));
+    }
+    shape.pieces.push_back({.first = static_cast<std::uint32_t>(first),
+                            .end = static_cast<std::uint32_t>(end),
+                            .textAt = static_cast<std::uint32_t>(at),
+                            .textLength = static_cast<std::uint32_t>(shape.text.size() - at)});
     first = end;
   }
 }
@@ -151,7 +163,10 @@ StrikeShapes::Shape StrikeShapes::shape(const std::string& text, PangoAttrList* 
         continue;
       }
       if (info.glyph != PANGO_GLYPH_EMPTY && item->analysis.font != nullptr) {
-        result.glyphs.push_back({.font = PANGO_FONT(g_object_ref(item->analysis.font)),
+        if (std::ranges::find(result.fonts, item->analysis.font) == result.fonts.end()) {
+          result.fonts.push_back(PANGO_FONT(g_object_ref(item->analysis.font)));
+        }
+        result.glyphs.push_back({.font = item->analysis.font,
                                  .index = info.glyph,
                                  .x = x + points(info.geometry.x_offset),
                                  .y = points(info.geometry.y_offset),
@@ -168,7 +183,8 @@ StrikeShapes::Shape StrikeShapes::shape(const std::string& text, PangoAttrList* 
 }
 
 void StrikeShapes::release(Shape& shape) {
-  for (const Glyph& glyph : shape.glyphs) g_object_unref(glyph.font);
+  for (PangoFont* font : shape.fonts) g_object_unref(font);
+  shape.fonts.clear();
   shape.glyphs.clear();
 }
 

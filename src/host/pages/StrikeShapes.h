@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@ namespace leafturn::host {
 class StrikeShapes {
  public:
   struct Glyph {
+    // One of the shape's fonts.
     PangoFont* font = nullptr;
     unsigned index = 0;
     double x = 0;
@@ -24,24 +26,33 @@ class StrikeShapes {
     // Where the glyph's cluster starts in the shaped text.
     int cluster = 0;
   };
+  // Of a right-to-left run: glyphs of one font and one cluster, and where the cluster's text is
+  // in the shape's text.
+  struct Piece {
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
+    std::uint32_t textAt = 0;
+    std::uint32_t textLength = 0;
+  };
   struct Shape {
     // In visual order, from the shape's left on its baseline.
     std::vector<Glyph> glyphs;
+    // The fonts of the glyphs, each held once.
+    std::vector<PangoFont*> fonts;
     double width = 0;
     // No font has the first character, or nothing of it shows: a box stands in for it.
     bool missing = false;
     // No font has one of the characters.
     bool lacking = false;
-    // The characters as the text layer holds them (see layerText).
+    // The characters as the text layer holds them (see layerText); of a right-to-left run, its
+    // clusters' texts one after the other, in the order of its pieces.
     std::string text;
-    // Of a right-to-left run: its glyphs in pieces of one font and one cluster, each with the
-    // cluster's text as the text layer holds it.
-    struct Piece {
-      std::size_t first = 0;
-      std::size_t end = 0;
-      std::string text;
-    };
+    // Of a right-to-left run: its glyphs in pieces, each with its cluster's text.
     std::vector<Piece> pieces;
+
+    std::string_view textOf(const Piece& piece) const {
+      return std::string_view(text).substr(piece.textAt, piece.textLength);
+    }
   };
   // The marks of one character drawn at most: a cell with more costs no more to draw, and they
   // would stand far above the line anyway. The text layer still holds them all.
@@ -71,7 +82,7 @@ class StrikeShapes {
 
   const Shape& lookUp(const std::u32string& characters, bool bold);
   Shape shape(const std::string& text, PangoAttrList* attributes, PangoDirection direction);
-  static void cutIntoPieces(Shape& shape, const std::string& text);
+  void cutIntoPieces(Shape& shape, const std::string& text);
   static void release(Shape& shape);
   void forget();
   void forgetRuns();
@@ -81,8 +92,10 @@ class StrikeShapes {
   PangoAttrList* bold_;
   std::unordered_map<std::u32string, Shape> known_;
   std::unordered_map<std::string, Shape> runs_;
-  // The key a run is looked up by, its room used again.
+  // The key a run is looked up by, and where the clusters of a run start, their room used
+  // again.
   std::string runKey_;
+  std::vector<bool> clusterStarts_;
   // The known shapes of single characters of ASCII, regular then bold (known_ keeps them).
   std::array<const Shape*, 2 * kSingles> singles_{};
 };
