@@ -28,7 +28,7 @@ void PrintedLine::place(int column, char32_t character, int columns) {
   widen();
   reach(column + columns);
   if (strikesOver(column, columns)) {
-    strokes_.push_back({column, character});
+    addStroke({column, character});
     return;
   }
   for (int c = column; c < column + columns; ++c) blankOut(c);
@@ -40,7 +40,7 @@ void PrintedLine::combine(int column, char32_t mark) {
   int base = std::max(column - 1, 0);
   reach(base + 1);
   if (at(base) == kWideTail) --base;
-  strokes_.push_back({base, mark});
+  addStroke({base, mark});
 }
 
 // Wiping and marks are replayed in order, so each cell keeps what was struck since its last
@@ -48,14 +48,20 @@ void PrintedLine::combine(int column, char32_t mark) {
 void PrintedLine::struckCells(std::vector<StruckCell>& cells) const {
   cells.resize(width());
   for (std::size_t c = 0; c < cells.size(); ++c) {
-    cells[c].clear();
-    if (at(c) != kWideTail) cells[c].strike(at(c));
+    if (at(c) != kWideTail) {
+      cells[c].restrike(at(c));
+    } else {
+      cells[c].clear();
+    }
   }
   for (const Stroke& stroke : strokes_) {
     StruckCell& cell = cells[stroke.column];
     if (stroke.code == kWiped) {
-      cell.clear();
-      if (at(stroke.column) != kWideTail) cell.strike(at(stroke.column));
+      if (at(stroke.column) != kWideTail) {
+        cell.restrike(at(stroke.column));
+      } else {
+        cell.clear();
+      }
     } else {
       cell.add(stroke.code);
     }
@@ -116,6 +122,13 @@ void PrintedLine::blankOut(int column) {
   }
   cells_[column] = kBlank;
   wipe(column);
+}
+
+// A line with one stroke mostly has more, a mark on every letter of a word or a word struck
+// over: the first takes room for a line's worth at once.
+void PrintedLine::addStroke(Stroke stroke) {
+  if (strokes_.empty()) strokes_.reserve(kReserved);
+  strokes_.push_back(stroke);
 }
 
 void PrintedLine::wipe(int column) {

@@ -55,6 +55,7 @@ class PrintedLine {
   void reach(int columns);
   bool strikesOver(int column, int columns) const;
   void blankOut(int column);
+  void addStroke(Stroke stroke);
   void wipe(int column);
 
   // A line of ASCII keeps a byte a column (a crowded page holds thousands of lines); from its

@@ -79,6 +79,16 @@ void StruckCell::strike(char32_t character) {
   strikes_.push_back({.characters = std::u32string(1, character), .doubled = false});
 }
 
+void StruckCell::restrike(char32_t character) {
+  if (strikes_.empty()) {
+    strike(character);
+    return;
+  }
+  strikes_.resize(1);
+  strikes_[0].characters.assign(1, character);
+  strikes_[0].doubled = false;
+}
+
 void StruckCell::add(char32_t code) {
   if (characterColumns(code) == 0 && !strikes_.empty()) {
     strikes_.back().characters.push_back(code);

@@ -19,6 +19,8 @@ class StruckCell {
 
   // Empties the cell, keeping its room.
   void clear() { strikes_.clear(); }
+  // Empties the cell and strikes `character` in it, keeping the room of its first strike.
+  void restrike(char32_t character);
   // Strikes a character (the first one included) over what stands in the cell.
   void strike(char32_t character);
   // Strikes a character, or combines a mark (a character of no columns) with the last one.
