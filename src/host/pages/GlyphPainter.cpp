@@ -151,7 +151,9 @@ void GlyphPainter::drawLine(const PrintedLine& line, double baseline) {
   }
   turns_.clear();
   if (mayTurn) findTurns(line);
-  if (!line.strokes().empty()) {
+  if (!line.strokes().empty() && turns_.empty() && line.onlyMarks()) {
+    drawMarkedLine(line, baseline);
+  } else if (!line.strokes().empty()) {
     drawStruckLine(line, baseline);
   } else if (!turns_.empty()) {
     drawTurnedLine(line, baseline);
@@ -233,6 +235,35 @@ void GlyphPainter::drawTurnedLine(const PrintedLine& line, double baseline) {
     }
     column = turn->end - 1;
     ++turn;
+  }
+}
+
+// One character a cell, some with marks: a marked cell is drawn as a cell of that one strike,
+// without the cells of the whole line.
+void GlyphPainter::drawMarkedLine(const PrintedLine& line, double baseline) {
+  const std::vector<Stroke>& strokes = line.strokes();
+  auto stroke = strokes.begin();
+  for (std::size_t column = 0; column < line.width(); ++column) {
+    if (stroke == strokes.end() || stroke->column != static_cast<int>(column)) {
+      drawPlainColumn(line, column, baseline);
+      continue;
+    }
+    marked_.assign(1, line.at(column));
+    for (; stroke != strokes.end() && stroke->column == static_cast<int>(column); ++stroke) {
+      marked_.push_back(stroke->code);
+    }
+    const bool wide = column + 1 < line.width() && line.at(column + 1) == PrintedLine::kWideTail;
+    const int columns = wide ? 2 : 1;
+    if (marked_.size() > 1 + StrikeShapes::kDrawnMarks) {
+      StruckCell cell;
+      cell.restrike(marked_[0]);
+      for (std::size_t i = 1; i < marked_.size(); ++i) cell.add(marked_[i]);
+      drawCell(cell, static_cast<int>(column), columns, baseline);
+      continue;
+    }
+    const StrikeShapes::Shape& shape = shapes_.strike(marked_, false);
+    drawShape(shape, static_cast<double>(column) * PageGeometry::kColumnWidth,
+              columns * PageGeometry::kColumnWidth, baseline, shape.text);
   }
 }
 

@@ -64,6 +64,7 @@ class GlyphPainter {
   void drawPlainLine(const PrintedLine& line, double baseline);
   void drawPlainColumn(const PrintedLine& line, std::size_t column, double baseline);
   void drawTurnedLine(const PrintedLine& line, double baseline);
+  void drawMarkedLine(const PrintedLine& line, double baseline);
   void drawStruckLine(const PrintedLine& line, double baseline);
   void drawStruckRun(int first, int end, double baseline);
   void drawCell(const StruckCell& cell, int column, int columns, double baseline);
@@ -115,6 +116,8 @@ class GlyphPainter {
   // The line's characters as UTF-8, and each one's column and start in it.
   std::string lineText_;
   std::vector<std::pair<int, std::size_t>> starts_;
+  // A marked cell's character and marks.
+  std::u32string marked_;
   // The cells of the line being drawn with all that was struck in them.
   std::vector<StruckCell> struck_;
   // The cells of the line being drawn that an underscore was struck in, under their letter.

@@ -29,6 +29,7 @@ void PrintedLine::place(int column, char32_t character, int columns) {
   reach(column + columns);
   if (strikesOver(column, columns)) {
     addStroke({column, character});
+    onlyMarks_ = false;
     return;
   }
   for (int c = column; c < column + columns; ++c) blankOut(c);
@@ -40,6 +41,7 @@ void PrintedLine::combine(int column, char32_t mark) {
   int base = std::max(column - 1, 0);
   reach(base + 1);
   if (at(base) == kWideTail) --base;
+  if (!strokes_.empty() && strokes_.back().column > base) onlyMarks_ = false;
   addStroke({base, mark});
 }
 
@@ -131,8 +133,12 @@ void PrintedLine::addStroke(Stroke stroke) {
   strokes_.push_back(stroke);
 }
 
+// A column past those of every mark so far has nothing to wipe: the word after a space of a
+// line of marked letters keeps the line one of marks only.
 void PrintedLine::wipe(int column) {
-  if (!strokes_.empty()) strokes_.push_back({column, kWiped});
+  if (strokes_.empty() || (onlyMarks_ && strokes_.back().column < column)) return;
+  strokes_.push_back({column, kWiped});
+  onlyMarks_ = false;
 }
 
 }  // namespace leafturn::host

@@ -44,6 +44,9 @@ class PrintedLine {
   const std::string& asciiCells() const { return ascii_; }
   // In the order struck; none on a line of one plain character a cell.
   const std::vector<Stroke>& strokes() const { return strokes_; }
+  // Whether every stroke is a mark combined with its cell's character, in the order of the
+  // columns: each cell is then one strike, its character and the marks of its strokes.
+  bool onlyMarks() const { return onlyMarks_; }
   // Every column with all that was struck in it (nothing in a wide character's second one).
   // into `cells`, whose room is used again.
   void struckCells(std::vector<StruckCell>& cells) const;
@@ -64,6 +67,7 @@ class PrintedLine {
   std::u32string cells_;
   bool widened_ = false;
   std::vector<Stroke> strokes_;
+  bool onlyMarks_ = true;
 };
 
 }  // namespace leafturn::host

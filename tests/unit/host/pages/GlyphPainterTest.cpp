@@ -431,37 +431,42 @@ TEST_P(GlyphPainterRightToLeftTest, DrawsTheRunRightToLeftInItsColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, GlyphPainterRightToLeftTest,
-    ::testing::Values(RightToLeftCase{.name = "Hebrew letters",
-                                      .line = "\u05E9 \u05D5 \u05DD",
-                                      .firstColumn = 0,
-                                      .endColumn = 5,
-                                      .words = {"\u05E9", "\u05D5", "\u05DD"}},
-                      RightToLeftCase{
-                          .name = "two Hebrew words",
-                          .line = "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
-                          .firstColumn = 0,
-                          .endColumn = 9,
-                          .words = {"\u05E9\u05DC\u05D5\u05DD", "\u05E2\u05D5\u05DC\u05DD"}},
-                      RightToLeftCase{.name = "Arabic letters",
-                                      .line = "\u0634 \u0627",
-                                      .firstColumn = 0,
-                                      .endColumn = 3,
-                                      .words = {"\u0634", "\u0627"}},
-                      RightToLeftCase{.name = "Arabic beh twice joined",
-                                      .line = "\u0628\u0628",
-                                      .firstColumn = 0,
-                                      .endColumn = 2,
-                                      .joined = true},
-                      RightToLeftCase{.name = "Arabic words",
-                                      .line = "\u0645\u0631\u062D\u0628\u0627 \u0628\u0643",
-                                      .firstColumn = 0,
-                                      .endColumn = 8,
-                                      .words = {"\u0645\u0631\u062D\u0628\u0627", "\u0628\u0643"}},
-                      RightToLeftCase{.name = "Hebrew inside a left-to-right line",
-                                      .line = "abc \u05E9 \u05D5 def",
-                                      .firstColumn = 4,
-                                      .endColumn = 7,
-                                      .words = {"\u05E9", "\u05D5"}}),
+    ::testing::Values(
+        RightToLeftCase{.name = "Hebrew letters",
+                        .line = "\u05E9 \u05D5 \u05DD",
+                        .firstColumn = 0,
+                        .endColumn = 5,
+                        .words = {"\u05E9", "\u05D5", "\u05DD"}},
+        RightToLeftCase{.name = "two Hebrew words",
+                        .line = "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+                        .firstColumn = 0,
+                        .endColumn = 9,
+                        .words = {"\u05E9\u05DC\u05D5\u05DD", "\u05E2\u05D5\u05DC\u05DD"}},
+        RightToLeftCase{.name = "Arabic letters",
+                        .line = "\u0634 \u0627",
+                        .firstColumn = 0,
+                        .endColumn = 3,
+                        .words = {"\u0634", "\u0627"}},
+        RightToLeftCase{.name = "Arabic beh twice joined",
+                        .line = "\u0628\u0628",
+                        .firstColumn = 0,
+                        .endColumn = 2,
+                        .joined = true},
+        RightToLeftCase{.name = "Arabic words",
+                        .line = "\u0645\u0631\u062D\u0628\u0627 \u0628\u0643",
+                        .firstColumn = 0,
+                        .endColumn = 8,
+                        .words = {"\u0645\u0631\u062D\u0628\u0627", "\u0628\u0643"}},
+        RightToLeftCase{.name = "Hebrew letters between many spaces",
+                        .line = "\u05E9 \u05D5 \u05DD \u05D0 \u05D1  \u05D2",
+                        .firstColumn = 0,
+                        .endColumn = 12,
+                        .words = {"\u05E9", "\u05D5", "\u05DD", "\u05D0", "\u05D1", "\u05D2"}},
+        RightToLeftCase{.name = "Hebrew inside a left-to-right line",
+                        .line = "abc \u05E9 \u05D5 def",
+                        .firstColumn = 4,
+                        .endColumn = 7,
+                        .words = {"\u05E9", "\u05D5"}}),
     CaseNamed());
 
 // The left-to-right words of a line with a right-to-left run keep their columns.
@@ -472,6 +477,51 @@ TEST(GlyphPainterTest, KeepsTheColumnsAroundARightToLeftRun) {
   EXPECT_EQ(covered(page.ink(0, 9, 12), plain.ink(0, 9, 12)), 1.0);
   EXPECT_TRUE(page.ink(0, 3, 4).pixels.empty());
 }
+
+struct MarkedCase {
+  std::string name;
+  // A line of marks combined with its characters, and the columns it fills.
+  std::string line;
+  int columns = 0;
+};
+
+void PrintTo(const MarkedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class GlyphPainterMarkedTest : public ::testing::TestWithParam<MarkedCase> {};
+
+// A line whose strokes are only marks combined with its characters is drawn and read as the
+// same line is when a letter struck over another one makes it a line of overstrike.
+TEST_P(GlyphPainterMarkedTest, DrawsMarkedCellsAsOverstruckLinesDo) {
+  const MarkedCase& c = GetParam();
+  const PrintedPage marked(c.line + "\r\n");
+  const PrintedPage overstruck(c.line + "\rX\bX\r\n");
+  ASSERT_TRUE(marked.printed());
+  EXPECT_EQ(marked.lineText(0).substr(1), overstruck.lineText(0).substr(1));
+  const PrintedPage::Ink ink = marked.ink(0, 1, c.columns);
+  const PrintedPage::Ink expected = overstruck.ink(0, 1, c.columns);
+  ASSERT_FALSE(expected.pixels.empty());
+  EXPECT_EQ(ink.pixels, expected.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GlyphPainterMarkedTest,
+    ::testing::Values(
+        MarkedCase{
+            .name = "letters with a mark each", .line = "ae\u0301e\u0301 q\u0301", .columns = 6},
+        MarkedCase{.name = "marks stacked on letters",
+                   .line = "aa\u0308\u0323 o\u0302\u0301\u0303",
+                   .columns = 4},
+        MarkedCase{.name = "a wide character with a mark", .line = "a\u6F22\u0301 b", .columns = 5},
+        MarkedCase{.name = "a mark on a blank", .line = "a \u0301 b", .columns = 4},
+        MarkedCase{.name = "a letter the face lacks with a mark",
+                   .line = "a\u0460\u0301\u05B0",
+                   .columns = 2},
+        MarkedCase{.name = "a mark struck back after a carriage return",
+                   .line = "ab\u0301cd\u0301\r  \u0302",
+                   .columns = 4}),
+    CaseNamed());
 
 // Marks cost what letters do: a line of them is drawn once, however many stand on one letter.
 TEST(GlyphPainterTest, PrintsALetterUnderThousandsOfMarks) {
