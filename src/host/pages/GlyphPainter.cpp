@@ -248,19 +248,20 @@ void GlyphPainter::drawMarkedLine(const PrintedLine& line, double baseline) {
       drawPlainColumn(line, column, baseline);
       continue;
     }
-    marked_.assign(1, line.at(column));
-    for (; stroke != strokes.end() && stroke->column == static_cast<int>(column); ++stroke) {
-      marked_.push_back(stroke->code);
-    }
+    auto end = stroke;
+    while (end != strokes.end() && end->column == static_cast<int>(column)) ++end;
     const bool wide = column + 1 < line.width() && line.at(column + 1) == PrintedLine::kWideTail;
     const int columns = wide ? 2 : 1;
-    if (marked_.size() > 1 + StrikeShapes::kDrawnMarks) {
+    // Past the marks drawn at most, the cell goes as all that was struck in it.
+    if (end - stroke > static_cast<std::ptrdiff_t>(StrikeShapes::kDrawnMarks)) {
       StruckCell cell;
-      cell.restrike(marked_[0]);
-      for (std::size_t i = 1; i < marked_.size(); ++i) cell.add(marked_[i]);
+      cell.restrike(line.at(column));
+      for (; stroke != end; ++stroke) cell.add(stroke->code);
       drawCell(cell, static_cast<int>(column), columns, baseline);
       continue;
     }
+    marked_.assign(1, line.at(column));
+    for (; stroke != end; ++stroke) marked_.push_back(stroke->code);
     const StrikeShapes::Shape& shape = shapes_.strike(marked_, false);
     drawShape(shape, static_cast<double>(column) * PageGeometry::kColumnWidth,
               columns * PageGeometry::kColumnWidth, baseline, shape.text);
