@@ -25,6 +25,9 @@ constexpr char32_t kTextOfMany = 0xFFFFFFFF;
 // In place of a glyph's character: its text is its own, or its cluster's, the glyph's before.
 constexpr char32_t kOwnText = 0xFFFFFFFE;
 constexpr char32_t kSameCluster = 0xFFFFFFFD;
+// The first byte of a character in UTF-8 from U+0100 on, past those the PDF may hold in a
+// font's Latin subset.
+constexpr unsigned char kFirstPastLatinLead = 0xC4;
 
 bool isOfFamily(PangoFont* font, const char* wanted) {
   PangoFontDescription* described = pango_font_describe(font);
@@ -442,11 +445,20 @@ void GlyphPainter::drawShape(const StrikeShapes::Shape& shape, double left, doub
 void GlyphPainter::queueShapedGlyphs(const StrikeShapes::Shape& shape, double x, double baseline,
                                      std::string_view text, TextOf textOf) {
   if (textOf == TextOf::EachCluster) {
+    // Whether the piece before is of the same font and no Latin character.
+    bool afterOthers = false;
+    const PangoFont* previousFont = nullptr;
     for (const StrikeShapes::Piece& piece : shape.pieces) {
-      FontRun& run = runOf(shape.glyphs[piece.first].font);
+      PangoFont* font = shape.glyphs[piece.first].font;
+      FontRun& run = runOf(font);
       const std::string_view pieceText = shape.textOf(piece);
-      if (pieceText == " " && piece.end == piece.first + 1) {
-        queueRunSpace(run, shape.glyphs[piece.first], x, baseline);
+      const bool space = pieceText == " " && piece.end == piece.first + 1;
+      const bool others = font == previousFont && afterOthers;
+      afterOthers = !space && !pieceText.empty() &&
+                    static_cast<unsigned char>(pieceText[0]) >= kFirstPastLatinLead;
+      previousFont = font;
+      if (space) {
+        queueRunSpace(run, shape.glyphs[piece.first], x, baseline, others);
       } else {
         queueGroup(run, std::span(shape.glyphs).subspan(piece.first, piece.end - piece.first), x,
                    baseline, pieceText);
@@ -502,16 +514,16 @@ void GlyphPainter::queueGroup(FontRun& run, std::span<const StrikeShapes::Glyph>
 }
 
 // The PDF keeps a font's glyphs in two subsets, one of the Latin characters it can write a byte
-// each (Cairo's, by the glyph's first text) and one of all others: a space between two words of
-// a right-to-left run would switch from the letters' subset to the Latin one and back, which
-// costs more than the letters. Once the font's own space has gone out, and taken the Latin
-// subset's place for a space, a blank glyph of the font as wide as its space stands in for it
-// with the text of a space, in the letters' subset.
+// each (Cairo's, by the glyph's first text) and one of all others: a space after a word of a
+// right-to-left run would switch from the letters' subset to the Latin one and back, which costs
+// more than the letters. Once the font's own space has gone out, and taken the Latin subset's
+// place for a space, a blank glyph of the font as wide as its space stands in for a space after
+// other characters than Latin ones, with the text of a space, in their subset.
 void GlyphPainter::queueRunSpace(FontRun& run, const StrikeShapes::Glyph& space, double x,
-                                 double baseline) {
+                                 double baseline, bool afterOthers) {
   StrikeShapes::Glyph glyph = space;
   const std::vector<char32_t>& texts = *run.firstTexts;
-  if (run.blank != 0 && glyph.index == run.space && run.space < texts.size() &&
+  if (afterOthers && run.blank != 0 && glyph.index == run.space && run.space < texts.size() &&
       texts[run.space] != 0) {
     glyph.index = run.blank;
   }

@@ -89,7 +89,8 @@ class GlyphPainter {
   void gatherText();
   void queueGroup(FontRun& run, std::span<const StrikeShapes::Glyph> glyphs, double x,
                   double baseline, std::string_view text);
-  void queueRunSpace(FontRun& run, const StrikeShapes::Glyph& space, double x, double baseline);
+  void queueRunSpace(FontRun& run, const StrikeShapes::Glyph& space, double x, double baseline,
+                     bool afterOthers);
   static unsigned blankOf(PangoFont* font);
   std::vector<char32_t>& firstTextsOf(PangoFont* font);
   FontRun& runOf(PangoFont* font);
