@@ -203,72 +203,71 @@ void GlyphPainter::drawAsciiLine(const std::string& cells, double baseline) {
 
 // One character a cell, left to right: the face's glyph where it has one.
 void GlyphPainter::drawPlainLine(const PrintedLine& line, double baseline) {
-  for (std::size_t column = 0; column < line.width(); ++column) {
-    drawPlainColumn(line, column, baseline);
-  }
+  drawPlainColumns(line, 0, line.width(), baseline);
 }
 
-void GlyphPainter::drawPlainColumn(const PrintedLine& line, std::size_t column, double baseline) {
-  const char32_t character = line.at(column);
-  if (character == PrintedLine::kWideTail) return;
-  const bool wide = column + 1 < line.width() && line.at(column + 1) == PrintedLine::kWideTail;
-  const unsigned glyph = wide ? 0 : faceGlyph(character);
-  if (glyph != 0) {
-    queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
-                       character);
-    return;
+void GlyphPainter::drawPlainColumns(const PrintedLine& line, std::size_t first, std::size_t end,
+                                    double baseline) {
+  const std::size_t width = line.width();
+  for (std::size_t column = first; column < end; ++column) {
+    const char32_t character = line.at(column);
+    if (character == PrintedLine::kWideTail) continue;
+    const bool wide = column + 1 < width && line.at(column + 1) == PrintedLine::kWideTail;
+    const unsigned glyph = wide ? 0 : faceGlyph(character);
+    if (glyph != 0) {
+      queueFaceCharacter(glyph, static_cast<double>(column) * PageGeometry::kColumnWidth, baseline,
+                         character);
+      continue;
+    }
+    StruckCell cell;
+    cell.strike(character);
+    drawCell(cell, static_cast<int>(column), wide ? 2 : 1, baseline);
   }
-  StruckCell cell;
-  cell.strike(character);
-  drawCell(cell, static_cast<int>(column), wide ? 2 : 1, baseline);
 }
 
 // One character a cell, with runs laid out right to left: a run's text is the line's.
 void GlyphPainter::drawTurnedLine(const PrintedLine& line, double baseline) {
-  auto turn = turns_.begin();
-  for (std::size_t column = 0; column < line.width(); ++column) {
-    if (turn == turns_.end() || static_cast<int>(column) != turn->first) {
-      drawPlainColumn(line, column, baseline);
-      continue;
-    }
+  std::size_t column = 0;
+  for (const Turn& turn : turns_) {
+    drawPlainColumns(line, column, turn.first, baseline);
     const std::string_view text =
-        std::string_view(lineText_).substr(turn->textBegin, turn->textEnd - turn->textBegin);
-    if (!drawRightToLeft(text, turn->first, turn->end, baseline)) {
-      for (int c = turn->first; c < turn->end; ++c) drawPlainColumn(line, c, baseline);
+        std::string_view(lineText_).substr(turn.textBegin, turn.textEnd - turn.textBegin);
+    if (!drawRightToLeft(text, turn.first, turn.end, baseline)) {
+      drawPlainColumns(line, turn.first, turn.end, baseline);
     }
-    column = turn->end - 1;
-    ++turn;
+    column = turn.end;
   }
+  drawPlainColumns(line, column, line.width(), baseline);
 }
 
 // One character a cell, some with marks: a marked cell is drawn as a cell of that one strike,
 // without the cells of the whole line.
 void GlyphPainter::drawMarkedLine(const PrintedLine& line, double baseline) {
   const std::vector<Stroke>& strokes = line.strokes();
-  auto stroke = strokes.begin();
-  for (std::size_t column = 0; column < line.width(); ++column) {
-    if (stroke == strokes.end() || stroke->column != static_cast<int>(column)) {
-      drawPlainColumn(line, column, baseline);
-      continue;
-    }
+  std::size_t column = 0;
+  for (auto stroke = strokes.begin(); stroke != strokes.end();) {
+    const int marked = stroke->column;
+    drawPlainColumns(line, column, marked, baseline);
+    column = marked + 1;
     auto end = stroke;
-    while (end != strokes.end() && end->column == static_cast<int>(column)) ++end;
-    const bool wide = column + 1 < line.width() && line.at(column + 1) == PrintedLine::kWideTail;
+    while (end != strokes.end() && end->column == marked) ++end;
+    const bool wide = column < line.width() && line.at(column) == PrintedLine::kWideTail;
     const int columns = wide ? 2 : 1;
     // Past the marks drawn at most, the cell goes as all that was struck in it.
     if (end - stroke > static_cast<std::ptrdiff_t>(StrikeShapes::kDrawnMarks)) {
       StruckCell cell;
-      cell.restrike(line.at(column));
+      cell.restrike(line.at(marked));
       for (; stroke != end; ++stroke) cell.add(stroke->code);
-      drawCell(cell, static_cast<int>(column), columns, baseline);
+      drawCell(cell, marked, columns, baseline);
       continue;
     }
-    marked_.assign(1, line.at(column));
+    marked_.assign(1, line.at(marked));
     for (; stroke != end; ++stroke) marked_.push_back(stroke->code);
     const StrikeShapes::Shape& shape = shapes_.strike(marked_, false);
-    drawShape(shape, static_cast<double>(column) * PageGeometry::kColumnWidth,
-              columns * PageGeometry::kColumnWidth, baseline, shape.text);
+    drawShape(shape, marked * PageGeometry::kColumnWidth, columns * PageGeometry::kColumnWidth,
+              baseline, shape.text);
   }
+  drawPlainColumns(line, column, line.width(), baseline);
 }
 
 // Each cell with all that was struck in it; a run laid out right to left is made of its

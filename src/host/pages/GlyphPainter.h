@@ -62,7 +62,8 @@ class GlyphPainter {
   void drawAsciiLine(const std::string& cells, double baseline);
   void findTurns(const PrintedLine& line);
   void drawPlainLine(const PrintedLine& line, double baseline);
-  void drawPlainColumn(const PrintedLine& line, std::size_t column, double baseline);
+  void drawPlainColumns(const PrintedLine& line, std::size_t first, std::size_t end,
+                        double baseline);
   void drawTurnedLine(const PrintedLine& line, double baseline);
   void drawMarkedLine(const PrintedLine& line, double baseline);
   void drawStruckLine(const PrintedLine& line, double baseline);
