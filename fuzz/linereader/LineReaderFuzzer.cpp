@@ -101,23 +101,33 @@ class Walk {
   std::size_t i_ = 0;
 };
 
-// The lines of plain lines taken together.
+// The lines of plain lines taken together, each with no control byte, its longest and its LFs
+// alone as the run gives them.
 std::vector<std::string_view> linesOf(const PlainLines& plain) {
   std::vector<std::string_view> lines;
   const std::string_view bytes = plain.bytes();
+  std::size_t longest = 0;
+  std::size_t lineFeedEnds = 0;
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t end = bytes.find('\n', at);
     check(end != std::string_view::npos);
-    lines.push_back(bytes.substr(at, end > at && bytes[end - 1] == '\r' ? end - 1 - at : end - at));
+    const bool pair = end > at && bytes[end - 1] == '\r';
+    lines.push_back(bytes.substr(at, pair ? end - 1 - at : end - at));
+    check(std::none_of(lines.back().begin(), lines.back().end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 32; }));
+    longest = std::max(longest, lines.back().size());
+    lineFeedEnds += pair ? 0 : 1;
     at = end + 1;
   }
   check(lines.size() == plain.count());
+  check(longest == plain.longest());
+  check(lineFeedEnds == plain.lineFeedEnds());
   return lines;
 }
 
-// Reads the same bytes again with the calls that take lines from the load in between, in an
-// order drawn from `seed`, and lines skipped now and then given back: every way gives the lines
-// that nextLine alone gave, in their order.
+// Reads the same bytes again with the calls that take lines from the load in between, a few
+// lines or many at a time, in an order drawn from `seed`, and lines skipped now and then given
+// back: every way gives the lines that nextLine alone gave, in their order.
 void readMixed(std::string_view bytes, const std::vector<std::size_t>& loads, bool device,
                const std::vector<std::string>& lines, std::uint32_t seed) {
   OneFile host(bytes, loads, device);
@@ -130,7 +140,9 @@ void readMixed(std::string_view bytes, const std::vector<std::size_t>& loads, bo
   };
   while (true) {
     seed = seed * 1103515245u + 12345u;
-    const std::size_t most = (seed >> 20) % 4;
+    // A few lines, or as many as a page or the whole load holds.
+    const std::size_t mosts[] = {0, 1, 2, 3, 60, ~std::size_t{0}};
+    const std::size_t most = mosts[(seed >> 20) % std::size(mosts)];
     std::string_view line;
     switch ((seed >> 16) % 4) {
       case 0:

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/CaseName.h"
 #include "support/FakeHostFileSystem.h"
+#include "support/FaultOf.h"
 #include "textio/PlainLines.h"
 #include "textio/TextFileReader.h"
 
@@ -377,6 +379,138 @@ TEST_F(LinesInLoad, PlainLinesToTheEndOfALoadThenTheNextLoadsLines) {
   EXPECT_FALSE(reader.lineInLoad(1, rest)) << "the load is used up";
   EXPECT_EQ(reader.skipInLoad(1, 1), 0u);
   EXPECT_EQ(reader.nextLine(1), "next");
+}
+
+// Two readers of the same file in the same loads: one skips and takes lines together as a pass
+// does, the other takes them one by one with lineInLoad and gives back what is not plain. Every
+// count, line, run of plain lines, mark and fault is the same.
+class TakenTogether : public ::testing::Test {
+ protected:
+  struct Reading {
+    Reading(const std::string& bytes, const std::vector<std::size_t>& loads, std::size_t space)
+        : reader(host, space) {
+      host.addFile("C:\\T.TXT", bytes);
+      host.readSizes = loads;
+      reader.open("T.TXT", 1);
+    }
+    FakeHostFileSystem host;
+    TextFileReader reader;
+  };
+
+  struct Taken {
+    std::string bytes;
+    std::size_t count = 0;
+    std::size_t longest = 0;
+    std::size_t lineFeedEnds = 0;
+  };
+
+  // The plain lines that the walk takes one by one: their bytes, count, longest and LFs alone.
+  static Taken plainOneByOne(TextFileReader& reader, std::size_t most) {
+    Taken taken;
+    std::string_view line;
+    for (; taken.count < most; ++taken.count) {
+      const std::size_t mark = reader.loadMark(1);
+      if (!reader.lineInLoad(1, line)) break;
+      const std::size_t end = reader.loadMark(1) - mark - line.size();
+      const bool plain =
+          std::ranges::none_of(line, [](char c) { return static_cast<unsigned char>(c) < 32; }) &&
+          (end == 2 || line.data()[line.size()] == '\n');
+      if (!plain) {
+        reader.giveBack(1, mark);
+        break;
+      }
+      taken.bytes += std::string_view(line.data(), line.size() + end);
+      taken.longest = std::max(taken.longest, line.size());
+      taken.lineFeedEnds += end == 1 ? 1 : 0;
+    }
+    return taken;
+  }
+
+  void readBoth(const std::string& bytes, const std::vector<std::size_t>& loads, std::size_t space,
+                std::uint32_t seed) const {
+    Reading tested(bytes, loads, space);
+    Reading walked(bytes, loads, space);
+    std::mt19937 random(seed);
+    std::vector<std::size_t> marks;  // since the last load
+    int reads = 0;
+    for (int turn = 0; turn < 100000; ++turn) {
+      const std::size_t most =
+          random() % 3 == 0 ? random() % 4 : (random() % 2 ? 60 : ~std::size_t{0});
+      ASSERT_EQ(tested.reader.loadMark(1), walked.reader.loadMark(1)) << "turn " << turn;
+      ASSERT_EQ(tested.reader.atEndInLoad(1), walked.reader.atEndInLoad(1));
+      if (tested.host.reads != reads) marks.clear();
+      reads = tested.host.reads;
+      marks.push_back(tested.reader.loadMark(1));
+      switch (random() % 5) {
+        case 0:
+        case 1: {
+          std::size_t skipped = 0;
+          std::string_view line;
+          while (skipped < most && walked.reader.lineInLoad(1, line)) ++skipped;
+          ASSERT_EQ(tested.reader.skipInLoad(1, most), skipped) << "turn " << turn;
+          break;
+        }
+        case 2:
+        case 3: {
+          const PlainLines lines = tested.reader.plainLinesInLoad(1, most);
+          const Taken taken = plainOneByOne(walked.reader, most);
+          ASSERT_EQ(lines.bytes(), taken.bytes) << "turn " << turn;
+          ASSERT_EQ(lines.count(), taken.count);
+          ASSERT_EQ(lines.longest(), taken.longest);
+          ASSERT_EQ(lines.lineFeedEnds(), taken.lineFeedEnds);
+          break;
+        }
+        default: {
+          if (random() % 4 == 0 && marks.size() > 2) {
+            const std::size_t back = marks[random() % marks.size()];
+            tested.reader.giveBack(1, back);
+            walked.reader.giveBack(1, back);
+            marks.clear();
+            break;
+          }
+          std::optional<std::string> got;
+          std::optional<std::string> expected;
+          const auto fault = testing::faultOf([&] {
+            if (auto line = tested.reader.nextLine(1)) got = std::string(*line);
+          });
+          ASSERT_EQ(fault, testing::faultOf([&] {
+                      if (auto line = walked.reader.nextLine(1)) expected = std::string(*line);
+                    }));
+          ASSERT_EQ(got, expected) << "turn " << turn;
+          if (fault || !got) return;
+        }
+      }
+    }
+    FAIL() << "the reading did not end";
+  }
+};
+
+// Shaped text and text at random, in loads of 128 KiB and in small ones whose ends fall
+// anywhere, with the default string space and with one that a long line exceeds.
+TEST_F(TakenTogether, SkipsAndTakesWhatTheWalkTakes) {
+  std::mt19937 random(5);
+  const std::string ends[] = {
+      "\n",       "\r\n", "\r\n",  "\n", "\r", "\n\r", "\t", "\f", std::string(1, '\0'),
+      "\r\n\r\n", "\n\n", "\n\r\n"};
+  for (int round = 0; round < 24; ++round) {
+    std::string text;
+    const std::size_t size = round < 4 ? 300000 : 20000;
+    while (text.size() < size) {
+      const std::size_t length = random() % 50 == 0 ? 700 + random() % 200 : random() % 100;
+      text += std::string(length, static_cast<char>(' ' + random() % 95));
+      const std::size_t end = random() % (round % 3 == 0 ? 400 : 40);
+      text += end < std::size(ends) ? ends[end] : (round % 2 == 0 ? "\n" : "\r\n");
+    }
+    if (round % 5 == 4) text += "\x1A" + text;
+    std::vector<std::size_t> loads;
+    if (round % 2 == 1) {
+      for (std::size_t at = 0; at < text.size(); at += loads.back())
+        loads.push_back(1 + random() % 3000);
+    }
+    SCOPED_TRACE(round);
+    readBoth(text, loads, round % 4 == 3 ? 1000 : TextFileReader::kDefaultStringSpace,
+             static_cast<std::uint32_t>(round));
+  }
 }
 
 }  // namespace
