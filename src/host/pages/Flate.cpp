@@ -29,7 +29,7 @@ Flate::~Flate() {
   if (states_->inflaterMade) inflateEnd(&states_->inflater);
 }
 
-std::optional<std::string> Flate::deflated(std::string_view data) {
+std::optional<std::string> Flate::deflated(std::span<const std::string_view> data) {
   z_stream& z = states_->deflater;
   if (!states_->deflaterMade) {
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return std::nullopt;
@@ -37,15 +37,29 @@ std::optional<std::string> Flate::deflated(std::string_view data) {
   } else {
     deflateReset(&z);
   }
-  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-  z.next_in = bytes(data);
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  // deflateBound's room takes the whole stream in one call.
-  if (deflate(&z, Z_FINISH) != Z_STREAM_END) return std::nullopt;
-  out.resize(z.total_out);
-  return out;
+  std::size_t total = 0;
+  for (const std::string_view piece : data) total += piece.size();
+  // Room for what content usually deflates to, grown when it needs more, rather than
+  // deflateBound's, which is more than the whole input.
+  std::string out(total / 4 + 1024, '\0');
+  for (std::size_t piece = 0; piece <= data.size(); ++piece) {
+    const bool last = piece == data.size();
+    z.next_in = last ? Z_NULL : bytes(data[piece]);
+    z.avail_in = last ? 0 : static_cast<uInt>(data[piece].size());
+    for (;;) {
+      if (z.total_out == out.size()) out.resize(2 * out.size());
+      z.next_out = reinterpret_cast<Bytef*>(out.data() + z.total_out);
+      z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+      const int status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      if (status == Z_STREAM_END) {
+        out.resize(z.total_out);
+        return out;
+      }
+      if (status != Z_OK && status != Z_BUF_ERROR) return std::nullopt;
+      if (!last && z.avail_in == 0) break;
+    }
+  }
+  return std::nullopt;
 }
 
 bool Flate::inflate(std::string_view stream, std::string& data, std::size_t limit) {

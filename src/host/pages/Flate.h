@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,9 @@ class Flate {
   Flate(const Flate&) = delete;
   Flate& operator=(const Flate&) = delete;
 
-  // The data as a zlib stream at zlib's default level, as Cairo compresses its own; no value
-  // when zlib has no memory for its state.
-  std::optional<std::string> deflated(std::string_view data);
+  // The data, given in pieces, as one zlib stream at zlib's default level, as Cairo compresses
+  // its own; no value when zlib has no memory for its state.
+  std::optional<std::string> deflated(std::span<const std::string_view> data);
   // The data of a whole zlib stream, with nothing after it; false when it is not one (broken,
   // cut short) or inflates past `limit` bytes.
   bool inflate(std::string_view stream, std::string& data, std::size_t limit = 1 << 28);

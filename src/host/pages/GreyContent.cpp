@@ -58,8 +58,8 @@ std::optional<GreyContent> greyContent(std::string_view content) {
         last[1].kind == PdfTokenKind::Number && last[2].kind == PdfTokenKind::Number &&
         lexer.text(last[0]) == lexer.text(last[1]) && lexer.text(last[1]) == lexer.text(last[2]);
     if (isGrey) {
-      grey.text.append(content.substr(copied, last[0].end - copied));
-      grey.text.append(word == "rg" ? " g" : " G");
+      grey.pieces.push_back(content.substr(copied, last[0].end - copied));
+      grey.pieces.emplace_back(word == "rg" ? " g" : " G");
       copied = token.end;
       grey.changed = true;
     } else if (!keepsGrey(word)) {
@@ -67,7 +67,7 @@ std::optional<GreyContent> greyContent(std::string_view content) {
     }
     operands = 0;
   }
-  grey.text.append(content.substr(copied));
+  grey.pieces.push_back(content.substr(copied));
   return grey;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
+#include <vector>
 
 namespace leafturn::host {
 
 // A content stream with its grey colours in DeviceGray.
 struct GreyContent {
-  std::string text;
+  // The new content in order, pieces of the content read and of static text: deflated as they
+  // are rather than copied into one string first.
+  std::vector<std::string_view> pieces;
   bool changed = false;
   // Nothing but grey is painted by the stream itself: no other colour, colour space, image,
   // shading or XObject.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "host/pages/GreyContent.h"
@@ -316,10 +317,10 @@ std::string edited(std::string_view text, Span span, std::vector<Edit> edits) {
 }
 
 // A stream object read whole, and its length object when that follows: for each, how much of
-// the input it took and what goes out for it.
+// the input it took and what goes out for it, no value when it goes out as it came.
 struct StreamWrite {
   std::size_t consumed = 0;
-  std::string written;
+  std::optional<std::string> written;
   std::size_t lengthConsumed = 0;
   std::string lengthWritten;
 };
@@ -363,7 +364,7 @@ Parse rewriteStream(std::string_view text, long number, const std::vector<Entry>
       found != Parse::Whole) {
     return found;
   }
-  write = {end.end, std::string(text.substr(0, end.end)), 0, ""};
+  write = {end.end, std::nullopt, 0, ""};
   if (!end.confirmed || !isContentDictionary(text, entries)) return Parse::Whole;
   const std::string_view data = text.substr(dataStart, end.dataEnd - dataStart);
   const bool compressed = entryOf(entries, "/Filter") != nullptr;
@@ -375,7 +376,8 @@ Parse rewriteStream(std::string_view text, long number, const std::vector<Entry>
   if (greyOnly) greyStreams.insert(number);
   std::optional<std::string> newData;
   if (!compressed || (grey && grey->changed)) {
-    newData = flate.deflated(grey ? std::string_view(grey->text) : content);
+    const std::array<std::string_view, 1> whole = {content};
+    newData = flate.deflated(grey ? std::span<const std::string_view>(grey->pieces) : whole);
     if (!newData) return Parse::Whole;
   }
   std::vector<Edit> edits = contentDictionaryEdits(text, entries, compressed, newData, greyOnly);
@@ -504,7 +506,8 @@ GreyDocumentFilter::Read GreyDocumentFilter::readObject(std::string& out) {
       const Parse stream = rewriteStream(text, *objectNumber, entries, token.end, searchedTo_,
                                          flate_, greyStreams_, write);
       if (stream != Parse::Whole) return stream == Parse::Cut ? Read::More : Read::Unreadable;
-      advance(write.consumed, write.written, out);
+      advance(write.consumed, write.written ? *write.written : text.substr(0, write.consumed),
+              out);
       if (write.lengthConsumed != 0) advance(write.lengthConsumed, write.lengthWritten, out);
       return Read::Done;
     }

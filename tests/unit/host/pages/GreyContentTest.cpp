@@ -30,7 +30,9 @@ TEST_P(GreyContentTest, TurnsGreysWrittenAlikeToDeviceGray) {
   const std::optional<GreyContent> grey = greyContent(c.content);
   ASSERT_EQ(grey.has_value(), c.grey.has_value());
   if (!grey) return;
-  EXPECT_EQ(grey->text, *c.grey);
+  std::string text;
+  for (const std::string_view piece : grey->pieces) text.append(piece);
+  EXPECT_EQ(text, *c.grey);
   EXPECT_EQ(grey->changed, *c.grey != c.content);
   EXPECT_EQ(grey->greyOnly, c.greyOnly);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -356,6 +357,27 @@ TEST(GreyDocumentFilterTest, WhatItCannotReadGoesOutAsItCame) {
         document.substr(0, document.find("endstream"))}) {
     EXPECT_EQ(filtered(input), input);
     EXPECT_EQ(filtered(input, 3), input);
+  }
+}
+
+// Pieces deflate as one stream of their bytes in order, empty ones and ones that do not
+// compress, past the room first made for the output, among them.
+TEST(GreyDocumentFilterTest, PiecesDeflateAsTheirBytesInOrder) {
+  std::mt19937 random(11);
+  std::string noise(300000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string text = "0.5 0.5 0.5 rg BT /f-0-0 1 Tf <0102> Tj ET\n";
+  const std::vector<std::vector<std::string_view>> cases = {
+      {}, {""}, {text}, {text, "", " g", text}, {noise}, {text, noise, " G", noise, text}};
+  Flate flate;
+  for (const std::vector<std::string_view>& pieces : cases) {
+    std::string whole;
+    for (const std::string_view piece : pieces) whole.append(piece);
+    const std::optional<std::string> deflated = flate.deflated(pieces);
+    ASSERT_TRUE(deflated.has_value());
+    std::string inflated;
+    ASSERT_TRUE(flate.inflate(*deflated, inflated)) << pieces.size() << " pieces";
+    EXPECT_EQ(inflated, whole) << pieces.size() << " pieces";
   }
 }
 
