@@ -29,37 +29,61 @@ Flate::~Flate() {
   if (states_->inflaterMade) inflateEnd(&states_->inflater);
 }
 
-std::optional<std::string> Flate::deflated(std::span<const std::string_view> data) {
+bool Flate::beginDeflate() {
+  if (!states_->inflaterMade) states_->inflaterMade = inflateInit(&states_->inflater) == Z_OK;
   z_stream& z = states_->deflater;
-  if (!states_->deflaterMade) {
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return std::nullopt;
-    states_->deflaterMade = true;
-  } else {
-    deflateReset(&z);
+  if (states_->deflaterMade) return states_->inflaterMade && deflateReset(&z) == Z_OK;
+  states_->deflaterMade = deflateInit(&z, Z_DEFAULT_COMPRESSION) == Z_OK;
+  return states_->deflaterMade && states_->inflaterMade;
+}
+
+namespace {
+
+// Deflates until zlib has taken all input (or, finishing, written the stream's end), the output
+// grown as it needs.
+void runDeflate(z_stream& z, int flush, std::string& out) {
+  const std::size_t start = out.size();
+  const uLong before = z.total_out;
+  for (;;) {
+    const std::size_t written = start + (z.total_out - before);
+    if (written == out.size()) out.resize(std::max<std::size_t>(2 * out.size(), 4096));
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+    z.avail_out = static_cast<uInt>(out.size() - written);
+    const int status = deflate(&z, flush);
+    const bool done =
+        flush == Z_FINISH ? status == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0;
+    if (done || (status != Z_OK && status != Z_BUF_ERROR)) break;
   }
+  out.resize(start + (z.total_out - before));
+}
+
+}  // namespace
+
+void Flate::deflateMore(std::string_view data, std::string& out) {
+  z_stream& z = states_->deflater;
+  z.next_in = bytes(data);
+  z.avail_in = static_cast<uInt>(data.size());
+  runDeflate(z, Z_NO_FLUSH, out);
+}
+
+void Flate::endDeflate(std::string& out) {
+  z_stream& z = states_->deflater;
+  z.next_in = Z_NULL;
+  z.avail_in = 0;
+  runDeflate(z, Z_FINISH, out);
+}
+
+std::optional<std::string> Flate::deflated(std::span<const std::string_view> data) {
+  if (!beginDeflate()) return std::nullopt;
   std::size_t total = 0;
   for (const std::string_view piece : data) total += piece.size();
   // Room for what content usually deflates to, grown when it needs more, rather than
   // deflateBound's, which is more than the whole input.
-  std::string out(total / 4 + 1024, '\0');
-  for (std::size_t piece = 0; piece <= data.size(); ++piece) {
-    const bool last = piece == data.size();
-    z.next_in = last ? Z_NULL : bytes(data[piece]);
-    z.avail_in = last ? 0 : static_cast<uInt>(data[piece].size());
-    for (;;) {
-      if (z.total_out == out.size()) out.resize(2 * out.size());
-      z.next_out = reinterpret_cast<Bytef*>(out.data() + z.total_out);
-      z.avail_out = static_cast<uInt>(out.size() - z.total_out);
-      const int status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-      if (status == Z_STREAM_END) {
-        out.resize(z.total_out);
-        return out;
-      }
-      if (status != Z_OK && status != Z_BUF_ERROR) return std::nullopt;
-      if (!last && z.avail_in == 0) break;
-    }
-  }
-  return std::nullopt;
+  std::string out;
+  out.reserve(total / 4 + 1024);
+  for (const std::string_view piece : data) deflateMore(piece, out);
+  endDeflate(out);
+  return out;
 }
 
 bool Flate::inflate(std::string_view stream, std::string& data, std::size_t limit) {

@@ -17,6 +17,13 @@ class Flate {
   Flate(const Flate&) = delete;
   Flate& operator=(const Flate&) = delete;
 
+  // A zlib stream made as its data arrives, at the level of deflated(): begun, given its data
+  // in pieces, each appending what zlib gives to `out`, and ended. Begun: false when zlib has
+  // no memory for its states (the inflate state made too, so that what it deflates can be
+  // inflated again); once begun, zlib's deflate cannot fail.
+  bool beginDeflate();
+  void deflateMore(std::string_view data, std::string& out);
+  void endDeflate(std::string& out);
   // The data, given in pieces, as one zlib stream at zlib's default level, as Cairo compresses
   // its own; no value when zlib has no memory for its state.
   std::optional<std::string> deflated(std::span<const std::string_view> data);

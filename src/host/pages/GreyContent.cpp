@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "host/pages/PdfLexer.h"
-
 namespace leafturn::host {
 
 namespace {
@@ -36,38 +34,53 @@ bool isOperand(std::string_view keyword) {
 
 }  // namespace
 
-std::optional<GreyContent> greyContent(std::string_view content) {
-  GreyContent grey;
-  PdfLexer lexer(content);
-  std::size_t copied = 0;
-  // The operands since the last operator; the last three of them.
-  int operands = 0;
-  std::array<PdfToken, 3> last{};
-  for (PdfToken token = lexer.next(); token.kind != PdfTokenKind::End; token = lexer.next()) {
-    if (token.kind == PdfTokenKind::Cut) return std::nullopt;
-    const std::string_view word = lexer.text(token);
+GreyReader::Found GreyReader::next() {
+  for (;;) {
+    const PdfToken token = lexer_.next();
+    if (token.kind == PdfTokenKind::End) return Found::End;
+    if (!whole_ && token.end == text_.size()) return Found::End;
+    if (token.kind == PdfTokenKind::Cut) return whole_ ? Found::Unreadable : Found::End;
+    const std::string_view word = lexer_.text(token);
     if (token.kind != PdfTokenKind::Keyword || isOperand(word)) {
-      last = {last[1], last[2], token};
-      ++operands;
+      last_[0] = last_[1];
+      last_[1] = last_[2];
+      last_[2] = token;
+      ++operands_;
       continue;
     }
-    if (word == "BI") return std::nullopt;
+    if (word == "BI") return Found::Unreadable;
     const bool colour = word == "rg" || word == "RG";
-    const bool isGrey =
-        colour && operands == 3 && last[0].kind == PdfTokenKind::Number &&
-        last[1].kind == PdfTokenKind::Number && last[2].kind == PdfTokenKind::Number &&
-        lexer.text(last[0]) == lexer.text(last[1]) && lexer.text(last[1]) == lexer.text(last[2]);
+    const bool isGrey = colour && operands_ == 3 && last_[0].kind == PdfTokenKind::Number &&
+                        last_[1].kind == PdfTokenKind::Number &&
+                        last_[2].kind == PdfTokenKind::Number &&
+                        lexer_.text(last_[0]) == lexer_.text(last_[1]) &&
+                        lexer_.text(last_[1]) == lexer_.text(last_[2]);
+    operands_ = 0;
+    readTo_ = token.end;
     if (isGrey) {
-      grey.pieces.push_back(content.substr(copied, last[0].end - copied));
-      grey.pieces.emplace_back(word == "rg" ? " g" : " G");
-      copied = token.end;
-      grey.changed = true;
-    } else if (!keepsGrey(word)) {
-      grey.greyOnly = false;
+      greyBegin_ = last_[0].end;
+      greyEnd_ = token.end;
+      greyText_ = word == "rg" ? " g" : " G";
+      return Found::Grey;
     }
-    operands = 0;
+    if (!keepsGrey(word)) greyOnly_ = false;
+  }
+}
+
+std::optional<GreyContent> greyContent(std::string_view content) {
+  GreyContent grey;
+  GreyReader reader(content, true);
+  std::size_t copied = 0;
+  for (GreyReader::Found found = reader.next(); found != GreyReader::Found::End;
+       found = reader.next()) {
+    if (found == GreyReader::Found::Unreadable) return std::nullopt;
+    grey.pieces.push_back(content.substr(copied, reader.greyBegin() - copied));
+    grey.pieces.push_back(reader.greyText());
+    copied = reader.greyEnd();
+    grey.changed = true;
   }
   grey.pieces.push_back(content.substr(copied));
+  grey.greyOnly = reader.greyOnly();
   return grey;
 }
 

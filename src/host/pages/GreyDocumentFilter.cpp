@@ -328,7 +328,7 @@ struct StreamWrite {
 // The edits of a content stream's dictionary for its new data: a filter where it had none, the
 // new length where the dictionary gives it, DeviceGray for a form that paints only grey.
 std::vector<Edit> contentDictionaryEdits(std::string_view text, const std::vector<Entry>& entries,
-                                         bool compressed, const std::optional<std::string>& data,
+                                         bool compressed, std::optional<std::size_t> dataSize,
                                          bool greyOnly) {
   std::vector<Edit> edits;
   const Entry* length = entryOf(entries, "/Length");
@@ -339,8 +339,8 @@ std::vector<Edit> contentDictionaryEdits(std::string_view text, const std::vecto
     edits.push_back(
         {{after, after}, ownLine ? "\n   /Filter /FlateDecode" : " /Filter /FlateDecode"});
   }
-  if (data && numberIn(textOf(text, length->value))) {
-    edits.push_back({length->value, std::to_string(data->size())});
+  if (dataSize && numberIn(textOf(text, length->value))) {
+    edits.push_back({length->value, std::to_string(*dataSize)});
   }
   const Entry* subtype = entryOf(entries, "/Subtype");
   if (greyOnly && subtype != nullptr && textOf(text, subtype->value) == "/Form") {
@@ -349,16 +349,55 @@ std::vector<Edit> contentDictionaryEdits(std::string_view text, const std::vecto
   return edits;
 }
 
+// The length object from `at` to the text's end with its value, at `value`, a new length:
+// right-aligned in the old number's width where it fits, so that the object keeps its size.
+std::string lengthObjectWritten(std::string_view text, std::size_t at, Span value,
+                                std::size_t newLength) {
+  std::string length = std::to_string(newLength);
+  length.insert(0, value.end - value.begin - std::min(length.size(), value.end - value.begin), ' ');
+  return std::string(text.substr(at, value.begin - at)) + length +
+         std::string(text.substr(value.end));
+}
+
+// Where a stream's data begins after its keyword `stream`, which ends at `keywordEnd`.
+Parse dataStartAfter(std::string_view text, std::size_t keywordEnd, std::size_t& dataStart) {
+  dataStart = keywordEnd;
+  if (dataStart + 2 > text.size()) return Parse::Cut;
+  if (text[dataStart] == '\r') ++dataStart;
+  if (text[dataStart] != '\n') return Parse::Broken;
+  ++dataStart;
+  return Parse::Whole;
+}
+
+// A stream Cairo writes: its content uncompressed, its length in an object after it.
+std::optional<long> streamedLengthObject(std::string_view text, const std::vector<Entry>& entries) {
+  const Entry* length = entryOf(entries, "/Length");
+  if (length == nullptr || entryOf(entries, "/Filter") != nullptr ||
+      !isContentDictionary(text, entries)) {
+    return std::nullopt;
+  }
+  return referenceIn(textOf(text, length->value));
+}
+
+// The entries of the dictionary of an object's head, `n g obj << ... >> stream`.
+std::vector<Entry> headEntries(std::string_view head) {
+  HeldTokens tokens(head, 0);
+  for (int word = 0; word < 4; ++word) tokens.next();
+  std::vector<Entry> entries;
+  std::size_t end = 0;
+  readDictionary(tokens, entries, end);
+  return entries;
+}
+
 // A stream object from its number to its endobj and its length object's: rewritten when it is
 // content whose length is confirmed and which changes, else as it came.
 Parse rewriteStream(std::string_view text, long number, const std::vector<Entry>& entries,
                     std::size_t keywordEnd, std::size_t& searchedTo, Flate& flate,
                     std::unordered_set<long>& greyStreams, StreamWrite& write) {
-  std::size_t dataStart = keywordEnd;
-  if (dataStart + 2 > text.size()) return Parse::Cut;
-  if (text[dataStart] == '\r') ++dataStart;
-  if (text[dataStart] != '\n') return Parse::Broken;
-  ++dataStart;
+  std::size_t dataStart = 0;
+  if (const Parse start = dataStartAfter(text, keywordEnd, dataStart); start != Parse::Whole) {
+    return start;
+  }
   StreamEnd end;
   if (const Parse found = streamEnd(text, entries, dataStart, searchedTo, end);
       found != Parse::Whole) {
@@ -380,7 +419,8 @@ Parse rewriteStream(std::string_view text, long number, const std::vector<Entry>
     newData = flate.deflated(grey ? std::span<const std::string_view>(grey->pieces) : whole);
     if (!newData) return Parse::Whole;
   }
-  std::vector<Edit> edits = contentDictionaryEdits(text, entries, compressed, newData, greyOnly);
+  std::vector<Edit> edits = contentDictionaryEdits(
+      text, entries, compressed, newData ? std::optional(newData->size()) : std::nullopt, greyOnly);
   if (edits.empty() && !newData) return Parse::Whole;
   std::string out = edited(text, {0, dataStart}, std::move(edits));
   out.append(newData ? std::string_view(*newData) : data);
@@ -389,12 +429,8 @@ Parse rewriteStream(std::string_view text, long number, const std::vector<Entry>
   if (end.lengthValue) {
     const Span value = *end.lengthValue;
     write.lengthConsumed = end.end - end.objectEnd;
-    // Right-aligned in the old number's width where it fits, so that the object keeps its size.
-    std::string length = std::to_string(newData ? newData->size() : data.size());
-    length.insert(0, value.end - value.begin - std::min(length.size(), value.end - value.begin),
-                  ' ');
-    write.lengthWritten = std::string(text.substr(end.objectEnd, value.begin - end.objectEnd)) +
-                          length + std::string(text.substr(value.end, end.end - value.end));
+    write.lengthWritten = lengthObjectWritten(text.substr(0, end.end), end.objectEnd, value,
+                                              newData ? newData->size() : data.size());
   }
   return Parse::Whole;
 }
@@ -433,6 +469,10 @@ void GreyDocumentFilter::take(std::string_view bytes, std::string& out) {
 
 void GreyDocumentFilter::finish(std::string& out) {
   readAll(out);
+  if (streamed_) {
+    fallBack();
+    readAll(out);
+  }
   out.append(unread());
   held_.clear();
   used_ = 0;
@@ -447,6 +487,7 @@ void GreyDocumentFilter::readAll(std::string& out) {
 }
 
 GreyDocumentFilter::Read GreyDocumentFilter::readItem(std::string& out) {
+  if (streamed_) return readStreamed(out);
   if (inXref_) return readXrefPart(out);
   const std::string_view text = unread();
   HeldTokens tokens(text, 0);
@@ -502,12 +543,22 @@ GreyDocumentFilter::Read GreyDocumentFilter::readObject(std::string& out) {
     if (read != Parse::Whole) return read == Parse::Cut ? Read::More : Read::Unreadable;
     token = tokens.next();
     if (tokens.isKeyword(token, "stream")) {
+      const std::optional<long> lengthObject = streamedLengthObject(text, entries);
+      std::size_t dataStart = 0;
+      const Parse start = dataStartAfter(text, token.end, dataStart);
+      if (start == Parse::Cut) return Read::More;
+      if (lengthObject && start == Parse::Whole && readWholeAt_ != heldFrom_ + used_ &&
+          flate_.beginDeflate()) {
+        streamed_.emplace();
+        streamed_->lengthObject = *lengthObject;
+        startStreamed(*objectNumber, dataStart);
+        return Read::Done;
+      }
       StreamWrite write;
       const Parse stream = rewriteStream(text, *objectNumber, entries, token.end, searchedTo_,
                                          flate_, greyStreams_, write);
       if (stream != Parse::Whole) return stream == Parse::Cut ? Read::More : Read::Unreadable;
-      advance(write.consumed, write.written ? *write.written : text.substr(0, write.consumed),
-              out);
+      advance(write.consumed, write.written ? *write.written : text.substr(0, write.consumed), out);
       if (write.lengthConsumed != 0) advance(write.lengthConsumed, write.lengthWritten, out);
       return Read::Done;
     }
@@ -579,10 +630,115 @@ void GreyDocumentFilter::advance(std::size_t length, std::string_view written, s
   out.append(written);
   used_ += length;
   searchedTo_ = 0;
-  if (written.size() != length) {
-    moved_ += static_cast<std::int64_t>(written.size()) - static_cast<std::int64_t>(length);
+  moved(length, written.size());
+}
+
+// The input up to here, its last `length` bytes written as `written` bytes.
+void GreyDocumentFilter::moved(std::size_t length, std::size_t written) {
+  if (written != length) {
+    moved_ += static_cast<std::int64_t>(written) - static_cast<std::int64_t>(length);
     moves_.emplace_back(static_cast<std::int64_t>(heldFrom_ + used_), moved_);
   }
+}
+
+void GreyDocumentFilter::startStreamed(long number, std::size_t dataStart) {
+  streamed_->number = number;
+  streamed_->objectStart = heldFrom_ + used_;
+  streamed_->head = std::string(unread().substr(0, dataStart));
+  used_ += dataStart;
+}
+
+// The data read so far goes to zlib but for its last bytes, which may be the start of its end:
+// an EOL and `endstream endobj`, then the length object, which must give the data's length.
+GreyDocumentFilter::Read GreyDocumentFilter::readStreamed(std::string& out) {
+  static constexpr std::size_t kEndMayStart = 11;  // CR LF and "endstream"
+  const std::string_view text = unread();
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find("endstream", from);
+    if (at == std::string_view::npos) {
+      streamData(text.size() - std::min(text.size(), kEndMayStart));
+      return Read::More;
+    }
+    std::size_t objectEnd = 0;
+    const Parse found = objectEndAt(text, at, objectEnd);
+    if (found == Parse::Broken) {
+      from = at + 1;
+      continue;
+    }
+    const std::size_t dataEnd = withoutEol(text, at, 0);
+    if (found == Parse::Cut) {
+      streamData(dataEnd);
+      return Read::More;
+    }
+    Span value;
+    std::size_t lengthEnd = 0;
+    const Parse length = lengthObjectAt(text, objectEnd, streamed_->lengthObject, value, lengthEnd);
+    if (length == Parse::Cut) {
+      streamData(dataEnd);
+      return Read::More;
+    }
+    if (length == Parse::Broken ||
+        numberIn(textOf(text, value)) != static_cast<long>(streamed_->dataLength + dataEnd)) {
+      fallBack();
+      return Read::Done;
+    }
+    writeStreamed(dataEnd, {objectEnd, lengthEnd}, {value.begin, value.end}, out);
+    return Read::Done;
+  }
+}
+
+// The stream whole and its length confirmed: it goes out deflated, its length object with the
+// new length.
+void GreyDocumentFilter::writeStreamed(std::size_t dataEnd,
+                                       std::pair<std::size_t, std::size_t> ends,
+                                       std::pair<std::size_t, std::size_t> value,
+                                       std::string& out) {
+  streamData(dataEnd);
+  Streamed& streamed = *streamed_;
+  if (!streamed.deflater.end(flate_)) {
+    fallBack();
+    return;
+  }
+  const std::string_view text = unread();
+  const std::size_t objectEnd = ends.first - dataEnd;
+  const std::size_t lengthEnd = ends.second - dataEnd;
+  const std::string& data = streamed.deflater.deflated();
+  const bool greyOnly = streamed.deflater.greyOnly();
+  if (greyOnly) greyStreams_.insert(streamed.number);
+  std::string written = edited(streamed.head, {0, streamed.head.size()},
+                               contentDictionaryEdits(streamed.head, headEntries(streamed.head),
+                                                      false, data.size(), greyOnly));
+  written.append(data);
+  written.append(text.substr(0, objectEnd));
+  out.append(written);
+  used_ += objectEnd;
+  searchedTo_ = 0;
+  moved(streamed.head.size() + streamed.dataLength + objectEnd, written.size());
+  const std::string length =
+      lengthObjectWritten(text.substr(0, lengthEnd), objectEnd,
+                          {value.first - dataEnd, value.second - dataEnd}, data.size());
+  streamed_.reset();
+  advance(lengthEnd - objectEnd, length, out);
+}
+
+void GreyDocumentFilter::streamData(std::size_t length) {
+  streamed_->deflater.add(unread().substr(0, length), flate_);
+  streamed_->dataLength += length;
+  used_ += length;
+}
+
+// The stream's object as it came, rebuilt in front of the bytes still held, to be read whole.
+void GreyDocumentFilter::fallBack() {
+  Streamed& streamed = *streamed_;
+  std::string rebuilt = streamed.head;
+  rebuilt.append(streamed.deflater.original(flate_));
+  rebuilt.append(unread());
+  held_ = std::move(rebuilt);
+  used_ = 0;
+  heldFrom_ = streamed.objectStart;
+  readWholeAt_ = streamed.objectStart;
+  searchedTo_ = 0;
+  streamed_.reset();
 }
 
 std::int64_t GreyDocumentFilter::movedTo(std::int64_t offset) const {

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 
 #include "host/pages/Flate.h"
+#include "host/pages/GreyContentDeflater.h"
 
 namespace leafturn::host {
 
@@ -22,7 +24,10 @@ namespace leafturn::host {
 // each stream's length object right after it. Anything this filter cannot read passes as it
 // came: an object it does not know, a stream it cannot inflate or whose content it cannot
 // read, and from a part of the document it cannot follow on, everything but the
-// cross-reference table.
+// cross-reference table. An uncompressed content stream whose length comes in an object after
+// it, as Cairo writes them, is deflated as it arrives rather than held whole; should it turn out
+// otherwise (no such length object, content that cannot be read), its data as it came is
+// rebuilt from what was deflated and read as any other stream.
 class GreyDocumentFilter {
  public:
   // The document's next bytes; what of it is ready is appended to `out`.
@@ -36,11 +41,19 @@ class GreyDocumentFilter {
   void readAll(std::string& out);
   Read readItem(std::string& out);
   Read readObject(std::string& out);
+  void startStreamed(long number, std::size_t dataStart);
+  Read readStreamed(std::string& out);
+  // `ends`: of the stream's object and of its length object; `value`: the length's span.
+  void writeStreamed(std::size_t dataEnd, std::pair<std::size_t, std::size_t> ends,
+                     std::pair<std::size_t, std::size_t> value, std::string& out);
+  void streamData(std::size_t length);
+  void fallBack();
   Read readXrefPart(std::string& out);
   Read passLine(std::size_t from, std::string& out);
   std::string_view unread() const { return std::string_view(held_).substr(used_); }
   // Hands on the next `length` bytes of the input as `written`.
   void advance(std::size_t length, std::string_view written, std::string& out);
+  void moved(std::size_t length, std::size_t written);
   // Where the byte at an input offset stands in the output.
   std::int64_t movedTo(std::int64_t offset) const;
 
@@ -59,6 +72,19 @@ class GreyDocumentFilter {
   // Where the search for the end of a stream not yet whole goes on.
   std::size_t searchedTo_ = 0;
   Flate flate_;
+  // The content stream being deflated as it arrives: its object up to its data and the length
+  // of the data read so far.
+  struct Streamed {
+    long number = 0;
+    long lengthObject = 0;
+    std::size_t objectStart = 0;  // the input offset of its number
+    std::string head;
+    std::size_t dataLength = 0;
+    GreyContentDeflater deflater;
+  };
+  std::optional<Streamed> streamed_;
+  // The input offset of a stream that is read whole, its data rebuilt as it came.
+  std::optional<std::size_t> readWholeAt_;
 };
 
 }  // namespace leafturn::host
