@@ -1,5 +1,6 @@
 #include "host/pages/GreyContentDeflater.h"
 
+#include <algorithm>
 #include <new>
 
 #include "host/pages/GreyContent.h"
@@ -8,7 +9,11 @@ namespace leafturn::host {
 
 void GreyContentDeflater::add(std::string_view data, Flate& flate) {
   held_.append(data);
-  if (!unreadable_) read(false, flate);
+  if (unreadable_ || held_.size() < readAt_) return;
+  read(false, flate);
+  // Read again once the bytes held have doubled: small pieces are read a few at a time, and a
+  // stretch without an operator (a long string) is not read over and over.
+  readAt_ = std::max(2 * held_.size(), kReadAfter);
 }
 
 bool GreyContentDeflater::end(Flate& flate) {

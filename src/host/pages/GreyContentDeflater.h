@@ -35,8 +35,11 @@ class GreyContentDeflater {
   void read(bool whole, Flate& flate);
   void deflate(std::string_view data, Flate& flate);
 
+  static constexpr std::size_t kReadAfter = 16384;
+
   // What follows the last operator read, or from an unreadable part on, the rest as it came.
   std::string held_;
+  std::size_t readAt_ = kReadAfter;  // the bytes held at which they are read again
   std::string deflated_;
   std::size_t deflatedFrom_ = 0;  // the bytes given to zlib
   std::vector<Replaced> replaced_;

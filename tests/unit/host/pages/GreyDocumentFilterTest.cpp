@@ -345,6 +345,84 @@ TEST(GreyDocumentFilterTest, ReadsDirectLengthsAndCrLf) {
   EXPECT_EQ(DocumentFile(grey).pictures(), DocumentFile(pdf).pictures());
 }
 
+// A document of one page whose content stream's length comes in the object after it, as Cairo
+// writes it, that object giving the data's length and `lengthOff` more.
+std::string documentWithContent(const std::string& content, long lengthOff) {
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [5 0 R] /Count 1 >>",
+      "<< /Length 4 0 R >>\nstream\n" + content + "\nendstream",
+      "   " + std::to_string(static_cast<long>(content.size()) + lengthOff),
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R >>"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t table = pdf.size();
+  pdf += "xref\n0 6\n0000000000 65535 f \n";
+  for (std::size_t offset : offsets) {
+    std::array<char, 24> entry{};
+    std::snprintf(entry.data(), entry.size(), "%010zu 00000 n \n", offset);
+    pdf += entry.data();
+  }
+  return pdf + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(table) +
+         "\n%%EOF\n";
+}
+
+std::string repeatedText(const std::string& unit, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+struct StreamCase {
+  std::string name;
+  std::string content;
+  long lengthOff = 0;
+  // The content that comes out, deflated; none when the document passes as it came.
+  std::optional<std::string> comesOut;
+};
+
+// A content stream deflated as it arrives gives the same document in pieces of any size, its
+// operators and strings cut anywhere, however long it is; one that turns out not to be as Cairo
+// writes it goes out as it would whole.
+TEST(GreyDocumentFilterTest, StreamsDeflatedAsTheyArriveComeOutAsWhole) {
+  const std::string line =
+      "BT /f-0-0 1 Tf <01020304> Tj (a (nested) \\) rg) Tj ET "
+      "0.25 0.25 0.25 RG 1 1 m 2 2 l S\n";
+  const std::string greyLine =
+      "BT /f-0-0 1 Tf <01020304> Tj (a (nested) \\) rg) Tj ET "
+      "0.25 G 1 1 m 2 2 l S\n";
+  const std::string image = "0.5 0.5 0.5 rg BI /W 1 /H 1 /CS /G /BPC 8 ID \xff EI Q";
+  const std::vector<StreamCase> cases = {
+      {"a grey", "0.5 0.5 0.5 rg 10 10 50 50 re f", 0, "0.5 g 10 10 50 50 re f"},
+      {"a page longer than any piece", repeatedText(line, 3000), 0, repeatedText(greyLine, 3000)},
+      {"a string that does not end", "0.5 0.5 0.5 rg (" + repeatedText(line, 3000), 0,
+       "0.5 0.5 0.5 rg (" + repeatedText(line, 3000)},
+      {"an inline image", image, 0, image},
+      {"a string cut short", "0.5 0.5 0.5 rg (open", 0, "0.5 0.5 0.5 rg (open"},
+      {"a length object that disagrees", "0.5 0.5 0.5 rg", 1, std::nullopt},
+      {"endstream in a string", "(endstream endobj) Tj 0.5 0.5 0.5 rg", 0, std::nullopt},
+  };
+  for (const StreamCase& c : cases) {
+    const std::string pdf = documentWithContent(c.content, c.lengthOff);
+    const std::string whole = filtered(pdf);
+    if (c.comesOut) {
+      EXPECT_EQ(layoutFaults(whole), std::vector<std::string>{}) << c.name;
+      const std::vector<std::string> streams = contents(whole);
+      ASSERT_EQ(streams.size(), 1U) << c.name;
+      EXPECT_EQ(streams[0].size(), c.comesOut->size()) << c.name;
+      EXPECT_TRUE(streams[0] == *c.comesOut) << c.name;
+    } else {
+      EXPECT_TRUE(whole == pdf) << c.name;
+    }
+    for (std::size_t piece : {1, 5, 4096, 65536}) {
+      EXPECT_TRUE(filtered(pdf, piece) == whole) << c.name << ", " << piece << " bytes at a time";
+    }
+  }
+}
+
 // What is no PDF the filter can read goes out as it came.
 TEST(GreyDocumentFilterTest, WhatItCannotReadGoesOutAsItCame) {
   std::mt19937 random(7);
