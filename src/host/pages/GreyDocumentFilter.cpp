@@ -694,7 +694,7 @@ void GreyDocumentFilter::writeStreamed(std::size_t dataEnd,
                                        std::pair<std::size_t, std::size_t> value,
                                        std::string& out) {
   streamData(dataEnd);
-  Streamed& streamed = *streamed_;
+  StreamedContent& streamed = *streamed_;
   if (!streamed.deflater.end(flate_)) {
     fallBack();
     return;
@@ -729,7 +729,7 @@ void GreyDocumentFilter::streamData(std::size_t length) {
 
 // The stream's object as it came, rebuilt in front of the bytes still held, to be read whole.
 void GreyDocumentFilter::fallBack() {
-  Streamed& streamed = *streamed_;
+  StreamedContent& streamed = *streamed_;
   std::string rebuilt = streamed.head;
   rebuilt.append(streamed.deflater.original(flate_));
   rebuilt.append(unread());

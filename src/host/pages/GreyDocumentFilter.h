@@ -14,6 +14,17 @@
 
 namespace leafturn::host {
 
+// The content stream being deflated as it arrives: its object up to its data and the length
+// of the data read so far.
+struct StreamedContent {
+  long number = 0;
+  long lengthObject = 0;
+  std::size_t objectStart = 0;  // the input offset of its number
+  std::string head;
+  std::size_t dataLength = 0;
+  GreyContentDeflater deflater;
+};
+
 // Cairo's PDF document on its way out, its greys turned to DeviceGray so that a printer lays
 // them down with black alone: in every content stream and form the grey `x x x rg`/`RG` become
 // `x g`/`G` (GreyContent), and a page or form that paints nothing but grey gets DeviceGray as
@@ -72,17 +83,7 @@ class GreyDocumentFilter {
   // Where the search for the end of a stream not yet whole goes on.
   std::size_t searchedTo_ = 0;
   Flate flate_;
-  // The content stream being deflated as it arrives: its object up to its data and the length
-  // of the data read so far.
-  struct Streamed {
-    long number = 0;
-    long lengthObject = 0;
-    std::size_t objectStart = 0;  // the input offset of its number
-    std::string head;
-    std::size_t dataLength = 0;
-    GreyContentDeflater deflater;
-  };
-  std::optional<Streamed> streamed_;
+  std::optional<StreamedContent> streamed_;
   // The input offset of a stream that is read whole, its data rebuilt as it came.
   std::optional<std::size_t> readWholeAt_;
 };
