@@ -379,7 +379,7 @@ std::optional<long> streamedLengthObject(std::string_view text, const std::vecto
   return referenceIn(textOf(text, length->value));
 }
 
-// The entries of the dictionary of an object's head, `n g obj << ... >> stream`.
+// The entries of the dictionary of an object's head, `n g obj << ... >> stream`, read whole.
 std::vector<Entry> headEntries(std::string_view head) {
   HeldTokens tokens(head, 0);
   for (int word = 0; word < 4; ++word) tokens.next();
@@ -543,24 +543,7 @@ GreyDocumentFilter::Read GreyDocumentFilter::readObject(std::string& out) {
     if (read != Parse::Whole) return read == Parse::Cut ? Read::More : Read::Unreadable;
     token = tokens.next();
     if (tokens.isKeyword(token, "stream")) {
-      const std::optional<long> lengthObject = streamedLengthObject(text, entries);
-      std::size_t dataStart = 0;
-      const Parse start = dataStartAfter(text, token.end, dataStart);
-      if (start == Parse::Cut) return Read::More;
-      if (lengthObject && start == Parse::Whole && readWholeAt_ != heldFrom_ + used_ &&
-          flate_.beginDeflate()) {
-        streamed_.emplace();
-        streamed_->lengthObject = *lengthObject;
-        startStreamed(*objectNumber, dataStart);
-        return Read::Done;
-      }
-      StreamWrite write;
-      const Parse stream = rewriteStream(text, *objectNumber, entries, token.end, searchedTo_,
-                                         flate_, greyStreams_, write);
-      if (stream != Parse::Whole) return stream == Parse::Cut ? Read::More : Read::Unreadable;
-      advance(write.consumed, write.written ? *write.written : text.substr(0, write.consumed), out);
-      if (write.lengthConsumed != 0) advance(write.lengthConsumed, write.lengthWritten, out);
-      return Read::Done;
+      return readStream(*objectNumber, token.end, out);
     }
   }
   std::size_t end = 0;
@@ -568,6 +551,32 @@ GreyDocumentFilter::Read GreyDocumentFilter::readObject(std::string& out) {
     return read == Parse::Cut ? Read::More : Read::Unreadable;
   }
   advance(end, edited(text, {0, end}, pageEdits(text, entries, greyStreams_)), out);
+  return Read::Done;
+}
+
+// A stream object whose keyword `stream` ends at `keywordEnd`: Cairo's uncompressed content
+// deflated as it arrives, any other read whole.
+GreyDocumentFilter::Read GreyDocumentFilter::readStream(long number, std::size_t keywordEnd,
+                                                        std::string& out) {
+  const std::string_view text = unread();
+  const std::vector<Entry> entries = headEntries(text);
+  const std::optional<long> lengthObject = streamedLengthObject(text, entries);
+  std::size_t dataStart = 0;
+  const Parse start = dataStartAfter(text, keywordEnd, dataStart);
+  if (start == Parse::Cut) return Read::More;
+  if (lengthObject && start == Parse::Whole && readWholeAt_ != heldFrom_ + used_ &&
+      flate_.beginDeflate()) {
+    streamed_.emplace();
+    streamed_->lengthObject = *lengthObject;
+    startStreamed(number, dataStart);
+    return Read::Done;
+  }
+  StreamWrite write;
+  const Parse stream =
+      rewriteStream(text, number, entries, keywordEnd, searchedTo_, flate_, greyStreams_, write);
+  if (stream != Parse::Whole) return stream == Parse::Cut ? Read::More : Read::Unreadable;
+  advance(write.consumed, write.written ? *write.written : text.substr(0, write.consumed), out);
+  if (write.lengthConsumed != 0) advance(write.lengthConsumed, write.lengthWritten, out);
   return Read::Done;
 }
 

@@ -52,6 +52,7 @@ class GreyDocumentFilter {
   void readAll(std::string& out);
   Read readItem(std::string& out);
   Read readObject(std::string& out);
+  Read readStream(long number, std::size_t keywordEnd, std::string& out);
   void startStreamed(long number, std::size_t dataStart);
   Read readStreamed(std::string& out);
   // `ends`: of the stream's object and of its length object; `value`: the length's span.
