@@ -314,6 +314,28 @@ TEST(GreyDocumentFilterTest, AStreamThatDoesNotInflatePassesAsItCame) {
   EXPECT_EQ(count(grey, "/CS /DeviceGray"), 1) << "the form's";
 }
 
+// A document of the objects given, numbered from 1, each line ended by `eol`, with its
+// cross-reference table (entries of 20 bytes either way) and trailer.
+std::string handMadeDocument(const std::vector<std::string>& objects, const std::string& eol) {
+  std::string pdf = "%PDF-1.4" + eol;
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj" + eol + objects[i] + eol + "endobj" + eol;
+  }
+  const std::size_t table = pdf.size();
+  const std::string entryEnd = eol == "\r\n" ? eol : " " + eol;
+  const std::string size = std::to_string(objects.size() + 1);
+  pdf += "xref" + eol + "0 " + size + eol + "0000000000 65535 f" + entryEnd;
+  for (std::size_t offset : offsets) {
+    std::array<char, 24> entry{};
+    std::snprintf(entry.data(), entry.size(), "%010zu 00000 n", offset);
+    pdf += entry.data() + entryEnd;
+  }
+  return pdf + "trailer" + eol + "<< /Size " + size + " /Root 1 0 R >>" + eol + "startxref" + eol +
+         std::to_string(table) + eol + "%%EOF" + eol;
+}
+
 // A document of another writer's layout: lengths in the dictionary, CR LF, a page's group
 // DeviceGray once its content, read before it, is grey.
 TEST(GreyDocumentFilterTest, ReadsDirectLengthsAndCrLf) {
@@ -322,21 +344,7 @@ TEST(GreyDocumentFilterTest, ReadsDirectLengthsAndCrLf) {
       "<< /Length 31 >>\r\nstream\r\n0.5 0.5 0.5 rg 10 10 50 50 re f\r\nendstream",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R\r\n"
       "   /Group << /S /Transparency /CS /DeviceRGB >> >>"};
-  std::string pdf = "%PDF-1.4\r\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\r\n" + objects[i] + "\r\nendobj\r\n";
-  }
-  const std::size_t table = pdf.size();
-  pdf += "xref\r\n0 5\r\n0000000000 65535 f\r\n";
-  for (std::size_t offset : offsets) {
-    std::array<char, 24> entry{};
-    std::snprintf(entry.data(), entry.size(), "%010zu 00000 n\r\n", offset);
-    pdf += entry.data();
-  }
-  pdf += "trailer\r\n<< /Size 5 /Root 1 0 R >>\r\nstartxref\r\n" + std::to_string(table) +
-         "\r\n%%EOF\r\n";
+  const std::string pdf = handMadeDocument(objects, "\r\n");
   ASSERT_EQ(layoutFaults(pdf), std::vector<std::string>{});
   const std::string grey = filtered(pdf);
   EXPECT_EQ(layoutFaults(grey), std::vector<std::string>{});
@@ -353,21 +361,7 @@ std::string documentWithContent(const std::string& content, long lengthOff) {
       "<< /Length 4 0 R >>\nstream\n" + content + "\nendstream",
       "   " + std::to_string(static_cast<long>(content.size()) + lengthOff),
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R >>"};
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t table = pdf.size();
-  pdf += "xref\n0 6\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    std::array<char, 24> entry{};
-    std::snprintf(entry.data(), entry.size(), "%010zu 00000 n \n", offset);
-    pdf += entry.data();
-  }
-  return pdf + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(table) +
-         "\n%%EOF\n";
+  return handMadeDocument(objects, "\n");
 }
 
 std::string repeatedText(const std::string& unit, int times) {
