@@ -20,8 +20,8 @@ namespace leafturn {
 // that part is here, inline, for the reader and its callers to compile into their loops. The
 // load is marked a few KiB ahead of the reading, so that the bytes a line is looked at by are
 // still in the processor's nearest cache, or whole before many lines are taken together (see
-// scanAt). The parts of a line's taking are always inlined: the
-// compiler would otherwise call them from the reader's loops, which then cost twice as much.
+// scanAt). The parts of a line's taking are always inlined: the compiler would otherwise call
+// them from the reader's loops, which then cost twice as much.
 // A load lies in the host's buffer, which stays as it is until the next read of the file.
 struct OpenTextFile {
   OpenTextFile(bool isDevice, std::string qualifiedName, std::size_t loadBytes)
@@ -98,7 +98,7 @@ struct OpenTextFile {
   template <bool kMarked = false>
   [[gnu::always_inline]] std::size_t nextStop(Scan& scan) {
     while (scan.bits == 0) {
-      if (kMarked ? ++scan.word >= fillWords : ++scan.word >= madeWords) {
+      if (++scan.word >= (kMarked ? fillWords : madeWords)) {
         if (scan.word >= fillWords) return fill;
         markThrough(scan.word);
       }
